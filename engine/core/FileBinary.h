@@ -1,0 +1,63 @@
+// The engine's byte file: held in memory (pack entries, files up to 8 MiB),
+// streamed from disk, or written; with the one-byte-count string forms.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace KestrelEngine {
+
+class MessageManager;
+
+class FileBinary {
+public:
+    static constexpr uint32_t HELD_LIMIT = 8388608;
+
+    FileBinary(MessageManager* log, const std::string& name, bool write, bool readWhole,
+               bool fromMemory = false, uint32_t memorySize = 0, const void* memoryBytes = nullptr);
+    virtual ~FileBinary();
+
+    FileBinary(const FileBinary&) = delete;
+    FileBinary& operator=(const FileBinary&) = delete;
+
+    void Read(void* destination, uint32_t n, uint32_t* countRead = nullptr);
+    void Write(const void* source, uint32_t n, uint32_t* countWritten = nullptr);
+    // origin 0 from the start, 1 back from the end, 2 from the position.
+    bool Seek(int origin, uint32_t offset);
+
+    void ReadString(std::string& result);
+    void ReadWString(std::u16string& result);
+    void WriteWString(const std::u16string& text);
+    void WriteByte(uint8_t b);
+    void ReadUInt32(uint32_t& destination);
+
+    const std::string& GetName() const { return name; }
+    uint32_t GetSize() const { return size; }
+    uint32_t GetPosition() const { return position; }
+    bool IsHeld() const { return memory != nullptr; }
+    bool IsStreamed() const { return stream != nullptr && !writeFlag; }
+    bool IsWrite() const { return writeFlag; }
+
+private:
+    MessageManager* log;
+    std::string name;
+    std::FILE* stream = nullptr;
+    bool writeFlag = false;
+    uint32_t size = 0;
+    uint32_t position = 0;
+    std::unique_ptr<uint8_t[]> memory;
+};
+
+// The 13-byte header the engine's formats share; each reader compares it itself.
+struct FileHeader {
+    uint32_t length = 0;
+    char magic[5] = {};
+    uint32_t version = 0;
+};
+constexpr uint32_t FILE_HEADER_SIZE = 13;
+void ReadFileHeader(FileBinary& file, FileHeader& header);
+bool HeaderMagicIs(const FileHeader& header, const char* magic);
+
+} // namespace KestrelEngine

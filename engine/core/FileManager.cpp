@@ -1,0 +1,120 @@
+#include "engine/core/FileManager.h"
+
+#include <vector>
+
+#include "engine/core/Error.h"
+#include "engine/core/FileBinary.h"
+#include "engine/core/FilePaths.h"
+#include "engine/core/FileTextual.h"
+#include "engine/core/MessageManager.h"
+#include "engine/core/PackFile.h"
+#include "engine/core/StringUtils.h"
+
+namespace KestrelEngine {
+
+FileManager::FileManager(MessageManager* log, const std::string& basePathIn, const std::string& packFolder)
+    : log(log), basePath(basePathIn)
+{
+    if (log)
+        log->LogMessage("Initialization of File Manager...");
+    if (basePath.empty())
+        basePath = GetExecutableDirectory();
+
+    const std::string packDirectory = packFolder.empty() ? basePath : basePath + "\\" + packFolder;
+    std::vector<std::string> found;
+    FindFilesRecursive(packDirectory, "*.pak", found);
+    for (const std::string& path : found) {
+        try {
+            packs.push_back(std::make_unique<PackFile>(log, path));
+        } catch (const Error&) {
+            // The pack has logged why; the engine goes on without it.
+        }
+    }
+}
+
+FileManager::~FileManager()
+{
+    packs.clear();
+}
+
+std::string FileManager::FullPath(const std::string& name) const
+{
+    if (name.size() >= 2 && name[1] == ':')
+        return name;
+    return basePath + "\\" + name;
+}
+
+FileBinary* FileManager::Open(const std::string& name, bool write, bool readWhole)
+{
+    const std::string full = FullPath(name);
+    if (write) {
+        CreateDirectories(full);
+        return new FileBinary(log, full, true, false);
+    }
+    uint32_t size = 0;
+    if (!PathExists(full) && FindInPacks(name, &size, nullptr)) {
+        std::vector<uint8_t> buffer(size);
+        FindInPacks(name, nullptr, buffer.data());
+        return new FileBinary(log, full, false, false, true, size, buffer.data());
+    }
+    return new FileBinary(log, full, false, readWhole);
+}
+
+FileTextual* FileManager::OpenTextual(const std::string& name, bool write, TextEncoding encoding)
+{
+    // FileTextual takes the file over first thing, so nothing leaks if it throws.
+    return new FileTextual(log, Open(name, write, false), write, encoding);
+}
+
+bool FileManager::Exists(const std::string& name)
+{
+    if (PathExists(FullPath(name)))
+        return true;
+    return FindInPacks(name, nullptr, nullptr);
+}
+
+bool FileManager::FindInPacks(const std::string& name, uint32_t* size, void* data)
+{
+    std::string key = ToLowerAscii(name);
+    ReplaceAll(key, "\\\\", "\\");
+    for (const auto& pack : packs) {
+        if (!pack->Contains(key))
+            continue;
+        if (size)
+            pack->GetSize(key, *size);
+        if (data)
+            pack->Read(key, data);
+        return true;
+    }
+    return false;
+}
+
+void FileManager::FindFiles(const std::string& directory, const std::string& pattern,
+                            std::vector<std::string>& list)
+{
+    const std::string full =
+        directory.find(':') != std::string::npos ? directory : basePath + "\\" + directory;
+    FindFilesRecursive(full, pattern, list);
+    for (const auto& pack : packs)
+        pack->FindFiles(directory, pattern, list);
+
+    std::vector<std::string> folded(list.size());
+    for (size_t i = 0; i < list.size(); ++i)
+        folded[i] = ToLowerAscii(list[i]);
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].empty())
+            continue;
+        for (size_t j = i + 1; j < list.size(); ++j) {
+            if (!list[j].empty() && folded[j] == folded[i])
+                list[j].clear();
+        }
+    }
+    std::vector<std::string> kept;
+    kept.reserve(list.size());
+    for (std::string& entry : list)
+        if (!entry.empty())
+            kept.push_back(std::move(entry));
+    list.swap(kept);
+}
+
+} // namespace KestrelEngine

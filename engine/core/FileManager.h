@@ -1,0 +1,47 @@
+// The single door to the data tree: loose files first, then every pack of the
+// pack folder in the order opened; writing always goes to disk.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/TextEncoding.h"
+
+namespace KestrelEngine {
+
+class FileBinary;
+class FileTextual;
+class MessageManager;
+class PackFile;
+
+class FileManager {
+public:
+    FileManager(MessageManager* log, const std::string& basePath, const std::string& packFolder);
+    virtual ~FileManager();
+
+    FileManager(const FileManager&) = delete;
+    FileManager& operator=(const FileManager&) = delete;
+
+    const std::string& GetBasePath() const { return basePath; }
+
+    // The caller owns the result; throws FileError.
+    FileBinary* Open(const std::string& name, bool write, bool readWhole = false);
+    FileTextual* OpenTextual(const std::string& name, bool write,
+                             TextEncoding encoding = TextEncoding::Ansi);
+    bool Exists(const std::string& name);
+    void FindFiles(const std::string& directory, const std::string& pattern,
+                   std::vector<std::string>& list);
+
+    size_t GetPackCount() const { return packs.size(); }
+
+private:
+    bool FindInPacks(const std::string& name, uint32_t* size, void* data);
+    std::string FullPath(const std::string& name) const;
+
+    MessageManager* log;
+    std::string basePath;
+    std::vector<std::unique_ptr<PackFile>> packs;
+};
+
+} // namespace KestrelEngine

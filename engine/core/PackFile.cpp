@@ -1,0 +1,140 @@
+#include "engine/core/PackFile.h"
+
+#include <vector>
+
+#include "engine/core/Error.h"
+#include "engine/core/FileBinary.h"
+#include "engine/core/MessageManager.h"
+#include "engine/core/StringUtils.h"
+
+namespace KestrelEngine {
+
+namespace {
+
+uint32_t LoadU32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Smallest bytes one entry takes: a one-byte name and its table pair.
+constexpr uint32_t MIN_ENTRY_BYTES = 1 + 8;
+
+} // namespace
+
+PackFile::PackFile(MessageManager* log, const std::string& path) : log(log), path(path)
+{
+    if (log)
+        log->LogMessage("...Pack file " + path + " found...");
+    try {
+        file = std::make_unique<FileBinary>(log, path, false, false);
+
+        FileHeader header;
+        ReadFileHeader(*file, header);
+        if (!HeaderMagicIs(header, MAGIC) || header.length != file->GetSize())
+            throw FileError("Incorrect pack file format");
+        if (header.version != VERSION)
+            throw FileError("Incorrect pack file version, current is " + UnsignedToString(VERSION));
+
+        uint32_t count = 0;
+        file->ReadUInt32(count);
+        if (log)
+            log->LogMessage("......It contains " + UnsignedToString(count) + " files...");
+        // Refuse a count the file cannot hold before allocating for it.
+        const uint32_t left = file->GetSize() - file->GetPosition();
+        if (count > left / MIN_ENTRY_BYTES)
+            throw FileError("Incorrect pack file format");
+
+        std::vector<std::string> names(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            file->ReadString(names[i]);
+            MakeLowerAscii(names[i]);
+        }
+        std::vector<uint8_t> table(static_cast<size_t>(count) * 8);
+        if (count)
+            file->Read(table.data(), count * 8);
+
+        const uint64_t packLength = file->GetSize();
+        for (uint32_t i = 0; i < count; ++i) {
+            PackFileEntry entry{LoadU32(&table[i * 8]), LoadU32(&table[i * 8 + 4])};
+            if (static_cast<uint64_t>(entry.offset) + entry.size > packLength) {
+                if (log)
+                    log->LogError("Pack file entry \"" + names[i] + "\" in \"" + path +
+                                  "\" lies past the end of the pack and is ignored");
+                continue;
+            }
+            directory.emplace(names[i], entry);  // the first of two equal names stays
+        }
+    } catch (const Error& error) {
+        directory.clear();
+        if (log) {
+            log->SetNewlineMode(false);
+            log->LogMessage("......");
+            log->LogError(error.GetText());
+            log->SetNewlineMode(true);
+        }
+        Close();
+        throw Error("");
+    }
+}
+
+PackFile::~PackFile()
+{
+    Close();
+}
+
+void PackFile::Close()
+{
+    file.reset();
+    directory.clear();
+}
+
+bool PackFile::Contains(const std::string& name) const
+{
+    return directory.count(ToLowerAscii(name)) != 0;
+}
+
+bool PackFile::GetSize(const std::string& name, uint32_t& size) const
+{
+    auto it = directory.find(ToLowerAscii(name));
+    if (it == directory.end())
+        return false;
+    size = it->second.size;
+    return true;
+}
+
+bool PackFile::Read(const std::string& name, void* destination)
+{
+    auto it = directory.find(ToLowerAscii(name));
+    if (it == directory.end() || !file)
+        return false;
+    const PackFileEntry& entry = it->second;
+    if (entry.size == 0)
+        return true;
+    if (!file->Seek(0, entry.offset) || file->GetPosition() != entry.offset)
+        throw FileError("Failed to read " + UnsignedToString(entry.size) + " bytes from \"" + path + "\" file");
+    file->Read(destination, entry.size);
+    return true;
+}
+
+void PackFile::FindFiles(const std::string& directoryName, const std::string& pattern,
+                         std::vector<std::string>& list) const
+{
+    std::string prefix = directoryName;
+    if (prefix.empty() || prefix.back() != '\\')
+        prefix += '\\';
+    MakeLowerAscii(prefix);
+    std::string reduced = ToLowerAscii(pattern);
+    const size_t star = reduced.find('*');
+    if (star != std::string::npos)
+        reduced.erase(star, 1);
+    for (const auto& entry : directory) {
+        const std::string& key = entry.first;
+        if (key.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        if (key.find(reduced, prefix.size()) != std::string::npos)
+            list.push_back(key);
+    }
+}
+
+} // namespace KestrelEngine

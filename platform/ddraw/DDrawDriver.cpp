@@ -1,0 +1,168 @@
+#include "platform/ddraw/DDrawDriver.h"
+
+#include "platform/ddraw/D3DDevice.h"
+#include "platform/ddraw/DDrawSurface.h"
+#include "platform/ddraw/DirectDrawObject.h"
+#include "platform/ddraw/GlDDrawDriver.h"
+
+namespace Platform {
+
+namespace {
+
+std::atomic<DDrawDriver*> installed{nullptr};
+
+} // namespace
+
+D3DDevice* DDrawDriver::NewDevice(DirectDrawObject* owner, const D3DDeviceInfo& info, DDrawSurface* target)
+{
+    auto* created = new D3DDevice(this, info, target, owner->Window());
+    device = created;
+    return created;
+}
+
+HRESULT DDrawDriver::OnCooperativeLevel(HWND, DWORD)
+{
+    return DD_OK;
+}
+
+HRESULT DDrawDriver::OnDisplayMode(const DisplayModeInfo&)
+{
+    return DD_OK;
+}
+
+HRESULT DDrawDriver::Present(DDrawSurface*, bool)
+{
+    return DD_OK;
+}
+
+HRESULT DDrawDriver::ReadRenderTarget(DDrawSurface*)
+{
+    return DD_OK;
+}
+
+HRESULT DDrawDriver::WriteRenderTarget(DDrawSurface*)
+{
+    return DD_OK;
+}
+
+void DDrawDriver::OnSurfaceDestroyed(DDrawSurface*) {}
+
+void DDrawDriver::LoseDevice(HRESULT result)
+{
+    testResult = result;
+    std::lock_guard<std::mutex> lock(surfacesMutex);
+    for (DDrawSurface* s : surfaces)
+        s->SetLost(true);
+}
+
+void DDrawDriver::RegainDevice()
+{
+    testResult = DD_OK;
+}
+
+HRESULT DDrawDriver::RestoreAll()
+{
+    HRESULT hr = testResult;
+    if (hr != DD_OK)
+        return hr;
+    std::lock_guard<std::mutex> lock(surfacesMutex);
+    for (DDrawSurface* s : surfaces)
+        s->SetLost(false);
+    return DD_OK;
+}
+
+void DDrawDriver::AddSurface(DDrawSurface* surface)
+{
+    std::lock_guard<std::mutex> lock(surfacesMutex);
+    surfaces.insert(surface);
+}
+
+void DDrawDriver::RemoveSurface(DDrawSurface* surface)
+{
+    std::lock_guard<std::mutex> lock(surfacesMutex);
+    surfaces.erase(surface);
+}
+
+int DDrawDriver::LiveSurfaces() const
+{
+    std::lock_guard<std::mutex> lock(surfacesMutex);
+    return static_cast<int>(surfaces.size());
+}
+
+DDrawDriver* ActiveDDrawDriver()
+{
+    DDrawDriver* d = installed.load();
+    return d ? d : OpenGlDDrawDriver();
+}
+
+DDrawDriver* InstallDDrawDriver(DDrawDriver* driver)
+{
+    return installed.exchange(driver);
+}
+
+// --- entry points -------------------------------------------------------------
+
+HRESULT DirectDrawEnumerateExA(LPDDENUMCALLBACKEXA callback, void* context, DWORD flags)
+{
+    DDrawDriver* driver = ActiveDDrawDriver();
+    HRESULT hr = driver->Log().TakeFailure("DirectDrawEnumerateExA");
+    if (hr == DD_OK && !callback)
+        hr = DDERR_INVALIDPARAMS;
+    if (driver->Recording()) {
+        DDrawCall call;
+        call.name = "DirectDrawEnumerateExA";
+        call.args = {flags};
+        call.result = hr;
+        driver->Record(std::move(call));
+    }
+    if (hr != DD_OK)
+        return hr;
+    bool secondaries = (flags & (DDENUM_ATTACHEDSECONDARYDEVICES | DDENUM_DETACHEDSECONDARYDEVICES |
+                                 DDENUM_NONDISPLAYDEVICES)) != 0;
+    for (DDrawAdapterInfo& a : driver->Adapters()) {
+        if (!a.primary && !secondaries)
+            continue;
+        std::string description = a.description, name = a.name;
+        GUID guid = a.guid;
+        if (!callback(a.primary ? nullptr : &guid, description.data(), name.data(), context))
+            break;
+    }
+    return DD_OK;
+}
+
+HRESULT DirectDrawCreateEx(GUID* guid, void** out, REFIID iid, void* outer)
+{
+    DDrawDriver* driver = ActiveDDrawDriver();
+    HRESULT hr = driver->Log().TakeFailure("DirectDrawCreateEx");
+    if (hr == DD_OK && (!out || outer || iid != IID_IDirectDraw7))
+        hr = DDERR_INVALIDPARAMS;
+    std::int64_t which = -1;
+    DirectDrawObject* created = nullptr;
+    if (hr == DD_OK) {
+        std::vector<DDrawAdapterInfo> adapters = driver->Adapters();
+        const DDrawAdapterInfo* found = nullptr;
+        for (std::size_t i = 0; i < adapters.size() && !found; ++i)
+            if (guid ? (!adapters[i].primary && adapters[i].guid == *guid) : adapters[i].primary) {
+                found = &adapters[i];
+                which = static_cast<std::int64_t>(i);
+            }
+        if (!found)
+            hr = DDERR_INVALIDDIRECTDRAWGUID;
+        else if (found->createResult != DD_OK)
+            hr = found->createResult;
+        else
+            created = new DirectDrawObject(driver, *found);
+    }
+    if (out)
+        *out = created ? static_cast<IDirectDraw7*>(created) : nullptr;
+    if (driver->Recording()) {
+        DDrawCall call;
+        call.name = "DirectDrawCreateEx";
+        call.args = {which};
+        call.result = hr;
+        driver->Record(std::move(call));
+    }
+    return hr;
+}
+
+} // namespace Platform

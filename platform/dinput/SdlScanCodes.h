@@ -1,0 +1,18 @@
+// The mapping between SDL's positional scancodes (USB usage codes) and the
+// DirectInput keyboard codes. Both name physical key positions, so the map
+// is a fixed table and independent of the keyboard layout.
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/win32/WinTypes.h"
+
+namespace Platform {
+
+// 0 for a key DirectInput has no code for.
+BYTE SdlScancodeToDik(SDL_Scancode scancode);
+
+// SDL_SCANCODE_UNKNOWN for a code no key produces.
+SDL_Scancode DikToSdlScancode(BYTE code);
+
+} // namespace Platform

@@ -1,0 +1,136 @@
+#include "engine/core/FileManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "content/forge/PackWriter.h"
+#include "engine/core/Error.h"
+#include "engine/core/FileBinary.h"
+#include "engine/core/FilePaths.h"
+#include "engine/core/FileTextual.h"
+#include "engine/core/MessageManager.h"
+#include "engine/core/TempFolder.h"
+
+using namespace KestrelEngine;
+
+namespace {
+
+std::vector<uint8_t> Pack(const std::vector<std::pair<std::string, std::string>>& files)
+{
+    std::vector<Forge::PackEntry> entries;
+    for (const auto& file : files) {
+        Forge::PackEntry entry;
+        entry.name = file.first;
+        entry.data.assign(file.second.begin(), file.second.end());
+        entries.push_back(entry);
+    }
+    return Forge::BuildPack(entries);
+}
+
+std::string ReadAllOf(FileManager& files, const std::string& name)
+{
+    std::unique_ptr<FileBinary> file(files.Open(name, false));
+    std::string bytes(file->GetSize(), '\0');
+    file->Read(bytes.data(), file->GetSize());
+    return bytes;
+}
+
+struct FileManagerTest : ::testing::Test {
+    TempFolder dir;
+    MessageManager log{"T", false, false, "", ""};
+};
+
+} // namespace
+
+TEST_F(FileManagerTest, LooseFilesWinThenPacksInOrder)
+{
+    dir.WriteFile("Data/a.pak", Pack({{"data\\x.txt", "pack a"}, {"data\\only.txt", "only"}}));
+    dir.WriteFile("Data/b.pak", Pack({{"data\\x.txt", "pack b"}, {"data\\y.txt", "y from b"}}));
+    dir.WriteFile("Data/broken.pak", std::string("not a pack at all"));
+    dir.WriteFile("Data/sub.pak/inner.pak", Pack({{"data\\inner.txt", "inner"}}));
+    dir.WriteFile("Data/plain/hidden.pak", Pack({{"data\\hidden.txt", "hidden"}}));
+    dir.WriteFile("data/y.txt", std::string("loose y"));
+
+    FileManager files(&log, dir.Win(), "Data");
+    EXPECT_EQ(log.GetRecord(0).text, "Initialization of File Manager...\n");
+    EXPECT_EQ(files.GetPackCount(), 3u);  // a, b and the one in the ".pak" folder
+    EXPECT_EQ(ReadAllOf(files, "data\\x.txt"), "pack a");
+    EXPECT_EQ(ReadAllOf(files, "data\\y.txt"), "loose y");
+    EXPECT_EQ(ReadAllOf(files, "data\\inner.txt"), "inner");
+    EXPECT_FALSE(files.Exists("data\\hidden.txt"));
+    EXPECT_TRUE(files.Exists("data\\y.txt"));
+    EXPECT_TRUE(files.Exists("data\\only.txt"));
+
+    // Mixed case and doubled backslashes fold to the stored key; '/' does not.
+    EXPECT_EQ(ReadAllOf(files, "DATA\\\\Only.TXT"), "only");
+    EXPECT_FALSE(files.Exists("data/only.txt"));
+
+    bool brokenLogged = false;
+    for (unsigned i = 0; i + 1 < log.GetRecordCount(); ++i)
+        brokenLogged |= log.GetRecord(i).text == "......" &&
+                        log.GetRecord(i + 1).text == "Error: Incorrect pack file format!\n";
+    EXPECT_TRUE(brokenLogged);
+}
+
+TEST_F(FileManagerTest, OpenFailuresAndWriting)
+{
+    FileManager files(&log, dir.Win(), "Data");  // no pack folder at all
+    EXPECT_EQ(files.GetPackCount(), 0u);
+    try {
+        std::unique_ptr<FileBinary> file(files.Open("data\\none.bin", false));
+        FAIL();
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.GetText(), "Failed to open \"" + dir.Win("data\\none.bin") + "\" file");
+    }
+    {
+        std::unique_ptr<FileBinary> out(files.Open("save\\deep\\f.bin", true));
+        out->Write("abc", 3);
+    }
+    EXPECT_EQ(dir.ReadFile("save/deep/f.bin"), "abc");
+    // An absolute name is used as it is.
+    EXPECT_EQ(ReadAllOf(files, dir.Win("save\\deep\\f.bin")), "abc");
+    {
+        std::unique_ptr<FileTextual> text(files.OpenTextual("cfg.txt", true, TextEncoding::Utf8));
+        text->Write("k v");
+    }
+    EXPECT_EQ(dir.ReadFile("cfg.txt"), "\xEF\xBB\xBFk v");
+}
+
+TEST_F(FileManagerTest, EntryPastTheEndIsNotServed)
+{
+    Forge::PackEntry bad;
+    bad.name = "data\\bad";
+    bad.overrideTable = true;
+    bad.offset = 5;
+    bad.size = 100000;
+    Forge::PackEntry good;
+    good.name = "data\\good";
+    good.data = {'g'};
+    dir.WriteFile("Data/p.pak", Forge::BuildPack({bad, good}));
+    FileManager files(&log, dir.Win(), "Data");
+    EXPECT_FALSE(files.Exists("data\\bad"));
+    EXPECT_THROW(std::unique_ptr<FileBinary>(files.Open("data\\bad", false)), FileError);
+    EXPECT_EQ(ReadAllOf(files, "data\\good"), "g");
+}
+
+TEST_F(FileManagerTest, FindFilesMergesWithoutDuplicates)
+{
+    dir.WriteFile("Data/p.pak", Pack({{"profiles\\Anna.prf", "1"}, {"profiles\\bob.prf", "2"}}));
+    dir.WriteFile("profiles/anna.prf", std::string("loose"));
+    dir.WriteFile("profiles/notes.txt", std::string("x"));
+    FileManager files(&log, dir.Win(), "Data");
+
+    std::vector<std::string> list{"profiles\\BOB.PRF"};
+    files.FindFiles("profiles", "*.prf", list);
+    // Loose files come with full paths, pack entries with their keys; the
+    // caller's entry survives its pack twin.
+    EXPECT_EQ(list, (std::vector<std::string>{"profiles\\BOB.PRF", dir.Win("profiles\\anna.prf"),
+                                              "profiles\\anna.prf"}));
+}
+
+TEST_F(FileManagerTest, EmptyBaseIsTheExecutableFolder)
+{
+    FileManager files(&log, "", "no-such-pack-folder");
+    EXPECT_EQ(files.GetBasePath(), GetExecutableDirectory());
+}
