@@ -88,10 +88,17 @@ function(kestrel_tests)
     endif()
     target_link_libraries(${exe} PRIVATE ${links})
     target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+    set(env ${KESTREL_TEST_ENV})
+    if(label STREQUAL "device" OR label STREQUAL "e2e")
+      # Mesa's driver is unloaded when SDL closes its last window, and what it
+      # still held then shows up as leaks in an unnamed module that no
+      # suppression can match. Our own code is leak-checked by the unit tests.
+      list(TRANSFORM env REPLACE "detect_leaks=1" "detect_leaks=0")
+    endif()
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS ${label} ENVIRONMENT "${KESTREL_TEST_ENV}")
+      PROPERTIES LABELS ${label} ENVIRONMENT "${env}")
   endforeach()
 endfunction()
 

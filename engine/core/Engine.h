@@ -34,6 +34,9 @@ public:
 
     std::string GetCaption() const;
 
+    // CreateConsole comes with the console, after Controls, ShaderManager and
+    // GUIManager exist.
+
     const EngineSettings* GetSettings() const { return &settings; }
     MessageManager* GetMessageManager() const { return messageManager; }
     FileManager* GetFileManager() const { return fileManager; }

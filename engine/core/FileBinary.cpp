@@ -60,6 +60,16 @@ FileBinary::FileBinary(MessageManager* log, const std::string& name, bool write,
     position = 0;
 }
 
+FileBinary::FileBinary(MessageManager* log, const std::string& name, std::unique_ptr<uint8_t[]> bytes,
+                       uint32_t size)
+    : log(log), name(name), writeFlag(false), size(size), position(0), memory(std::move(bytes))
+{
+    if (!memory) {
+        memory = std::make_unique<uint8_t[]>(1);
+        this->size = 0;
+    }
+}
+
 FileBinary::~FileBinary()
 {
     if (stream)

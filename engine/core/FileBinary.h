@@ -17,6 +17,9 @@ public:
 
     FileBinary(MessageManager* log, const std::string& name, bool write, bool readWhole,
                bool fromMemory = false, uint32_t memorySize = 0, const void* memoryBytes = nullptr);
+    // A memory file that takes over bytes the caller allocated (a pack entry
+    // read straight into them), saving a second copy.
+    FileBinary(MessageManager* log, const std::string& name, std::unique_ptr<uint8_t[]> bytes, uint32_t size);
     virtual ~FileBinary();
 
     FileBinary(const FileBinary&) = delete;

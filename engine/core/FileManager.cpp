@@ -53,9 +53,9 @@ FileBinary* FileManager::Open(const std::string& name, bool write, bool readWhol
     }
     uint32_t size = 0;
     if (!PathExists(full) && FindInPacks(name, &size, nullptr)) {
-        std::vector<uint8_t> buffer(size);
-        FindInPacks(name, nullptr, buffer.data());
-        return new FileBinary(log, full, false, false, true, size, buffer.data());
+        std::unique_ptr<uint8_t[]> buffer(new uint8_t[size ? size : 1]);
+        FindInPacks(name, nullptr, buffer.get());  // a FileError releases the buffer
+        return new FileBinary(log, full, std::move(buffer), size);
     }
     return new FileBinary(log, full, false, readWhole);
 }

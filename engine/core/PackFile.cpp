@@ -117,6 +117,15 @@ bool PackFile::Read(const std::string& name, void* destination)
     return true;
 }
 
+std::vector<std::string> PackFile::GetEntryNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(directory.size());
+    for (const auto& entry : directory)
+        names.push_back(entry.first);
+    return names;
+}
+
 void PackFile::FindFiles(const std::string& directoryName, const std::string& pattern,
                          std::vector<std::string>& list) const
 {

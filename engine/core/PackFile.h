@@ -40,6 +40,8 @@ public:
 
     const std::string& GetPath() const { return path; }
     size_t GetEntryCount() const { return directory.size(); }
+    // Every key in key order (lower case, as stored).
+    std::vector<std::string> GetEntryNames() const;
 
 private:
     MessageManager* log;

@@ -36,7 +36,27 @@ float ClampGamma(float value) {
 // Centred on the given size, computed signed: a window larger than the
 // desktop gets a negative position.
 int Centred(std::uint32_t screen, std::uint32_t size) {
-    return (static_cast<int>(screen) - static_cast<int>(size)) / 2;
+    return static_cast<int>((static_cast<std::int64_t>(screen) - static_cast<std::int64_t>(size)) / 2);
+}
+
+Platform::LONG ClampToLong(std::int64_t value) {
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<Platform::LONG>(value);
+}
+
+int Span(Platform::LONG from, Platform::LONG to) {
+    return ClampToLong(static_cast<std::int64_t>(to) - from);
+}
+
+// The client rectangle; a size read from a damaged "v_mode" must not overflow it.
+Platform::RECT ClientRect(int x, int y, std::uint32_t width, std::uint32_t height) {
+    Platform::RECT rect;
+    rect.left = x;
+    rect.top = y;
+    rect.right = ClampToLong(static_cast<std::int64_t>(x) + width);
+    rect.bottom = ClampToLong(static_cast<std::int64_t>(y) + height);
+    return rect;
 }
 
 } // namespace
@@ -120,16 +140,12 @@ void Window::Create(const std::string& caption, std::uint32_t iconId) {
             y = positionY;
         }
     }
-    Platform::RECT rect;
-    rect.left = x;
-    rect.top = y;
-    rect.right = x + static_cast<int>(width);
-    rect.bottom = y + static_cast<int>(height);
+    Platform::RECT rect = ClientRect(x, y, width, height);
     Platform::AdjustWindowRectEx(&rect, style, Platform::FALSE, exStyle);
 
     handle = Platform::CreateWindowExA(exStyle, WINDOW_CLASS_NAME, caption.c_str(),
                                        style | CREATION_STYLE, rect.left, rect.top,
-                                       rect.right - rect.left, rect.bottom - rect.top, nullptr,
+                                       Span(rect.left, rect.right), Span(rect.top, rect.bottom), nullptr,
                                        nullptr, instance, nullptr);
     if (!handle) log->LogFatal("Failed to create window");
 
@@ -208,16 +224,12 @@ void Window::ChangeMode(std::uint32_t newWidth, std::uint32_t newHeight, bool ne
         x = centered ? Centred(screenWidth, width) : positionX;
         y = centered ? Centred(screenHeight, height) : positionY;
     }
-    Platform::RECT rect;
-    rect.left = x;
-    rect.top = y;
-    rect.right = x + static_cast<int>(width);
-    rect.bottom = y + static_cast<int>(height);
+    Platform::RECT rect = ClientRect(x, y, width, height);
     Platform::AdjustWindowRectEx(&rect, style, Platform::FALSE, exStyle);
     Platform::SetWindowLongA(handle, Platform::GWL_EXSTYLE, static_cast<Platform::LONG>(exStyle));
     Platform::SetWindowLongA(handle, Platform::GWL_STYLE, static_cast<Platform::LONG>(style));
     Platform::SetWindowPos(handle, fullscreen ? Platform::HWND_TOPMOST : Platform::HWND_NOTOPMOST,
-                           rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                           rect.left, rect.top, Span(rect.left, rect.right), Span(rect.top, rect.bottom),
                            Platform::SWP_SHOWWINDOW | Platform::SWP_FRAMECHANGED);
     Platform::SetFocus(handle);
 

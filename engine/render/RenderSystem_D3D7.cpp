@@ -342,7 +342,9 @@ void RenderSystem_D3D7::SelectVideoMode()
             log->LogFatal("RenderSystem_D3D7: Failed to find compatible video mode");
         }
     }
-    deviceInfo->fullscreen = videoSettings->v_fullscreen && window->GetParentHandle() == nullptr;
+    // The window is always top-level here (embedding is not supported), so
+    // nothing keeps a fullscreen wish from the device.
+    deviceInfo->fullscreen = videoSettings->v_fullscreen;
 }
 
 // --- creation ----------------------------------------------------------------

@@ -25,8 +25,11 @@ uint16_t Half(const uint8_t* p)
 SoundFileReaderWAV::SoundFileReaderWAV(MessageManager* log, FileManager* files, const std::string& name)
     : SoundFileReader(log, files, name)
 {
+    // Word by word, in the throwing form: a short file raises the file
+    // layer's own error.
     uint8_t header[12];
-    file->Read(header, 12);  // a short file raises the file layer's error
+    for (int i = 0; i < 3; ++i)
+        file->Read(header + 4 * i, 4);
     if (std::memcmp(header, "RIFF", 4) != 0 || Word(header + 4) == 0 || std::memcmp(header + 8, "WAVE", 4) != 0)
         Fail("no RIFF header");
 
@@ -65,7 +68,8 @@ bool SoundFileReaderWAV::FindChunk(const char* id, uint32_t minimumSize, uint32_
         return false;
     for (;;) {
         uint8_t chunk[8];
-        file->Read(chunk, 8);  // running out here raises the file layer's error
+        file->Read(chunk, 4);  // running out here raises the file layer's error
+        file->Read(chunk + 4, 4);
         *size = Word(chunk + 4);
         if (std::memcmp(chunk, id, 4) == 0 && *size >= minimumSize)
             return true;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ddraw/DDrawResults.h"
 #include "platform/ddraw/DDrawTypes.h"
 
 namespace Platform {

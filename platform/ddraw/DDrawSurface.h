@@ -63,6 +63,9 @@ public:
     unsigned glTexture = 0;
     std::uint64_t glUploadedVersion = 0;
     std::uint64_t glGeneration = 0;
+    // Sampler values last given to that texture object (-1: unknown).
+    int glMinFilter = -1, glMagFilter = -1, glWrapS = -1, glWrapT = -1;
+    float glAnisotropy = -1;
 
     // Builds the mip chain and flip chain that CreateSurface asks for.
     void SetBackBuffer(DDrawSurface* surface) { backBuffer = surface; }

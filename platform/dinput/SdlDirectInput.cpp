@@ -211,6 +211,9 @@ HRESULT SdlInputDevice::GetDeviceData(DWORD objectDataSize, DIDEVICEOBJECTDATA* 
 void SdlInputDevice::OnSdlEvent(const SDL_Event& event) {
     if (!acquired)
         return;
+    // A foreground device hears nothing while the program has no focus.
+    if ((cooperativeFlags & DISCL_FOREGROUND) != 0 && SDL_GetKeyboardFocus() == nullptr)
+        return;
     if (kind == Kind::Keyboard)
         OnKeyboardEvent(event);
     else

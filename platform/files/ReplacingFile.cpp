@@ -40,7 +40,7 @@ ReplacingFile::ReplacingFile(const std::string& windowsPath) {
     // Same folder, so the rename never crosses file systems.
     temporaryHostPath = folder + "." + name + ".tmp" + std::to_string(getpid()) + "-" +
                         std::to_string(temporaryCounter.fetch_add(1));
-    int fd = open(temporaryHostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = open(temporaryHostPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         temporaryHostPath.clear();
         return;

@@ -268,6 +268,7 @@ BOOL DestroyWindow(HWND hwnd) {
         state.windows.erase(reinterpret_cast<std::uintptr_t>(hwnd));
     }
     if (window) SDL_DestroyWindow(window);
+    if (!AnyOwnedWindow()) state.keyDown.fill(false);
     if (!AnyOwnedWindow() && state.videoInitialisedHere) {
         ReleaseSdlCursors();
         state.videoInitialisedHere = false;

@@ -15,6 +15,7 @@
 
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
+#include "platform/files/VirtualDrive.h"
 #include "engine/core/VideoMode.h"
 
 using namespace KestrelEngine;
@@ -22,14 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Host path in the system's own form: /a/b is Z:\a\b.
-std::string WindowsForm(const fs::path& host) {
-    std::string text = host.string();
-    for (char& c : text) {
-        if (c == '/') c = '\\';
-    }
-    return "Z:" + text;
-}
+std::string WindowsForm(const fs::path& host) { return Platform::ToWindowsPath(host.string()); }
 
 class ConfigTest : public ::testing::Test {
 protected:

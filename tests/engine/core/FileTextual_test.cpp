@@ -51,8 +51,8 @@ TEST(FileTextual, ByteOrderMarks)
         TextEncoding encoding;
         std::u16string first;
     } cases[] = {
-        {"\xFF\xFE" "A\0\x16\x04", TextEncoding::Utf16LittleEndian, u"A\u0416"},
-        {"\xFE\xFF" "\0A\x04\x16", TextEncoding::Utf16BigEndian, u"A\u0416"},
+        {std::string("\xFF\xFE" "A\0\x16\x04", 6), TextEncoding::Utf16LittleEndian, u"A\u0416"},
+        {std::string("\xFE\xFF" "\0A\x04\x16", 6), TextEncoding::Utf16BigEndian, u"A\u0416"},
         {"\xEF\xBB\xBF" "A\xD0\x96", TextEncoding::Utf8, u"A\u0416"},
         {"\xEF\xBB" "A", TextEncoding::Ansi, u"\u00EF\u00BBA"},  // no byte lost
         {"\xEF\xBB", TextEncoding::Ansi, u"\u00EF\u00BB"},
@@ -77,7 +77,7 @@ TEST(FileTextual, LineEndings)
     EXPECT_EQ(Lines("a\r\nb\r\n"), (Strings{"a", "b", ""}));
     EXPECT_EQ(Lines("a\rb\nc"), (Strings{"a", "b", "c"}));
     EXPECT_EQ(Lines("a\r\n\r\nb"), (Strings{"a", "", "b"}));
-    EXPECT_EQ(Lines("a\n\r"), (Strings{"a", ""}));  // LF then CR: two line ends
+    EXPECT_EQ(Lines("a\n\r"), (Strings{"a", "", ""}));  // LF then CR: two line ends
     // A line far longer than the 1024-byte buffer, crossing several refills.
     const std::string longLine(3000, 'q');
     EXPECT_EQ(Lines(longLine + "\r\n" + "end"), (Strings{longLine, "end"}));
@@ -112,7 +112,7 @@ TEST(FileTextual, Utf8Decoding)
     EXPECT_EQ(WideLine(mark + "\xF0\x9F\x98\x80"), u"\uFFFD\uFFFD\uFFFD\uFFFD");
     EXPECT_EQ(WideLine(mark + "a\x80" "b"), u"a\uFFFDb");  // stray continuation
     EXPECT_EQ(WideLine(mark + "\xFF"), u"\uFFFD");
-    EXPECT_EQ(WideLine(mark + "a\xE2\x82"), u"a\u2080");    // cut short: missing bytes read as 0
+    EXPECT_EQ(WideLine(mark + "a\xE2\x82"), u"a");  // cut short: the end comes first
 }
 
 TEST(FileTextual, CodePageConversions)

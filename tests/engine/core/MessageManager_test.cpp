@@ -92,14 +92,12 @@ TEST(MessageManager, PathRulesAndMissingFolderCreated)
     }
     EXPECT_NE(dir.ReadFile("user/logs/Title.html").find("first<BR>"), std::string::npos);
 
-    MessageManager relative("T", false, false, "logs", "x");
-    MessageManager none("T", false, false, "", "x");
-    EXPECT_TRUE(relative.GetFilePath().empty());  // nothing computed without a file
+    MessageManager memoryOnly("T", false, false, "logs", "x");
+    EXPECT_TRUE(memoryOnly.GetFilePath().empty());  // nothing touches the disk
 }
 
 TEST(MessageManager, RelativeFolderLiesUnderExecutable)
 {
-    TempFolder dir;
     const std::string name = "kestrel-log-test-" + std::to_string(::getpid());
     std::string path;
     {
@@ -107,7 +105,7 @@ TEST(MessageManager, RelativeFolderLiesUnderExecutable)
         path = log.GetFilePath();
     }
     EXPECT_EQ(path, GetExecutableDirectory() + "\\logtest\\" + name + ".html");
-    DeletePath("logtest");  // outside the deletable folders: refused, so clean up by hand
+    EXPECT_TRUE(PathExists(path));
     std::remove((Platform::ConvertToHostForm(path)).c_str());
     std::remove(Platform::ConvertToHostForm(GetExecutableDirectory() + "\\logtest").c_str());
 }

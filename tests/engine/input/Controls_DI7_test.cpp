@@ -20,10 +20,6 @@ using namespace Platform;
 
 namespace {
 
-bool Contains(const std::vector<std::string>& texts, const std::string& text) {
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
-
 void ExpectAllReleased(const FakeDirectInput& fake) {
     EXPECT_EQ(fake.refs, 0u);
     EXPECT_EQ(fake.keyboard.refs, 0u);
@@ -105,6 +101,7 @@ TEST(Controls_DI7, EveryFailedSetUpStepIsFatalAndReleasesWhatWasOpened) {
     const Case cases[] = {
         {"Failed to create a DirectInput object",
          [](FakeDirectInput&, std::unique_ptr<ScopedDirectInputOverride>& o) {
+             o.reset(); // one override at a time
              o = std::make_unique<ScopedDirectInputOverride>(nullptr);
          }},
         {"Failed to obtain an interface to the system keyboard device",
@@ -123,14 +120,12 @@ TEST(Controls_DI7, EveryFailedSetUpStepIsFatalAndReleasesWhatWasOpened) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         InputRig rig;
-        rig.override.reset();
-        rig.override = std::make_unique<ScopedDirectInputOverride>(&rig.fake);
         c.fail(rig.fake, rig.override);
         try {
             rig.Make();
             ADD_FAILURE() << "no fatal error";
         } catch (const FatalError& error) {
-            EXPECT_STREQ(error.what(), c.text);
+            EXPECT_EQ(error.GetText(), c.text);
         }
         ExpectAllReleased(rig.fake);
     }

@@ -172,6 +172,19 @@ TEST_F(ControlsTest, CursorCounterIsPulledBackToTheWantedSide) {
     EXPECT_GE(CursorCounter(), 0) << "the cursor is shown again at shutdown";
 }
 
+TEST_F(ControlsTest, CursorPositionIsInClientPixelsTruncatedTowardZero) {
+    controls->SetCursorPosition(Vector2(10.9f, 20.2f));
+    const Vector2 position = controls->GetCursorPosition();
+    EXPECT_FLOAT_EQ(position.x, 10.0f);
+    EXPECT_FLOAT_EQ(position.y, 20.0f);
+    POINT screen;
+    ASSERT_TRUE(GetCursorPos(&screen));
+    POINT client = screen;
+    ScreenToClient(rig.window->GetHandle(), &client);
+    EXPECT_EQ(client.x, 10);
+    EXPECT_EQ(client.y, 20);
+}
+
 TEST_F(ControlsTest, BlockLiftsAtOnceWhenNothingIsHeld) {
     controls->BlockInput();
     EXPECT_FALSE(controls->IsKeyDown("A"));

@@ -3,6 +3,7 @@
 // (or the SDL backing), with frame helpers in the engine's order.
 #pragma once
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,6 +22,8 @@
 #include "platform/files/VirtualDrive.h"
 #include "platform/win32/Clock.h"
 
+inline constexpr int POSITION[2] = {0, 0};
+
 class InputRig {
 public:
     // fake false: the real SDL backing, fed by the shared pump.
@@ -30,6 +33,12 @@ public:
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back(0);
         folder = mkdtemp(buffer.data()) ? std::string(buffer.data()) : std::string();
+        // Video and the GL library stay loaded for the whole program, as in
+        // the game: unloading the driver per test leaves its allocations
+        // without a module name, and the leak checker cannot tell them apart.
+        static const bool videoKept =
+            SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+        (void)videoKept;
         Platform::UseManualClock(1000000000ull);
         log = std::make_unique<KestrelEngine::MessageManager>("Test", false, false, "", "");
         files = std::make_unique<KestrelEngine::FileManager>(
@@ -39,7 +48,7 @@ public:
                                                          false, "640x480x32", false, false);
         timers = std::make_unique<KestrelEngine::TimerManager>();
         window = std::make_unique<KestrelEngine::Window>(log.get(), config.get(), "Input test", 0u,
-                                                         0u, false, 640u, 480u, false, false, 0, 0);
+                                                         0u, false, 640u, 480u, false, false, POSITION);
         if (useFake)
             override = std::make_unique<Platform::ScopedDirectInputOverride>(&fake);
     }

@@ -1,0 +1,75 @@
+// The one OpenGL compatibility context of the backing, current on the thread
+// that created it (the main thread) and nowhere else; the framebuffer object
+// that stands for the back buffer; presentation, read-back, texture upload
+// and the queue of texture deletions made on other threads.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <SDL.h>
+
+#include "platform/win32/WinTypes.h"
+
+#include "platform/ddraw/GlFunctions.h"
+
+namespace Platform {
+
+class DDrawSurface;
+
+class GlContext {
+public:
+    ~GlContext();
+
+    // Creates the context on the window (or moves it there); true when ready.
+    bool Attach(SDL_Window* window);
+    void Destroy();
+    bool Ready() const { return context != nullptr; }
+    bool OnContextThread() const { return context && std::this_thread::get_id() == thread; }
+    // Bumped whenever the context is re-created: older texture names are void.
+    std::uint64_t Generation() const { return generation; }
+    const GlFunctions& Gl() const { return gl; }
+    float MaxAnisotropy() const { return maxAnisotropy; }
+    GLint TextureUnits() const { return textureUnits; }
+
+    // The back buffer: colour (no alpha, reads as 1) and depth-stencil.
+    bool EnsureTarget(DWORD width, DWORD height);
+    void BindTarget();
+    DWORD TargetWidth() const { return targetWidth; }
+    DWORD TargetHeight() const { return targetHeight; }
+
+    // Blits the back buffer to the window, scaled to it, flushes and swaps.
+    bool Present(bool vsync);
+    // Rows top first, 4 bytes per pixel: B, G, R, 0.
+    bool ReadTarget(std::vector<std::uint8_t>& bgrx);
+    // Draws CPU pixels (top row first) over the whole back buffer.
+    bool WriteTarget(const DDrawSurface& source);
+
+    // Binds the surface's texture on the active unit unless `bound` names
+    // it already, uploading the mip chain first when it changed. Returns the
+    // level count, 0 off the context's thread.
+    DWORD BindTexture(DDrawSurface* root, GLuint& bound);
+    void QueueDeletion(unsigned name, std::uint64_t ofGeneration);
+    void DrainDeletions();
+
+private:
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::thread::id thread;
+    std::atomic<std::uint64_t> generation{0};
+    GlFunctions gl;
+    float maxAnisotropy = 1;
+    GLint textureUnits = 1;
+    int swapInterval = -1;
+
+    GLuint fbo = 0, colourBuffer = 0, depthBuffer = 0;
+    DWORD targetWidth = 0, targetHeight = 0;
+
+    std::mutex deletionMutex;
+    std::vector<unsigned> deletions;
+};
+
+} // namespace Platform

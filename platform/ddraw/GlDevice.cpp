@@ -1,0 +1,705 @@
+#include "platform/ddraw/GlDevice.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ddraw/DDrawSurface.h"
+#include "platform/ddraw/GlContext.h"
+
+namespace Platform {
+
+namespace {
+
+constexpr DWORD UNKNOWN = 0xDEADBEEFu;
+constexpr int MAX_GL_LIGHTS = 8;
+
+D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b)
+{
+    D3DMATRIX c;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum += a.m[i][k] * b.m[k][j];
+            c.m[i][j] = sum;
+        }
+    return c;
+}
+
+bool SameMatrix(const D3DMATRIX& a, const D3DMATRIX& b)
+{
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            if (a.m[i][j] != b.m[i][j])
+                return false;
+    return true;
+}
+
+GLenum CompareFunc(DWORD f)
+{
+    switch (f) {
+    case D3DCMP_NEVER: return GL_NEVER;
+    case D3DCMP_LESS: return GL_LESS;
+    case D3DCMP_EQUAL: return GL_EQUAL;
+    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
+    case D3DCMP_GREATER: return GL_GREATER;
+    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
+    default: return GL_ALWAYS;
+    }
+}
+
+GLenum BlendFactor(DWORD f)
+{
+    switch (f) {
+    case D3DBLEND_ONE: return GL_ONE;
+    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
+    default: return GL_ZERO;
+    }
+}
+
+GLenum StencilOp(DWORD op)
+{
+    switch (op) {
+    case D3DSTENCILOP_ZERO: return GL_ZERO;
+    case D3DSTENCILOP_REPLACE: return GL_REPLACE;
+    case D3DSTENCILOP_INCRSAT: return GL_INCR;
+    case D3DSTENCILOP_DECRSAT: return GL_DECR;
+    case D3DSTENCILOP_INVERT: return GL_INVERT;
+    case D3DSTENCILOP_INCR: return GL_INCR_WRAP;
+    case D3DSTENCILOP_DECR: return GL_DECR_WRAP;
+    default: return GL_KEEP;
+    }
+}
+
+void Colour(float out[4], const D3DCOLORVALUE& c)
+{
+    out[0] = c.r;
+    out[1] = c.g;
+    out[2] = c.b;
+    out[3] = c.a;
+}
+
+void Unpack(float out[4], DWORD argb)
+{
+    out[0] = ((argb >> 16) & 255) / 255.0f;
+    out[1] = ((argb >> 8) & 255) / 255.0f;
+    out[2] = (argb & 255) / 255.0f;
+    out[3] = ((argb >> 24) & 255) / 255.0f;
+}
+
+// A stage argument as a combiner source and operand.
+void Argument(DWORD arg, bool alpha, GLenum& source, GLenum& operand)
+{
+    switch (arg & 0xF) {
+    case D3DTA_DIFFUSE: source = GL_PRIMARY_COLOR; break;
+    case D3DTA_TEXTURE: source = GL_TEXTURE; break;
+    case D3DTA_TFACTOR: source = GL_CONSTANT; break;
+    default: source = GL_PREVIOUS; break;
+    }
+    bool complement = (arg & 0x10) != 0;
+    bool replicate = alpha || (arg & 0x20) != 0;
+    operand = replicate ? (complement ? GL_ONE_MINUS_SRC_ALPHA : GL_SRC_ALPHA)
+                        : (complement ? GL_ONE_MINUS_SRC_COLOR : GL_SRC_COLOR);
+}
+
+} // namespace
+
+GlDevice::GlDevice(DDrawDriver* driver, GlContext* context, const D3DDeviceInfo& info, DDrawSurface* target,
+                   HWND window)
+    : D3DDevice(driver, info, target, window), context(context)
+{
+    ForgetGlState();
+}
+
+void GlDevice::ForgetGlState()
+{
+    std::fill(std::begin(applied), std::end(applied), UNKNOWN);
+    appliedHasZ = appliedHasStencil = appliedColoured = -1;
+    activeUnit = -1;
+    enabledUnits = 0xFFFFFFFFu;
+    for (StageShadow& s : stages)
+        s = StageShadow();
+    for (StageShadow& s : stages)
+        s.enabled = true; // unknown: switched off explicitly on first use
+    dirty = DIRTY_ALL;
+}
+
+bool GlDevice::StatesDiffer(std::initializer_list<int> states) const
+{
+    for (int s : states)
+        if (applied[s] != state.renderStates[s])
+            return true;
+    return false;
+}
+
+void GlDevice::Remember(std::initializer_list<int> states)
+{
+    for (int s : states)
+        applied[s] = state.renderStates[s];
+}
+
+void GlDevice::Active(DWORD unit)
+{
+    if (activeUnit != static_cast<int>(unit)) {
+        context->Gl().ActiveTexture(GL_TEXTURE0 + unit);
+        context->Gl().ClientActiveTexture(GL_TEXTURE0 + unit);
+        activeUnit = static_cast<int>(unit);
+        CountGlCalls(2);
+    }
+}
+
+bool GlDevice::Prepare()
+{
+    if (!context->OnContextThread())
+        return false;
+    if (dirty & DIRTY_TARGET) {
+        if (!context->EnsureTarget(target->Width(), target->Height()))
+            return false;
+        dirty &= ~DIRTY_TARGET;
+    }
+    return true;
+}
+
+HRESULT GlDevice::DoBeginScene()
+{
+    if (!Prepare())
+        return DDERR_GENERIC;
+    context->DrainDeletions();
+    context->BindTarget();
+    return DD_OK;
+}
+
+void GlDevice::ApplyViewport()
+{
+    const D3DVIEWPORT7& vp = state.viewport;
+    GLint y = static_cast<GLint>(target->Height()) - static_cast<GLint>(vp.dwY + vp.dwHeight);
+    glViewport(static_cast<GLint>(vp.dwX), y, static_cast<GLsizei>(vp.dwWidth), static_cast<GLsizei>(vp.dwHeight));
+    glDepthRange(vp.dvMinZ, vp.dvMaxZ);
+    CountGlCalls(2);
+}
+
+HRESULT GlDevice::DoClear(const std::vector<D3DRECT>& rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil)
+{
+    if (!Prepare())
+        return DDERR_GENERIC;
+    context->BindTarget();
+    if (dirty & DIRTY_VIEWPORT) {
+        ApplyViewport();
+        dirty &= ~DIRTY_VIEWPORT;
+    }
+    GLbitfield bits = 0;
+    if (flags & D3DCLEAR_TARGET)
+        bits |= GL_COLOR_BUFFER_BIT;
+    if (flags & D3DCLEAR_ZBUFFER)
+        bits |= GL_DEPTH_BUFFER_BIT;
+    if (flags & D3DCLEAR_STENCIL)
+        bits |= GL_STENCIL_BUFFER_BIT;
+    float c[4];
+    Unpack(c, color);
+    glClearColor(c[0], c[1], c[2], c[3]);
+    glClearDepth(z);
+    glClearStencil(static_cast<GLint>(stencil));
+    // Direct3D clears whatever the write masks say; OpenGL obeys them.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFFFFFFFFu);
+    glEnable(GL_SCISSOR_TEST);
+    CountGlCalls(7);
+    const D3DVIEWPORT7& vp = state.viewport;
+    LONG H = static_cast<LONG>(target->Height());
+    auto clearArea = [&](LONG x1, LONG y1, LONG x2, LONG y2) {
+        x1 = std::max<LONG>(x1, static_cast<LONG>(vp.dwX));
+        y1 = std::max<LONG>(y1, static_cast<LONG>(vp.dwY));
+        x2 = std::min<LONG>(x2, static_cast<LONG>(vp.dwX + vp.dwWidth));
+        y2 = std::min<LONG>(y2, static_cast<LONG>(vp.dwY + vp.dwHeight));
+        if (x1 >= x2 || y1 >= y2)
+            return;
+        glScissor(x1, H - y2, x2 - x1, y2 - y1);
+        glClear(bits);
+        CountGlCalls(2);
+    };
+    if (rects.empty())
+        clearArea(0, 0, static_cast<LONG>(target->Width()), H);
+    for (const D3DRECT& r : rects)
+        clearArea(r.x1, r.y1, r.x2, r.y2);
+    glDisable(GL_SCISSOR_TEST);
+    CountGlCalls(1);
+    // The masks go back to the device's values at the next draw.
+    applied[D3DRENDERSTATE_ZWRITEENABLE] = UNKNOWN;
+    applied[D3DRENDERSTATE_STENCILWRITEMASK] = UNKNOWN;
+    return DD_OK;
+}
+
+void GlDevice::ApplyTransforms()
+{
+    // Direct3D's row-vector matrices read column-major are the same
+    // transforms. Its clip z runs 0..w, OpenGL's -w..w: z' = 2z - w.
+    D3DMATRIX p = state.projection;
+    for (int i = 0; i < 4; ++i)
+        p.m[i][2] = 2 * p.m[i][2] - p.m[i][3];
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(&p.m[0][0]);
+    glMatrixMode(GL_MODELVIEW);
+    D3DMATRIX modelView = Multiply(state.world, state.view);
+    glLoadMatrixf(&modelView.m[0][0]);
+    CountGlCalls(4);
+}
+
+void GlDevice::ApplyLights()
+{
+    // Light positions are in world space: give them with only the view
+    // applied, then restore the model-view.
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(&state.view.m[0][0]);
+    int used = 0;
+    for (const auto& [index, enabled] : state.lightEnabled) {
+        if (!enabled || used >= MAX_GL_LIGHTS)
+            continue;
+        auto it = state.lights.find(index);
+        if (it == state.lights.end())
+            continue;
+        const D3DLIGHT7& l = it->second;
+        GLenum gl = GL_LIGHT0 + used++;
+        float v[4];
+        Colour(v, l.dcvAmbient);
+        glLightfv(gl, GL_AMBIENT, v);
+        Colour(v, l.dcvDiffuse);
+        glLightfv(gl, GL_DIFFUSE, v);
+        Colour(v, l.dcvSpecular);
+        glLightfv(gl, GL_SPECULAR, v);
+        if (l.dltType == D3DLIGHT_DIRECTIONAL) {
+            float position[4] = {-l.dvDirection.x, -l.dvDirection.y, -l.dvDirection.z, 0};
+            glLightfv(gl, GL_POSITION, position);
+            glLightf(gl, GL_SPOT_CUTOFF, 180);
+            glLightf(gl, GL_CONSTANT_ATTENUATION, 1);
+            glLightf(gl, GL_LINEAR_ATTENUATION, 0);
+            glLightf(gl, GL_QUADRATIC_ATTENUATION, 0);
+        } else {
+            float position[4] = {l.dvPosition.x, l.dvPosition.y, l.dvPosition.z, 1};
+            glLightfv(gl, GL_POSITION, position);
+            float a0 = l.dvAttenuation0, a1 = l.dvAttenuation1, a2 = l.dvAttenuation2;
+            if (a0 == 0 && a1 == 0 && a2 == 0)
+                a0 = 1;
+            glLightf(gl, GL_CONSTANT_ATTENUATION, a0);
+            glLightf(gl, GL_LINEAR_ATTENUATION, a1);
+            glLightf(gl, GL_QUADRATIC_ATTENUATION, a2);
+            if (l.dltType == D3DLIGHT_SPOT) {
+                float direction[3] = {l.dvDirection.x, l.dvDirection.y, l.dvDirection.z};
+                glLightfv(gl, GL_SPOT_DIRECTION, direction);
+                float cutoff = std::min(90.0f, std::max(0.0f, l.dvPhi * 0.5f * 57.29578f));
+                glLightf(gl, GL_SPOT_CUTOFF, cutoff);
+                glLightf(gl, GL_SPOT_EXPONENT, 0);
+            } else {
+                glLightf(gl, GL_SPOT_CUTOFF, 180);
+            }
+        }
+        glEnable(gl);
+        CountGlCalls(12);
+    }
+    for (int i = used; i < MAX_GL_LIGHTS; ++i)
+        glDisable(GL_LIGHT0 + i);
+    D3DMATRIX modelView = Multiply(state.world, state.view);
+    glLoadMatrixf(&modelView.m[0][0]);
+    CountGlCalls(3 + MAX_GL_LIGHTS - used);
+}
+
+void GlDevice::ApplyMaterial()
+{
+    const D3DMATERIAL7& m = state.material;
+    float v[4];
+    Colour(v, m.dcvAmbient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, v);
+    Colour(v, m.dcvDiffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, v);
+    // Direct3D adds specular light only when asked to.
+    if (state.renderStates[D3DRENDERSTATE_SPECULARENABLE]) {
+        Colour(v, m.dcvSpecular);
+    } else {
+        v[0] = v[1] = v[2] = 0;
+        v[3] = 1;
+    }
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, v);
+    Colour(v, m.dcvEmissive);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, v);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::min(128.0f, std::max(0.0f, m.dvPower)));
+    CountGlCalls(5);
+}
+
+void GlDevice::ApplyRenderStates(bool coloured)
+{
+    const DWORD* rs = state.renderStates;
+    DDrawSurface* z = target->AttachedZ();
+    int hasZ = z ? 1 : 0;
+    int hasStencil = z && z->Desc().ddpfPixelFormat.dwStencilBitDepth ? 1 : 0;
+
+    if (hasZ != appliedHasZ ||
+        StatesDiffer({D3DRENDERSTATE_ZENABLE, D3DRENDERSTATE_ZFUNC, D3DRENDERSTATE_ZWRITEENABLE})) {
+        // Without a Z buffer Direct3D neither tests nor writes depth.
+        if (hasZ && rs[D3DRENDERSTATE_ZENABLE] != D3DZB_FALSE)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+        glDepthFunc(CompareFunc(rs[D3DRENDERSTATE_ZFUNC]));
+        glDepthMask(rs[D3DRENDERSTATE_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+        CountGlCalls(3);
+        Remember({D3DRENDERSTATE_ZENABLE, D3DRENDERSTATE_ZFUNC, D3DRENDERSTATE_ZWRITEENABLE});
+        appliedHasZ = hasZ;
+    }
+    if (StatesDiffer({D3DRENDERSTATE_ALPHABLENDENABLE, D3DRENDERSTATE_SRCBLEND, D3DRENDERSTATE_DESTBLEND})) {
+        if (rs[D3DRENDERSTATE_ALPHABLENDENABLE])
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        DWORD src = rs[D3DRENDERSTATE_SRCBLEND], dst = rs[D3DRENDERSTATE_DESTBLEND];
+        GLenum s = BlendFactor(src), d = BlendFactor(dst);
+        if (src == 12) { // both source alpha
+            s = GL_SRC_ALPHA;
+            d = GL_ONE_MINUS_SRC_ALPHA;
+        } else if (src == 13) { // both inverse source alpha
+            s = GL_ONE_MINUS_SRC_ALPHA;
+            d = GL_SRC_ALPHA;
+        }
+        glBlendFunc(s, d);
+        CountGlCalls(2);
+        Remember({D3DRENDERSTATE_ALPHABLENDENABLE, D3DRENDERSTATE_SRCBLEND, D3DRENDERSTATE_DESTBLEND});
+    }
+    if (StatesDiffer({D3DRENDERSTATE_ALPHATESTENABLE, D3DRENDERSTATE_ALPHAFUNC, D3DRENDERSTATE_ALPHAREF})) {
+        if (rs[D3DRENDERSTATE_ALPHATESTENABLE])
+            glEnable(GL_ALPHA_TEST);
+        else
+            glDisable(GL_ALPHA_TEST);
+        glAlphaFunc(CompareFunc(rs[D3DRENDERSTATE_ALPHAFUNC]), (rs[D3DRENDERSTATE_ALPHAREF] & 255) / 255.0f);
+        CountGlCalls(2);
+        Remember({D3DRENDERSTATE_ALPHATESTENABLE, D3DRENDERSTATE_ALPHAFUNC, D3DRENDERSTATE_ALPHAREF});
+    }
+    if (StatesDiffer({D3DRENDERSTATE_CULLMODE})) {
+        // Both judge the winding as seen on the screen; the back buffer is
+        // shown unflipped, so clockwise stays clockwise.
+        DWORD cull = rs[D3DRENDERSTATE_CULLMODE];
+        if (cull == D3DCULL_CW || cull == D3DCULL_CCW) {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            glFrontFace(cull == D3DCULL_CW ? GL_CCW : GL_CW);
+            CountGlCalls(3);
+        } else {
+            glDisable(GL_CULL_FACE);
+            CountGlCalls(1);
+        }
+        Remember({D3DRENDERSTATE_CULLMODE});
+    }
+    if (StatesDiffer({D3DRENDERSTATE_LIGHTING})) {
+        if (rs[D3DRENDERSTATE_LIGHTING])
+            glEnable(GL_LIGHTING);
+        else
+            glDisable(GL_LIGHTING);
+        CountGlCalls(1);
+        Remember({D3DRENDERSTATE_LIGHTING});
+    }
+    if (StatesDiffer({D3DRENDERSTATE_AMBIENT})) {
+        float a[4];
+        Unpack(a, rs[D3DRENDERSTATE_AMBIENT]);
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, a);
+        CountGlCalls(1);
+        Remember({D3DRENDERSTATE_AMBIENT});
+    }
+    if (StatesDiffer({D3DRENDERSTATE_LOCALVIEWER, D3DRENDERSTATE_SPECULARENABLE})) {
+        glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, rs[D3DRENDERSTATE_LOCALVIEWER] ? 1 : 0);
+        glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL,
+                      rs[D3DRENDERSTATE_SPECULARENABLE] ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
+        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
+        CountGlCalls(3);
+        if (applied[D3DRENDERSTATE_SPECULARENABLE] != rs[D3DRENDERSTATE_SPECULARENABLE])
+            dirty |= DIRTY_MATERIAL;
+        Remember({D3DRENDERSTATE_LOCALVIEWER, D3DRENDERSTATE_SPECULARENABLE});
+    }
+    if (StatesDiffer({D3DRENDERSTATE_NORMALIZENORMALS})) {
+        if (rs[D3DRENDERSTATE_NORMALIZENORMALS])
+            glEnable(GL_NORMALIZE);
+        else
+            glDisable(GL_NORMALIZE);
+        CountGlCalls(1);
+        Remember({D3DRENDERSTATE_NORMALIZENORMALS});
+    }
+    int colouredNow = coloured ? 1 : 0;
+    if (colouredNow != appliedColoured ||
+        StatesDiffer({D3DRENDERSTATE_COLORVERTEX, D3DRENDERSTATE_DIFFUSEMATERIALSOURCE,
+                      D3DRENDERSTATE_AMBIENTMATERIALSOURCE, D3DRENDERSTATE_SPECULARMATERIALSOURCE,
+                      D3DRENDERSTATE_EMISSIVEMATERIALSOURCE})) {
+        // Vertex colours feed the material only for the coloured layout;
+        // vertices without one use the material as it is.
+        bool diffuse = rs[D3DRENDERSTATE_DIFFUSEMATERIALSOURCE] == D3DMCS_COLOR1;
+        bool ambient = rs[D3DRENDERSTATE_AMBIENTMATERIALSOURCE] == D3DMCS_COLOR1;
+        bool emissive = rs[D3DRENDERSTATE_EMISSIVEMATERIALSOURCE] == D3DMCS_COLOR1;
+        bool specular = rs[D3DRENDERSTATE_SPECULARMATERIALSOURCE] == D3DMCS_COLOR1;
+        bool track = coloured && rs[D3DRENDERSTATE_COLORVERTEX] && (diffuse || ambient || emissive || specular);
+        if (track) {
+            GLenum mode = diffuse && ambient ? GL_AMBIENT_AND_DIFFUSE
+                          : diffuse          ? GL_DIFFUSE
+                          : ambient          ? GL_AMBIENT
+                          : emissive         ? GL_EMISSION
+                                             : GL_SPECULAR;
+            glColorMaterial(GL_FRONT_AND_BACK, mode);
+            glEnable(GL_COLOR_MATERIAL);
+            glEnableClientState(GL_COLOR_ARRAY);
+            CountGlCalls(3);
+        } else {
+            glDisable(GL_COLOR_MATERIAL);
+            CountGlCalls(1);
+        }
+        if (coloured) {
+            glEnableClientState(GL_COLOR_ARRAY);
+        } else {
+            glDisableClientState(GL_COLOR_ARRAY);
+            // Direct3D gives vertices without a colour white.
+            glColor4f(1, 1, 1, 1);
+        }
+        CountGlCalls(2);
+        // Tracking leaves the vertex colour in the material: send it again.
+        dirty |= DIRTY_MATERIAL;
+        appliedColoured = colouredNow;
+        Remember({D3DRENDERSTATE_COLORVERTEX, D3DRENDERSTATE_DIFFUSEMATERIALSOURCE,
+                  D3DRENDERSTATE_AMBIENTMATERIALSOURCE, D3DRENDERSTATE_SPECULARMATERIALSOURCE,
+                  D3DRENDERSTATE_EMISSIVEMATERIALSOURCE});
+    } else if (coloured) {
+        // Colour arrays leave the current colour undefined; nothing to do
+        // until the layout changes.
+    }
+    if (hasStencil != appliedHasStencil ||
+        StatesDiffer({D3DRENDERSTATE_STENCILENABLE, D3DRENDERSTATE_STENCILFUNC, D3DRENDERSTATE_STENCILREF,
+                      D3DRENDERSTATE_STENCILMASK, D3DRENDERSTATE_STENCILWRITEMASK, D3DRENDERSTATE_STENCILFAIL,
+                      D3DRENDERSTATE_STENCILZFAIL, D3DRENDERSTATE_STENCILPASS})) {
+        if (hasStencil && rs[D3DRENDERSTATE_STENCILENABLE])
+            glEnable(GL_STENCIL_TEST);
+        else
+            glDisable(GL_STENCIL_TEST);
+        glStencilFunc(CompareFunc(rs[D3DRENDERSTATE_STENCILFUNC]), static_cast<GLint>(rs[D3DRENDERSTATE_STENCILREF]),
+                      rs[D3DRENDERSTATE_STENCILMASK]);
+        glStencilOp(StencilOp(rs[D3DRENDERSTATE_STENCILFAIL]), StencilOp(rs[D3DRENDERSTATE_STENCILZFAIL]),
+                    StencilOp(rs[D3DRENDERSTATE_STENCILPASS]));
+        glStencilMask(rs[D3DRENDERSTATE_STENCILWRITEMASK]);
+        CountGlCalls(4);
+        appliedHasStencil = hasStencil;
+        Remember({D3DRENDERSTATE_STENCILENABLE, D3DRENDERSTATE_STENCILFUNC, D3DRENDERSTATE_STENCILREF,
+                  D3DRENDERSTATE_STENCILMASK, D3DRENDERSTATE_STENCILWRITEMASK, D3DRENDERSTATE_STENCILFAIL,
+                  D3DRENDERSTATE_STENCILZFAIL, D3DRENDERSTATE_STENCILPASS});
+    }
+    if (StatesDiffer({D3DRENDERSTATE_FOGENABLE})) {
+        glDisable(GL_FOG); // fog parameters are not part of this device
+        CountGlCalls(1);
+        Remember({D3DRENDERSTATE_FOGENABLE});
+    }
+}
+
+void GlDevice::ApplyStage(DWORD unit, DDrawSurface* texture)
+{
+    StageShadow& sh = stages[unit];
+    const DWORD* ss = state.stageStates[unit];
+    Active(unit);
+    if (!texture) {
+        if (sh.enabled) {
+            glDisable(GL_TEXTURE_2D);
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            CountGlCalls(2);
+            sh.enabled = false;
+        }
+        return;
+    }
+    DDrawSurface* root = texture->MipRoot();
+    DWORD levels = context->BindTexture(root, sh.texture);
+    if (!sh.enabled) {
+        glEnable(GL_TEXTURE_2D);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        CountGlCalls(2);
+        sh.enabled = true;
+    }
+
+    // Sampling belongs to the texture object in OpenGL: make it match this
+    // stage whenever the texture is used here. Without mip levels a mip
+    // filter would sample nothing.
+    DWORD mag = ss[D3DTSS_MAGFILTER], min = ss[D3DTSS_MINFILTER], mip = ss[D3DTSS_MIPFILTER];
+    bool linearMin = min == D3DTFN_LINEAR || min == D3DTFN_ANISOTROPIC;
+    int minFilter = linearMin ? GL_LINEAR : GL_NEAREST;
+    if (levels > 1 && mip == D3DTFP_POINT)
+        minFilter = linearMin ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    else if (levels > 1 && mip == D3DTFP_LINEAR)
+        minFilter = linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    int magFilter = mag == D3DTFG_POINT ? GL_NEAREST : GL_LINEAR;
+    auto wrap = [](DWORD a) {
+        return static_cast<int>(a == D3DTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE
+                                : a == D3DTADDRESS_MIRROR ? GL_MIRRORED_REPEAT
+                                                          : GL_REPEAT);
+    };
+    int wrapS = wrap(ss[D3DTSS_ADDRESSU]), wrapT = wrap(ss[D3DTSS_ADDRESSV]);
+    if (root->glMinFilter != minFilter) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+        root->glMinFilter = minFilter;
+        CountGlCalls(1);
+    }
+    if (root->glMagFilter != magFilter) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+        root->glMagFilter = magFilter;
+        CountGlCalls(1);
+    }
+    if (root->glWrapS != wrapS) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapS);
+        root->glWrapS = wrapS;
+        CountGlCalls(1);
+    }
+    if (root->glWrapT != wrapT) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT);
+        root->glWrapT = wrapT;
+        CountGlCalls(1);
+    }
+    if (context->MaxAnisotropy() > 1) {
+        bool anisotropic = min == D3DTFN_ANISOTROPIC || mag == D3DTFG_ANISOTROPIC;
+        float a = anisotropic ? std::min(context->MaxAnisotropy(), std::max(1.0f, float(ss[D3DTSS_MAXANISOTROPY])))
+                              : 1.0f;
+        if (root->glAnisotropy != a) {
+            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, a);
+            root->glAnisotropy = a;
+            CountGlCalls(1);
+        }
+    }
+
+    DWORD combine[7] = {ss[D3DTSS_COLOROP], ss[D3DTSS_COLORARG1], ss[D3DTSS_COLORARG2], ss[D3DTSS_ALPHAOP],
+                        ss[D3DTSS_ALPHAARG1], ss[D3DTSS_ALPHAARG2], state.renderStates[D3DRENDERSTATE_TEXTUREFACTOR]};
+    if (!sh.combineValid || !std::equal(std::begin(combine), std::end(combine), std::begin(sh.combine))) {
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+        auto setup = [&](bool alpha, DWORD op, DWORD arg1, DWORD arg2) {
+            GLenum mode = GL_MODULATE;
+            float scale = 1;
+            DWORD first = arg1, second = arg2;
+            switch (op) {
+            case D3DTOP_SELECTARG1: mode = GL_REPLACE; break;
+            case D3DTOP_SELECTARG2: mode = GL_REPLACE; first = arg2; break;
+            case D3DTOP_MODULATE2X: scale = 2; break;
+            case D3DTOP_MODULATE4X: scale = 4; break;
+            case D3DTOP_ADD: mode = GL_ADD; break;
+            case D3DTOP_DISABLE: // alpha only: pass the incoming alpha on
+                mode = GL_REPLACE;
+                first = D3DTA_CURRENT;
+                break;
+            default: break;
+            }
+            GLenum s0, o0, s1, o1;
+            Argument(first, alpha, s0, o0);
+            Argument(second, alpha, s1, o1);
+            glTexEnvi(GL_TEXTURE_ENV, alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB, static_cast<GLint>(mode));
+            glTexEnvi(GL_TEXTURE_ENV, alpha ? GL_SOURCE0_ALPHA : GL_SOURCE0_RGB, static_cast<GLint>(s0));
+            glTexEnvi(GL_TEXTURE_ENV, alpha ? GL_OPERAND0_ALPHA : GL_OPERAND0_RGB, static_cast<GLint>(o0));
+            glTexEnvi(GL_TEXTURE_ENV, alpha ? GL_SOURCE1_ALPHA : GL_SOURCE1_RGB, static_cast<GLint>(s1));
+            glTexEnvi(GL_TEXTURE_ENV, alpha ? GL_OPERAND1_ALPHA : GL_OPERAND1_RGB, static_cast<GLint>(o1));
+            glTexEnvf(GL_TEXTURE_ENV, alpha ? GL_ALPHA_SCALE : GL_RGB_SCALE, scale);
+        };
+        setup(false, combine[0], combine[1], combine[2]);
+        setup(true, combine[3], combine[4], combine[5]);
+        float factor[4];
+        Unpack(factor, combine[6]);
+        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
+        CountGlCalls(14);
+        std::copy(std::begin(combine), std::end(combine), std::begin(sh.combine));
+        sh.combineValid = true;
+    }
+
+    DWORD flags = ss[D3DTSS_TEXTURETRANSFORMFLAGS];
+    const D3DMATRIX& t = state.textureTransforms[unit];
+    if (flags != sh.transformFlags || (flags != D3DTTFF_DISABLE && !SameMatrix(t, sh.matrix))) {
+        // Direct3D feeds (u, v, 1) for two coordinates, so its offsets sit
+        // in the third row; OpenGL feeds (s, t, 0, 1) and wants them in
+        // the fourth column of its matrix.
+        float g[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        if (flags != D3DTTFF_DISABLE) {
+            g[0] = t.m[0][0];
+            g[4] = t.m[1][0];
+            g[12] = t.m[2][0];
+            g[1] = t.m[0][1];
+            g[5] = t.m[1][1];
+            g[13] = t.m[2][1];
+        }
+        glMatrixMode(GL_TEXTURE);
+        glLoadMatrixf(g);
+        glMatrixMode(GL_MODELVIEW);
+        CountGlCalls(3);
+        sh.transformFlags = flags;
+        sh.matrix = t;
+    }
+}
+
+void GlDevice::ApplyStages()
+{
+    DWORD units = std::min<DWORD>(MAX_TEXTURE_STAGES, static_cast<DWORD>(context->TextureUnits()));
+    units = std::min<DWORD>(units, info.desc.wMaxSimultaneousTextures ? info.desc.wMaxSimultaneousTextures : 1);
+    bool on = true;
+    for (DWORD unit = 0; unit < MAX_TEXTURE_STAGES; ++unit) {
+        // The first disabled stage ends the cascade; a stage without a
+        // texture passes the colour on unchanged.
+        if (unit >= units || state.stageStates[unit][D3DTSS_COLOROP] == D3DTOP_DISABLE)
+            on = false;
+        if (unit >= static_cast<DWORD>(context->TextureUnits()))
+            break;
+        ApplyStage(unit, on ? state.textures[unit] : nullptr);
+    }
+}
+
+HRESULT GlDevice::DoDraw(D3DPRIMITIVETYPE type, DWORD vertexFormat, const void* vertices, DWORD vertexCount,
+                         const void* indices, bool wide, DWORD indexCount)
+{
+    if (!Prepare())
+        return DDERR_GENERIC;
+    bool coloured = (vertexFormat & D3DFVF_DIFFUSE) != 0;
+    if (dirty & DIRTY_VIEWPORT)
+        ApplyViewport();
+    if (dirty & DIRTY_LIGHTS)
+        ApplyLights();
+    if (dirty & (DIRTY_TRANSFORMS | DIRTY_LIGHTS))
+        ApplyTransforms();
+    ApplyRenderStates(coloured);
+    if (dirty & DIRTY_MATERIAL)
+        ApplyMaterial();
+    ApplyStages();
+    dirty = 0;
+
+    const auto* base = static_cast<const std::uint8_t*>(vertices);
+    GLsizei stride = coloured ? 36 : 32;
+    const std::uint8_t* uv = base + (coloured ? 28 : 24);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glVertexPointer(3, GL_FLOAT, stride, base);
+    glNormalPointer(GL_FLOAT, stride, base + 12);
+    CountGlCalls(4);
+    if (coloured) {
+        // 0xAARRGGBB in memory is B, G, R, A.
+        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, base + 24);
+        CountGlCalls(1);
+    }
+    for (DWORD unit = 0; unit < MAX_TEXTURE_STAGES; ++unit)
+        if (stages[unit].enabled) {
+            Active(unit);
+            glTexCoordPointer(2, GL_FLOAT, stride, uv);
+            CountGlCalls(1);
+        }
+    GLenum mode = GL_TRIANGLES;
+    switch (type) {
+    case D3DPT_POINTLIST: mode = GL_POINTS; break;
+    case D3DPT_LINELIST: mode = GL_LINES; break;
+    case D3DPT_LINESTRIP: mode = GL_LINE_STRIP; break;
+    case D3DPT_TRIANGLESTRIP: mode = GL_TRIANGLE_STRIP; break;
+    case D3DPT_TRIANGLEFAN: mode = GL_TRIANGLE_FAN; break;
+    default: break;
+    }
+    context->Gl().DrawRangeElements(mode, 0, vertexCount - 1, static_cast<GLsizei>(indexCount),
+                                    wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, indices);
+    CountGlCalls(1);
+    return DD_OK;
+}
+
+} // namespace Platform

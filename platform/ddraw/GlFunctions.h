@@ -1,0 +1,39 @@
+// The OpenGL entry points above 1.1 that the backing uses, loaded through
+// SDL once a context exists, and a counter of the calls the backing makes
+// (for the benchmarks' calls-per-frame figure).
+#pragma once
+
+#include <cstdint>
+
+#define GL_GLEXT_LEGACY
+#include <GL/gl.h>
+#undef GL_GLEXT_LEGACY
+#include <GL/glext.h>
+
+#include "platform/ddraw/GlStatistics.h"
+
+namespace Platform {
+
+struct GlFunctions {
+    PFNGLACTIVETEXTUREPROC ActiveTexture = nullptr;
+    PFNGLCLIENTACTIVETEXTUREPROC ClientActiveTexture = nullptr;
+    PFNGLDRAWRANGEELEMENTSPROC DrawRangeElements = nullptr;
+    PFNGLWINDOWPOS2IPROC WindowPos2i = nullptr;
+    PFNGLGENFRAMEBUFFERSPROC GenFramebuffers = nullptr;
+    PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC BindFramebuffer = nullptr;
+    PFNGLFRAMEBUFFERRENDERBUFFERPROC FramebufferRenderbuffer = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus = nullptr;
+    PFNGLGENRENDERBUFFERSPROC GenRenderbuffers = nullptr;
+    PFNGLDELETERENDERBUFFERSPROC DeleteRenderbuffers = nullptr;
+    PFNGLBINDRENDERBUFFERPROC BindRenderbuffer = nullptr;
+    PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage = nullptr;
+    PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer = nullptr;
+
+    // False when any entry point is missing.
+    bool Load();
+};
+
+void CountGlCalls(std::uint64_t n);
+
+} // namespace Platform

@@ -1,0 +1,84 @@
+#include "platform/files/KnownFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/files/FileSystem.h"
+#include "TempFolder.h"
+
+namespace {
+
+using namespace Platform;
+
+// Restores an environment variable when the test ends.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name(name) {
+        const char* old = std::getenv(name);
+        hadOld = old != nullptr;
+        if (old) oldValue = old;
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (hadOld) {
+            setenv(name, oldValue.c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+
+private:
+    const char* name;
+    bool hadOld = false;
+    std::string oldValue;
+};
+
+TEST(KnownFolders, ExecutableFolderIsInDriveForm) {
+    std::string path = GetExecutablePath();
+    ASSERT_GT(path.size(), 3u);
+    EXPECT_EQ(path.substr(0, 3), "Z:\\");
+    EXPECT_NE(path.find("KnownFolders_test"), std::string::npos);
+    std::string folder = GetExecutableFolder();
+    EXPECT_EQ(path.substr(0, folder.size() + 1), folder + "\\");
+    EXPECT_TRUE(IsDirectory(folder));
+
+    char small[8];
+    EXPECT_EQ(GetModuleFileNameA(nullptr, small, sizeof(small)), sizeof(small));
+    EXPECT_EQ(std::string(small), path.substr(0, 7));
+    char full[MAX_PATH];
+    EXPECT_EQ(GetModuleFileNameA(nullptr, full, MAX_PATH), path.size());
+    EXPECT_EQ(std::string(full), path);
+}
+
+TEST(KnownFolders, ApplicationDataFollowsXdgThenHome) {
+    PlatformTest::TempFolder temp;
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", temp.Host("data").c_str());
+        EXPECT_EQ(GetApplicationDataFolder(), temp.Windows("data"));
+        char path[MAX_PATH];
+        EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, path), S_OK);
+        EXPECT_EQ(std::string(path), temp.Windows("data"));
+        EXPECT_TRUE(temp.Exists("data")); // created on request
+    }
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", "relative/is/ignored");
+        ScopedEnv home("HOME", temp.Host().c_str());
+        EXPECT_EQ(GetApplicationDataFolder(), temp.Windows(".local/share"));
+        ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+        EXPECT_EQ(GetUserConfigFolder(), temp.Windows(".config"));
+    }
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+        ScopedEnv home("HOME", nullptr);
+        char path[MAX_PATH];
+        EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, path), E_FAIL);
+        EXPECT_EQ(GetApplicationDataFolder(), "");
+    }
+}
+
+} // namespace
