@@ -43,6 +43,11 @@ std::string WideNumberText(const std::u16string& text)
 template <typename V>
 std::string FormatNumber(const char* patternWithN, const char* patternWithoutN, int n, V value)
 {
+    // A negative count would make a malformed pattern; the 64-byte buffer cuts huge ones.
+    if (n < 0)
+        n = 0;
+    if (n > 99)
+        n = 99;
     char count[8];
     std::snprintf(count, sizeof count, "%i", n);
     char pattern[16];

@@ -15,10 +15,11 @@
 namespace Platform {
 
 struct GlFunctions {
-    PFNGLACTIVETEXTUREPROC ActiveTexture = nullptr;
-    PFNGLCLIENTACTIVETEXTUREPROC ClientActiveTexture = nullptr;
-    PFNGLDRAWRANGEELEMENTSPROC DrawRangeElements = nullptr;
-    PFNGLWINDOWPOS2IPROC WindowPos2i = nullptr;
+    // Older entry points that gl.h claims but a dispatch library may not export.
+    void(APIENTRY* ActiveTexture)(GLenum) = nullptr;
+    void(APIENTRY* ClientActiveTexture)(GLenum) = nullptr;
+    void(APIENTRY* DrawRangeElements)(GLenum, GLuint, GLuint, GLsizei, GLenum, const void*) = nullptr;
+    void(APIENTRY* WindowPos2i)(GLint, GLint) = nullptr;
     PFNGLGENFRAMEBUFFERSPROC GenFramebuffers = nullptr;
     PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers = nullptr;
     PFNGLBINDFRAMEBUFFERPROC BindFramebuffer = nullptr;

@@ -43,8 +43,16 @@ using HKEY = HKEY__*;
 struct HKL__;
 using HKL = HKL__*;
 
+// Some C libraries (libjpeg) define TRUE and FALSE as macros; keep ours
+// declarable whatever was included first.
+#pragma push_macro("TRUE")
+#pragma push_macro("FALSE")
+#undef TRUE
+#undef FALSE
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
+#pragma pop_macro("TRUE")
+#pragma pop_macro("FALSE")
 
 constexpr DWORD MAX_PATH = 260;
 

@@ -55,6 +55,7 @@ struct WindowingState {
     HWND focus = nullptr;
     HWND foreground = nullptr;
     bool videoInitialisedHere = false;
+    bool openGlLibraryTried = false;
 
     std::vector<SdlEventListener*> listeners;
 

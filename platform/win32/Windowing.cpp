@@ -107,9 +107,18 @@ WindowRecord* PrimaryWindow() {
 }
 
 bool EnsureVideo() {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    Windowing().videoInitialisedHere = true;
+    WindowingState& state = Windowing();
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        state.videoInitialisedHere = true;
+    }
+    // One reference to the OpenGL library for the whole run: SDL would unload
+    // it with the last OpenGL window, and a driver that is loaded again for
+    // the next window costs time and leaves its allocations unattributable.
+    if (!state.openGlLibraryTried) {
+        state.openGlLibraryTried = true;
+        SDL_GL_LoadLibrary(nullptr);
+    }
     return true;
 }
 
@@ -268,12 +277,8 @@ BOOL DestroyWindow(HWND hwnd) {
         state.windows.erase(reinterpret_cast<std::uintptr_t>(hwnd));
     }
     if (window) SDL_DestroyWindow(window);
+    // SDL's video stays up for the rest of the run (see EnsureVideo).
     if (!AnyOwnedWindow()) state.keyDown.fill(false);
-    if (!AnyOwnedWindow() && state.videoInitialisedHere) {
-        ReleaseSdlCursors();
-        state.videoInitialisedHere = false;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
     return TRUE;
 }
 

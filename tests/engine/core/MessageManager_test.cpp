@@ -2,30 +2,56 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <thread>
+
+#include <unistd.h>
 
 #include "engine/core/Error.h"
 #include "engine/core/FilePaths.h"
 #include "engine/core/TempFolder.h"
+#include "platform/files/VirtualDrive.h"
 
 using namespace KestrelEngine;
 
 namespace {
 
-const std::string DATE = "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d{2}:\\d{2}:\\d{2} \\d{4}";
-
 const std::string HEADER = "<HTML><HEAD><TITLE>T Log</TITLE></HEAD><BODY bgcolor=\"#000000\">"
                            "<FONT color=\"#FFFFFF\"><FONT color=\"#FFFFFF\">======== </FONT>"
-                           "<FONT color=\"#00FF00\">T Log: " + DATE + "</FONT>"
+                           "<FONT color=\"#00FF00\">T Log: DATE</FONT>"
                            "<FONT color=\"#FFFFFF\"> ========<BR><BR></FONT>";
-const std::string FOOTER = "<FONT color=\"#FFFFFF\"><BR>======== </FONT><FONT color=\"#00FF00\">T Log end: " +
-                           DATE + "</FONT><FONT color=\"#FFFFFF\"> ========<BR></FONT></FONT></BODY></HTML>";
+const std::string FOOTER = "<FONT color=\"#FFFFFF\"><BR>======== </FONT><FONT color=\"#00FF00\">T Log end: "
+                           "DATE</FONT><FONT color=\"#FFFFFF\"> ========<BR></FONT></FONT></BODY></HTML>";
 
-std::string Escape(const std::string& text)
+// The ctime form "Wed Jun 30 21:49:08 1993": 24 characters.
+bool IsCtimeText(const std::string& t)
 {
-    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-    return std::regex_replace(text, special, R"(\$&)");
+    if (t.size() != 24 || t[3] != ' ' || t[7] != ' ' || t[10] != ' ' || t[13] != ':' || t[16] != ':' || t[19] != ' ')
+        return false;
+    for (int i : {11, 12, 14, 15, 17, 18, 20, 21, 22, 23})
+        if (!std::isdigit(static_cast<unsigned char>(t[i])))
+            return false;
+    return std::isdigit(static_cast<unsigned char>(t[9])) && (t[8] == ' ' || std::isdigit(static_cast<unsigned char>(t[8])));
+}
+
+// Replaces each date after a banner with DATE; a malformed date stays, so the
+// comparison fails.
+std::string MaskDates(std::string html)
+{
+    for (const std::string banner : {"T Log: ", "T Log end: "}) {
+        const size_t at = html.find(banner);
+        if (at != std::string::npos && IsCtimeText(html.substr(at + banner.size(), 24)))
+            html.replace(at + banner.size(), 24, "DATE");
+    }
+    return html;
+}
+
+size_t Count(const std::string& text, const std::string& piece)
+{
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
+        ++n;
+    return n;
 }
 
 } // namespace
@@ -46,16 +72,16 @@ TEST(MessageManager, WritesEveryKindByteForByte)
         log.Write(static_cast<MessageType>(9), "odd");
         EXPECT_THROW(log.LogFatal("z"), FatalError);
     }
-    const std::string body = Escape(
+    const std::string body =
         "a<BR>b<BR>"
         "<FONT color=\"#00FF00\">h <b>&<BR></FONT>"
         "<FONT color=\"#7F7F7F\"><BR>Warning: w!<BR><BR></FONT>"
         "<FONT color=\"#FF0000\"><BR>Error: x!<BR><BR></FONT>"
         "......<FONT color=\"#FF0000\">Error: y!<BR></FONT>"
         "<FONT color=\"#FFFFFF\">odd</FONT>"
-        "<FONT color=\"#FF0000\">PROGRAM ABORTING: z<BR></FONT>");
+        "<FONT color=\"#FF0000\">PROGRAM ABORTING: z<BR></FONT>";
     const std::string html = dir.ReadFile("run.html");
-    EXPECT_TRUE(std::regex_match(html, std::regex(HEADER + body + FOOTER))) << html;
+    EXPECT_EQ(MaskDates(html), HEADER + body + FOOTER);
     EXPECT_EQ(html.find('\n'), std::string::npos);
 }
 
@@ -117,7 +143,7 @@ TEST(MessageManager, ReopenPerMessageAppendsAndCloses)
     log.LogMessage("one");
     // The file is closed between messages, so it is complete on disk already.
     std::string html = dir.ReadFile("r.html");
-    EXPECT_TRUE(std::regex_match(html, std::regex(HEADER + "one<BR>"))) << html;
+    EXPECT_EQ(MaskDates(html), HEADER + "one<BR>");
     log.LogWarning("two");
     html = dir.ReadFile("r.html");
     EXPECT_NE(html.find("one<BR><FONT color=\"#7F7F7F\"><BR>Warning: two!<BR><BR></FONT>"), std::string::npos);
@@ -141,9 +167,7 @@ TEST(MessageManager, TwoThreadsLogAtOnce)
     }
     const std::string html = dir.ReadFile("mt.html");
     // Every message reached the file whole, none interleaved with another.
-    int whole = 0;
-    const std::regex message("([ab])\\1{31}<BR>");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), message); it != std::sregex_iterator(); ++it)
-        ++whole;
-    EXPECT_EQ(whole, 2 * PER_THREAD);
+    EXPECT_EQ(Count(html, std::string(32, 'a') + "<BR>"), static_cast<size_t>(PER_THREAD));
+    EXPECT_EQ(Count(html, std::string(32, 'b') + "<BR>"), static_cast<size_t>(PER_THREAD));
+    EXPECT_EQ(Count(html, "<BR>"), 2u * PER_THREAD + 4);  // and the banners' own four
 }

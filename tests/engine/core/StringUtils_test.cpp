@@ -32,6 +32,8 @@ TEST(StringUtils, NumberFormats)
         {FloatToString(3.14159f, 2), "3.14"},
         {FloatToString(2.5f, 0), "2"},
         {FloatToString(-0.25f, 2), "-0.25"},
+        {IntToString(5, -2), "5"},                        // no malformed pattern
+        {FloatToString(1e30f, 60).size() == 63 ? "cut" : "", "cut"},  // cut to the buffer
         {BoolToString(true), "1"},
         {BoolToString(false), "0"},
     };

@@ -79,13 +79,18 @@ TEST_F(JpegTest, DamagedStreamsFailWithoutEndingTheProgram)
         std::vector<uint8_t> bytes;
     };
     std::vector<uint8_t> noFrame(whole.begin(), whole.begin() + 20);  // header cut before the frame
-    std::vector<uint8_t> badMarker = whole;
-    badMarker[2] = 0x12;  // not a marker after SOI
+    std::vector<uint8_t> badPrecision = whole;
+    for (size_t i = 0; i + 4 < badPrecision.size(); ++i) {
+        if (badPrecision[i] == 0xFF && badPrecision[i + 1] == 0xC0) {
+            badPrecision[i + 4] = 7;  // frame sample precision libjpeg refuses
+            break;
+        }
+    }
     const Case cases[] = {
         {"cut in the header", noFrame},
         {"garbage", std::vector<uint8_t>(300, 0xAB)},
         {"empty", {}},
-        {"broken marker", badMarker},
+        {"bad frame header", badPrecision},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,31 @@
+// TGA reader: any bytes as a file, plain or run-length coded; a bad one must
+// only ever raise FileError.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/core/Error.h"
+#include "engine/core/FileBinary.h"
+#include "engine/core/MessageManager.h"
+#include "engine/render/Image.h"
+#include "engine/render/ImageFileTGA.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 22))
+        return 0;
+    // Run-length data may legitimately describe 128 pixels per byte; keep
+    // the fuzzer's pictures small as libjpeg-turbo's own fuzzers do.
+    if (size >= 16 && static_cast<uint64_t>(data[12] | (data[13] << 8)) * (data[14] | (data[15] << 8)) > (1u << 20))
+        return 0;
+    KestrelEngine::MessageManager log("fuzz", false, false, "", "");
+    KestrelEngine::FileBinary file(&log, "fuzz.tga", false, false, true, static_cast<uint32_t>(size), data);
+    KestrelEngine::Image image;
+    try {
+        KestrelEngine::ImageFileTGA::Read(image, &log, file, "fuzz.tga");
+    } catch (const KestrelEngine::FileError&) {
+        return 0;
+    }
+    if (image.IsEmpty() || image.GetWidth() == 0 || image.GetHeight() == 0)
+        __builtin_trap();
+    return 0;
+}
