@@ -95,10 +95,13 @@ function(kestrel_tests)
       # suppression can match. Our own code is leak-checked by the unit tests.
       list(TRANSFORM env REPLACE "detect_leaks=1" "detect_leaks=0")
     endif()
+    # gtest_discover_tests passes only the first item of a list-valued
+    # property, so the environment rides in front of the command instead.
+    set_property(TARGET ${exe} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${env})
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS ${label} ENVIRONMENT "${env}")
+      PROPERTIES LABELS ${label})
   endforeach()
 endfunction()
 

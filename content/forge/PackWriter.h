@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/PackFile.h"
+
 namespace Forge {
 
 struct PackEntry {
@@ -18,8 +20,8 @@ struct PackEntry {
 };
 
 struct PackOptions {
-    std::string magic = "KEPAK";
-    uint32_t version = 100;
+    std::string magic = KestrelEngine::PackFile::MAGIC;
+    uint32_t version = KestrelEngine::PackFile::VERSION;
     int64_t lengthDelta = 0;    // added to the stored total length
     bool zeroTerminateNames = false;
 };

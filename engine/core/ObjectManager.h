@@ -100,17 +100,32 @@ public:
     template <typename F>
     void ForEach(F&& fn)
     {
-        ++walkDepth;
-        try {
-            for (std::size_t i = 0; i < slots.size(); ++i)
-                if (T* object = slots[i])
-                    fn(object);
-        } catch (...) {
-            EndWalk();
-            throw;
-        }
-        EndWalk();
+        WalkGuard guard(*this);
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            if (T* object = slots[i])
+                fn(object);
     }
+
+    // For owners that walk GetSlots() by index themselves: while a guard lives,
+    // removals leave null slots in place; the pool compacts when the last
+    // guard goes. Re-read GetSlotCount() each step, since additions may append.
+    class WalkGuard {
+    public:
+        explicit WalkGuard(ObjectManager& pool) : pool(&pool) { ++pool.walkDepth; }
+        WalkGuard(WalkGuard&& other) noexcept : pool(other.pool) { other.pool = nullptr; }
+        WalkGuard(const WalkGuard&) = delete;
+        WalkGuard& operator=(const WalkGuard&) = delete;
+        WalkGuard& operator=(WalkGuard&&) = delete;
+        ~WalkGuard()
+        {
+            if (pool)
+                pool->EndWalk();
+        }
+
+    private:
+        ObjectManager* pool;
+    };
+    WalkGuard Walk() { return WalkGuard(*this); }
 
     uint32_t GetCount() const { return count; }
     std::size_t GetSlotCount() const { return slots.size(); }

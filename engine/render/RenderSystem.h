@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -15,11 +16,14 @@
 
 namespace KestrelEngine {
 
+class Camera;
 class Config;
 class Image;
 class IndexBuffer;
+class Light;
 class MessageManager;
 class Texture2D;
+class TextureManager;
 class VertexBuffer;
 class Window;
 struct EngineVariables;
@@ -60,6 +64,11 @@ public:
     virtual IndexBuffer* CreateIndexBuffer(bool dynamic, uint32_t indexCount) = 0;
     virtual IndexBuffer* CreateIndexBuffer(bool dynamic, const IndexBuffer& source) = 0;
     virtual IndexBuffer* CreateIndexBuffer(const IndexBuffer& source) = 0;
+    virtual Camera* CreateCamera(int32_t projectionType) = 0;
+    // The images stay the caller's.
+    virtual Texture2D* CreateTexture(TextureManager* manager, const std::string& key, Image* diffuse,
+                                     Image* opacity, bool mipMapping) = 0;
+    virtual Light* CreateLight(int32_t lightIndex) = 0;
     virtual void CaptureScreen(Image& out) = 0;
 
     // Sizes the caches and sends the defaults; once, after the device exists.

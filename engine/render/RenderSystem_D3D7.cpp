@@ -12,7 +12,7 @@
 #include "engine/core/StringUtils.h"
 #include "engine/core/VideoMode.h"
 #include "engine/core/Window.h"
-#include "engine/render/RenderSystem_D3D7Textures.h"
+#include "engine/render/Texture2D_D3D7.h"
 #include "platform/win32/Windowing.h"
 
 namespace KestrelEngine {
@@ -669,7 +669,7 @@ void RenderSystem_D3D7::RemoveTexture(Texture2D_D3D7* texture)
 {
     auto found = std::find(liveTextures.begin(), liveTextures.end(), texture);
     if (found == liveTextures.end()) {
-        log->LogFatal("RenderSystem_D3D7: Failed to remove texture \"" + TextureKeyOf(texture) + "\"");
+        log->LogFatal("RenderSystem_D3D7: Failed to remove texture \"" + texture->GetKey() + "\"");
     }
     liveTextures.erase(found);
 }
@@ -677,14 +677,14 @@ void RenderSystem_D3D7::RemoveTexture(Texture2D_D3D7* texture)
 void RenderSystem_D3D7::ReleaseTextureSurfaces()
 {
     for (Texture2D_D3D7* texture : liveTextures) {
-        ReleaseTextureSurface(texture);
+        texture->ReleaseSurface();
     }
 }
 
 void RenderSystem_D3D7::RestoreTextureSurfaces()
 {
     for (Texture2D_D3D7* texture : liveTextures) {
-        RestoreTextureSurface(texture);
+        texture->Restore();
     }
 }
 

@@ -36,6 +36,10 @@ public:
     IndexBuffer* CreateIndexBuffer(bool dynamic, uint32_t indexCount) override;
     IndexBuffer* CreateIndexBuffer(bool dynamic, const IndexBuffer& source) override;
     IndexBuffer* CreateIndexBuffer(const IndexBuffer& source) override;
+    Camera* CreateCamera(int32_t projectionType) override;
+    Texture2D* CreateTexture(TextureManager* manager, const std::string& key, Image* diffuse, Image* opacity,
+                             bool mipMapping) override;
+    Light* CreateLight(int32_t lightIndex) override;
     // Never fails toward the caller: a failure gives a white picture.
     void CaptureScreen(Image& out) override;
 

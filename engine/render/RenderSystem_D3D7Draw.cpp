@@ -11,7 +11,9 @@
 #include "engine/render/Image.h"
 #include "engine/render/IndexBuffer_D3D7.h"
 #include "engine/render/RenderSystem_D3D7.h"
-#include "engine/render/RenderSystem_D3D7Textures.h"
+#include "engine/render/Camera_D3D7.h"
+#include "engine/render/Light_D3D7.h"
+#include "engine/render/Texture2D_D3D7.h"
 #include "engine/render/VertexBuffer_D3D7.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/Windowing.h"
@@ -253,6 +255,22 @@ IndexBuffer* RenderSystem_D3D7::CreateIndexBuffer(const IndexBuffer& source)
     return new IndexBuffer_D3D7(source);
 }
 
+Camera* RenderSystem_D3D7::CreateCamera(int32_t projectionType)
+{
+    return new Camera_D3D7(this, projectionType);
+}
+
+Texture2D* RenderSystem_D3D7::CreateTexture(TextureManager* manager, const std::string& key, Image* diffuse,
+                                            Image* opacity, bool mipMapping)
+{
+    return new Texture2D_D3D7(log, config, manager, this, key, diffuse, opacity, mipMapping);
+}
+
+Light* RenderSystem_D3D7::CreateLight(int32_t lightIndex)
+{
+    return new Light_D3D7(log, this, lightIndex);
+}
+
 // --- screen capture ----------------------------------------------------------
 
 void RenderSystem_D3D7::CaptureScreen(Image& out)
@@ -435,7 +453,9 @@ void RenderSystem_D3D7::UpdateTexture(uint32_t stage)
     if (device == nullptr || stage >= textures.size()) {
         return;
     }
-    IDirectDrawSurface7* surface = TextureSurfaceOf(textures[stage]);
+    // Every texture in the cache was made by this render system.
+    auto* texture = static_cast<Texture2D_D3D7*>(textures[stage]);
+    IDirectDrawSurface7* surface = texture != nullptr ? texture->GetSurface() : nullptr;
     CheckResult("RenderSystem_D3D7::UpdateTexture", device->SetTexture(stage, surface));
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ddraw/DDrawSurface.h"
 #include "platform/ddraw/DirectDrawObject.h"
 #include "platform/ddraw/GlDDrawDriver.h"
+#include "platform/ddraw/PixelCodec.h"
 
 namespace Platform {
 
@@ -163,6 +164,44 @@ HRESULT DirectDrawCreateEx(GUID* guid, void** out, REFIID iid, void* outer)
         driver->Record(std::move(call));
     }
     return hr;
+}
+
+bool ReadBackBufferPixels(std::vector<std::uint8_t>& out, DWORD& width, DWORD& height)
+{
+    DDrawDriver* driver = ActiveDDrawDriver();
+    DDrawSurface* target = driver->device ? driver->device->Target() : nullptr;
+    if (!target || !target->Pixels() || driver->ReadRenderTarget(target) != DD_OK)
+        return false;
+    width = target->Width();
+    height = target->Height();
+    out.resize(std::size_t(width) * height * 4);
+    PixelCodec codec(target->Desc().ddpfPixelFormat);
+    for (DWORD y = 0; y < height; ++y)
+        for (DWORD x = 0; x < width; ++x) {
+            Rgba8 c = codec.Unpack(codec.Read(target->Pixels() + y * target->Pitch() + x * codec.BytesPerPixel()));
+            std::uint8_t* p = out.data() + (std::size_t(y) * width + x) * 4;
+            p[0] = c.b;
+            p[1] = c.g;
+            p[2] = c.r;
+            p[3] = 0;
+        }
+    return true;
+}
+
+} // namespace Platform
+
+#include "platform/ddraw/DDrawTesting.h"
+
+namespace Platform {
+
+void InjectDeviceLoss(HRESULT testResult)
+{
+    ActiveDDrawDriver()->LoseDevice(testResult);
+}
+
+void EndDeviceLoss()
+{
+    ActiveDDrawDriver()->RegainDevice();
 }
 
 } // namespace Platform

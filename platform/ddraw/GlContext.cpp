@@ -62,6 +62,11 @@ bool GlContext::Attach(SDL_Window* newWindow)
         }
         return true;
     }
+    // Keep the driver loaded for the whole process: windows come and go (in
+    // tests), and a driver unloaded and loaded again costs time and leaves
+    // its allocations unaccounted.
+    static const bool pinned = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)pinned;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);

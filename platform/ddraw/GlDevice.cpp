@@ -125,11 +125,8 @@ void GlDevice::ForgetGlState()
     std::fill(std::begin(applied), std::end(applied), UNKNOWN);
     appliedHasZ = appliedHasStencil = appliedColoured = -1;
     activeUnit = -1;
-    enabledUnits = 0xFFFFFFFFu;
     for (StageShadow& s : stages)
         s = StageShadow();
-    for (StageShadow& s : stages)
-        s.enabled = true; // unknown: switched off explicitly on first use
     dirty = DIRTY_ALL;
 }
 
@@ -505,21 +502,21 @@ void GlDevice::ApplyStage(DWORD unit, DDrawSurface* texture)
     const DWORD* ss = state.stageStates[unit];
     Active(unit);
     if (!texture) {
-        if (sh.enabled) {
+        if (sh.enabled != 0) {
             glDisable(GL_TEXTURE_2D);
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
             CountGlCalls(2);
-            sh.enabled = false;
+            sh.enabled = 0;
         }
         return;
     }
     DDrawSurface* root = texture->MipRoot();
     DWORD levels = context->BindTexture(root, sh.texture);
-    if (!sh.enabled) {
+    if (sh.enabled != 1) {
         glEnable(GL_TEXTURE_2D);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         CountGlCalls(2);
-        sh.enabled = true;
+        sh.enabled = 1;
     }
 
     // Sampling belongs to the texture object in OpenGL: make it match this
@@ -682,7 +679,7 @@ HRESULT GlDevice::DoDraw(D3DPRIMITIVETYPE type, DWORD vertexFormat, const void* 
         CountGlCalls(1);
     }
     for (DWORD unit = 0; unit < MAX_TEXTURE_STAGES; ++unit)
-        if (stages[unit].enabled) {
+        if (stages[unit].enabled == 1) {
             Active(unit);
             glTexCoordPointer(2, GL_FLOAT, stride, uv);
             CountGlCalls(1);

@@ -29,7 +29,7 @@ protected:
 
 private:
     struct StageShadow {
-        bool enabled = false;
+        int enabled = -1; // -1: unknown
         GLuint texture = 0;
         DWORD combine[7] = {};
         bool combineValid = false;
@@ -54,7 +54,6 @@ private:
     DWORD applied[RENDER_STATE_COUNT];
     int appliedHasZ = -1, appliedHasStencil = -1, appliedColoured = -1;
     int activeUnit = -1;
-    DWORD enabledUnits = 0; // client texture-coordinate arrays switched on
     StageShadow stages[MAX_TEXTURE_STAGES];
 };
 

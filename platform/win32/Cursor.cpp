@@ -83,14 +83,6 @@ POINT WindowOrigin() {
 
 } // namespace
 
-void ReleaseSdlCursors() {
-    for (auto& entry : Cursors()) {
-        if (entry.second->cursor) SDL_FreeCursor(entry.second->cursor);
-        entry.second->cursor = nullptr;
-        entry.second->tried = false;
-    }
-}
-
 void ApplyCurrentCursor() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     Realise(currentCursor);

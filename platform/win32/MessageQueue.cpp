@@ -68,12 +68,10 @@ void OnKey(const SDL_KeyboardEvent& key, bool up) {
 void OnText(const SDL_TextInputEvent& text) {
     WindowRecord* record = RecordForSdlWindow(text.windowID);
     std::u16string units = Utf8ToWide(text.text);
-    for (char16_t unit : units) {
-        // The window is an ANSI window: its characters come in the code page.
-        unsigned char byte = '?';
-        WideToCodePageChar(unit, &byte);
-        Post(record, WM_CHAR, static_cast<WPARAM>(byte), 1);
-    }
+    // Characters are posted as UTF-16 units, not code-page bytes, so that a
+    // player can type any letter the fonts have, whatever the code page.
+    for (char16_t unit : units)
+        Post(record, WM_CHAR, static_cast<WPARAM>(unit), 1);
 }
 
 void OnWindowEvent(const SDL_WindowEvent& event) {
@@ -106,7 +104,9 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
         }
         break;
     case SDL_WINDOWEVENT_MAXIMIZED:
-        if (!record->maximized) {
+        // Entering desktop fullscreen can look like a maximise to some window
+        // managers; only a real one is a request.
+        if (!record->maximized && !(record->sdl && (SDL_GetWindowFlags(record->sdl) & SDL_WINDOW_FULLSCREEN))) {
             ++record->hostMaximizePending;
             Post(record, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
         }
@@ -307,7 +307,9 @@ LRESULT DispatchMessageA(const MSG* msg) {
     if (hostMaximize) {
         // The host maximised already; the procedure kept it from happening.
         WindowRecord* still = FindWindowRecord(hwnd);
-        if (still && !still->maximizeLetThrough && still->sdl) SDL_RestoreWindow(still->sdl);
+        if (still && !still->maximizeLetThrough && still->sdl &&
+            !(SDL_GetWindowFlags(still->sdl) & SDL_WINDOW_FULLSCREEN))
+            SDL_RestoreWindow(still->sdl);
     }
     return result;
 }

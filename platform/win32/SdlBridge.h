@@ -34,4 +34,9 @@ void PumpSdlEvents();
 
 // Tests inject events through SDL_PushEvent and then pump.
 
+// Starts SDL's video (and its OpenGL library) when it is not up yet; true when
+// it is up. Video then stays up for the rest of the run: nothing in the
+// platform may quit it, since SDL frees its cursors and unloads OpenGL with it.
+bool InitSdlVideo();
+
 } // namespace Platform

@@ -54,7 +54,6 @@ struct WindowingState {
 
     HWND focus = nullptr;
     HWND foreground = nullptr;
-    bool videoInitialisedHere = false;
     bool openGlLibraryTried = false;
 
     std::vector<SdlEventListener*> listeners;
@@ -72,8 +71,6 @@ WindowRecord* FindWindowRecord(HWND hwnd);
 // window, else the first one with a window procedure, else the first.
 WindowRecord* PrimaryWindow();
 bool EnsureVideo();
-// Called before SDL's video goes away: SDL frees its cursors with it.
-void ReleaseSdlCursors();
 void ApplyCurrentCursor();
 
 // Virtual-key code for an SDL key (generic codes for the modifiers), the

@@ -108,10 +108,7 @@ WindowRecord* PrimaryWindow() {
 
 bool EnsureVideo() {
     WindowingState& state = Windowing();
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-        state.videoInitialisedHere = true;
-    }
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     // One reference to the OpenGL library for the whole run: SDL would unload
     // it with the last OpenGL window, and a driver that is loaded again for
     // the next window costs time and leaves its allocations unattributable.
@@ -121,6 +118,8 @@ bool EnsureVideo() {
     }
     return true;
 }
+
+bool InitSdlVideo() { return EnsureVideo(); }
 
 SDL_Window* GetSdlWindow(HWND hwnd) {
     WindowRecord* record = FindWindowRecord(hwnd);

@@ -238,7 +238,7 @@ int GetSystemMetrics(int index);
 // Messages. PeekMessageA pumps SDL's events first and hands out one message
 // per call; TranslateMessage adds WM_CHAR for Enter, Backspace, Tab and Escape
 // (typed text arrives as WM_CHAR from the host's text input, one message per
-// character, in the current code page, '?' where it has no character).
+// character, as UTF-16 units whatever the current code page).
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageA(const MSG* msg);

@@ -21,8 +21,10 @@ std::string DatagenPath()
 
 std::string SourcesDir()
 {
-    const char* source = std::getenv("KESTREL_SOURCE_DIR");
-    return std::string(source ? source : ".") + "/content/sources";
+    if (const char* source = std::getenv("KESTREL_SOURCE_DIR"))
+        return std::string(source) + "/content/sources";
+    // This file sits at tests/content/datagen/ of the source tree.
+    return (std::filesystem::path(__FILE__).parent_path() / "../../../content/sources").lexically_normal().string();
 }
 
 int RunDatagen(const std::string& out)

@@ -113,6 +113,26 @@ TEST_F(PoolTest, WalkToleratesRemoval)
     EXPECT_EQ(Ids(pool), (std::vector<int>{4}));  // compacted once the walk ended
 }
 
+TEST_F(PoolTest, IndexWalkUnderGuardKeepsSlots)
+{
+    for (Tracked* t : {&p, &q, &r})
+        pool.Add(t);
+    std::vector<int> visited;
+    {
+        auto guard = pool.Walk();
+        for (std::size_t i = 0; i < pool.GetSlotCount(); ++i) {
+            Tracked* t = pool.GetSlot(i);
+            if (!t)
+                continue;
+            visited.push_back(t->id);
+            pool.Remove(t);  // an owner destroying as it goes
+        }
+        EXPECT_EQ(pool.GetSlotCount(), 3u);
+    }
+    EXPECT_EQ(visited, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(pool.GetSlotCount(), 0u);
+}
+
 TEST_F(PoolTest, ObjectAddedDuringWalkTakesFreedSlot)
 {
     for (Tracked* t : {&p, &q, &r})

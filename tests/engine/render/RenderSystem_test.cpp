@@ -74,6 +74,9 @@ public:
     IndexBuffer* CreateIndexBuffer(bool d, uint32_t n) override { return new IndexBuffer_D3D7(nullptr, d, n); }
     IndexBuffer* CreateIndexBuffer(bool d, const IndexBuffer& s) override { return new IndexBuffer_D3D7(d, s); }
     IndexBuffer* CreateIndexBuffer(const IndexBuffer& s) override { return new IndexBuffer_D3D7(s); }
+    Camera* CreateCamera(int32_t) override { return nullptr; }
+    Texture2D* CreateTexture(TextureManager*, const std::string&, Image*, Image*, bool) override { return nullptr; }
+    Light* CreateLight(int32_t) override { return nullptr; }
     void CaptureScreen(Image&) override {}
     void SetMaterial(const Color&, const Color&, const Color&, const Color&, float) override { ++sent["Material"]; }
 

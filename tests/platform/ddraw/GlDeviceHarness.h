@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -229,8 +230,12 @@ inline ::testing::AssertionResult Near(std::uint32_t actual, std::uint32_t expec
     for (int shift : {16, 8, 0}) {
         int a = (actual >> shift) & 255, e = (expected >> shift) & 255;
         if (a - e > tolerance || e - a > tolerance)
-            return ::testing::AssertionFailure()
-                   << std::hex << "0x" << (actual & 0xFFFFFF) << " is not near 0x" << (expected & 0xFFFFFF);
+        {
+            char text[64];
+            std::snprintf(text, sizeof text, "0x%06X is not near 0x%06X", unsigned(actual & 0xFFFFFF),
+                          unsigned(expected & 0xFFFFFF));
+            return ::testing::AssertionFailure() << text;
+        }
     }
     return ::testing::AssertionSuccess();
 }

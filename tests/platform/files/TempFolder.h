@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -20,8 +20,8 @@ public:
         host = mkdtemp(pattern);
     }
     ~TempFolder() {
-        std::string command = "rm -rf '" + host + "'";
-        if (std::system(command.c_str()) != 0) std::perror("rm");
+        std::error_code ignored;
+        std::filesystem::remove_all(host, ignored);
     }
     // The folder (or a path under it, relative with '/') in Windows form.
     std::string Windows(const std::string& relative = "") const {

@@ -26,7 +26,7 @@ bool letMaximizeThrough = false;
 
 // Handles close requests itself, as the game's window does; everything else
 // goes to the default handling.
-LRESULT CALLBACK_TestProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (received) received->push_back({message, wParam, lParam});
     if (message == WM_CLOSE) return 0;
     if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MAXIMIZE && !letMaximizeThrough) return 0;
@@ -42,7 +42,7 @@ protected:
         letMaximizeThrough = false;
         WNDCLASSA windowClass;
         windowClass.style = CS_HREDRAW | CS_VREDRAW;
-        windowClass.lpfnWndProc = CALLBACK_TestProc;
+        windowClass.lpfnWndProc = TestWindowProc;
         windowClass.hInstance = GetModuleHandleA(nullptr);
         windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
         windowClass.lpszClassName = CLASS_NAME;
@@ -230,12 +230,12 @@ TEST_F(WindowMessages, AsyncKeyStateFollowsThePumpedEvents) {
     EXPECT_EQ(GetAsyncKeyState(300), 0);
 }
 
-TEST_F(WindowMessages, TypedTextArrivesAsCharactersOfTheCodePage) {
+TEST_F(WindowMessages, TypedTextArrivesAsUtf16UnitsWhateverTheCodePage) {
     SetCurrentCodePage(1251);
     PushKey(SDL_SCANCODE_A, SDLK_a, true);
     PushText("a\xD1\x8F"); // "aя"
     PushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
-    PushText("\xE2\x82\xAC\xC3\xA9"); // the euro sign is in 1251, é is not
+    PushText("\xE2\x82\xAC\xC3\xA9\xF0\x9F\x98\x80"); // euro, é, and one beyond 16 bits
     Drain();
     std::vector<UINT> order;
     std::vector<WPARAM> chars;
@@ -243,8 +243,9 @@ TEST_F(WindowMessages, TypedTextArrivesAsCharactersOfTheCodePage) {
         if (r.message == WM_KEYDOWN || r.message == WM_CHAR) order.push_back(r.message);
         if (r.message == WM_CHAR) chars.push_back(r.wParam);
     }
-    EXPECT_EQ(order, (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_CHAR, WM_KEYDOWN, WM_CHAR, WM_CHAR, WM_CHAR}));
-    EXPECT_EQ(chars, (std::vector<WPARAM>{'a', 0xFF, 13, 0x88, '?'}));
+    EXPECT_EQ(order, (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_CHAR, WM_KEYDOWN, WM_CHAR, WM_CHAR, WM_CHAR,
+                                         WM_CHAR, WM_CHAR}));
+    EXPECT_EQ(chars, (std::vector<WPARAM>{'a', 0x044F, 13, 0x20AC, 0xE9, 0xD83D, 0xDE00}));
 }
 
 TEST_F(WindowMessages, FocusMinimiseAndRestoreBecomeActivationAndSystemCommands) {
