@@ -5,7 +5,9 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/FilePaths.h"
+#include "engine/core/MessageManager.h"
 #include "engine/core/StringUtils.h"
+#include "platform/files/ReplacingFile.h"
 
 namespace KestrelEngine {
 
@@ -25,9 +27,14 @@ FileBinary::FileBinary(MessageManager* log, const std::string& name, bool write,
     : log(log), name(name), writeFlag(write)
 {
     if (write) {
-        stream = OpenFile(StreamPath(name), "wb");
-        if (!stream)
+        // Written files (configuration, profiles, scores, captures) replace
+        // the old file only once complete, so a crash never leaves half of one.
+        replacing = std::make_unique<Platform::ReplacingFile>(StreamPath(name));
+        stream = replacing->GetStream();
+        if (!stream) {
+            replacing.reset();
             throw FileError("Failed to open \"" + name + "\" file");
+        }
         size = 0;
     } else if (fromMemory) {
         size = memorySize;
@@ -72,8 +79,12 @@ FileBinary::FileBinary(MessageManager* log, const std::string& name, std::unique
 
 FileBinary::~FileBinary()
 {
-    if (stream)
+    if (replacing) {
+        if (!replacing->Commit() && log)
+            log->LogError("FileBinary: failed to write \"" + name + "\" file");
+    } else if (stream) {
         std::fclose(stream);
+    }
 }
 
 void FileBinary::Read(void* destination, uint32_t n, uint32_t* countRead)

@@ -7,6 +7,10 @@
 #include <memory>
 #include <string>
 
+namespace Platform {
+class ReplacingFile;
+}
+
 namespace KestrelEngine {
 
 class MessageManager;
@@ -47,6 +51,7 @@ private:
     MessageManager* log;
     std::string name;
     std::FILE* stream = nullptr;
+    std::unique_ptr<Platform::ReplacingFile> replacing;  // write files only
     bool writeFlag = false;
     uint32_t size = 0;
     uint32_t position = 0;

@@ -12,6 +12,8 @@ constexpr uint32_t SHADER_FILE_VERSION = 211;
 // Header through the stage count.
 constexpr uint32_t SHADER_FILE_HEADER_SIZE = 101;
 constexpr uint32_t SHADER_MAX_STAGES = 2;
+// A numbered stage loads one image per frame; more than this is a bad file.
+constexpr uint32_t SHADER_MAX_NUMBERED_FRAMES = 1024;
 
 constexpr const char* MODEL_FILE_MAGIC = "KEMLF";
 constexpr uint32_t MODEL_FILE_VERSION_OLD = 201;  // bone records without a pivot

@@ -202,6 +202,8 @@ void ShaderDescriptor::ReadFile(FileManager* files, const std::string& fileName)
         const bool numberedOpacity = mode == ShaderStage::ANIMATION_NUMBERED_OPACITY ||
                                      mode == ShaderStage::ANIMATION_NUMBERED_BOTH;
         std::string probe;
+        if ((numberedDiffuse || numberedOpacity) && frameCount > SHADER_MAX_NUMBERED_FRAMES)
+            throw FileError(formatText);
         if ((numberedDiffuse && !MakeNumberedName(names[0], frameCount, 0, probe)) ||
             (numberedOpacity && !names[1].empty() && !MakeNumberedName(names[1], frameCount, 0, probe)))
             throw FileError(formatText);

@@ -9,29 +9,6 @@
 
 namespace Platform {
 
-// The same 16-byte identifier the other COM-like stand-ins use; whichever
-// header comes first defines it.
-#ifndef PLATFORM_GUID_DEFINED
-#define PLATFORM_GUID_DEFINED
-struct GUID {
-    std::uint32_t data1 = 0;
-    std::uint16_t data2 = 0;
-    std::uint16_t data3 = 0;
-    std::uint8_t data4[8] = {};
-};
-inline bool operator==(const GUID& a, const GUID& b)
-{
-    if (a.data1 != b.data1 || a.data2 != b.data2 || a.data3 != b.data3)
-        return false;
-    for (int i = 0; i < 8; ++i)
-        if (a.data4[i] != b.data4[i])
-            return false;
-    return true;
-}
-inline bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
-using REFGUID = const GUID&;
-using REFIID = const GUID&;
-#endif
 using REFCLSID = const GUID&;
 
 // Interface and device identifiers (our own numbers).

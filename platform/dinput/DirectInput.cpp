@@ -6,10 +6,6 @@
 
 namespace Platform {
 
-bool operator==(const GUID& a, const GUID& b) {
-    return a.data1 == b.data1 && a.data2 == b.data2 && a.data3 == b.data3 &&
-           std::memcmp(a.data4, b.data4, sizeof(a.data4)) == 0;
-}
 
 // Identities of our own choosing: only this stand-in compares them.
 const GUID GUID_SysKeyboard = {0x4B455901u, 0x0007, 0x0001, {'k', 'e', 'y', 'b', 'o', 'a', 'r', 'd'}};

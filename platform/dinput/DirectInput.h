@@ -19,16 +19,6 @@
 
 namespace Platform {
 
-struct GUID {
-    std::uint32_t data1 = 0;
-    std::uint16_t data2 = 0;
-    std::uint16_t data3 = 0;
-    std::uint8_t data4[8] = {};
-};
-bool operator==(const GUID& a, const GUID& b);
-inline bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
-using REFGUID = const GUID&;
-using REFIID = const GUID&;
 
 extern const GUID GUID_SysKeyboard;
 extern const GUID GUID_SysMouse;

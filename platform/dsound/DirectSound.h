@@ -13,24 +13,6 @@
 
 namespace Platform {
 
-struct GUID {
-    DWORD data1 = 0;
-    WORD data2 = 0;
-    WORD data3 = 0;
-    BYTE data4[8] = {};
-};
-
-inline bool operator==(const GUID& a, const GUID& b)
-{
-    if (a.data1 != b.data1 || a.data2 != b.data2 || a.data3 != b.data3)
-        return false;
-    for (int i = 0; i < 8; ++i)
-        if (a.data4[i] != b.data4[i])
-            return false;
-    return true;
-}
-
-using REFIID = const GUID&;
 
 // {279AFA84-4981-11CE-A521-0020AF0BE560}
 constexpr GUID IID_IDirectSound3DListener = {0x279AFA84, 0x4981, 0x11CE,

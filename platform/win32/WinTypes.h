@@ -94,4 +94,25 @@ union LARGE_INTEGER {
 constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
 constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
 
+// The 16-byte identifier of the COM-like stand-ins (interfaces, devices).
+struct GUID {
+    DWORD data1 = 0;
+    WORD data2 = 0;
+    WORD data3 = 0;
+    BYTE data4[8] = {};
+};
+
+constexpr bool operator==(const GUID& a, const GUID& b)
+{
+    if (a.data1 != b.data1 || a.data2 != b.data2 || a.data3 != b.data3)
+        return false;
+    for (int i = 0; i < 8; ++i)
+        if (a.data4[i] != b.data4[i])
+            return false;
+    return true;
+}
+constexpr bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
+using REFGUID = const GUID&;
+using REFIID = const GUID&;
+
 } // namespace Platform

@@ -1,0 +1,94 @@
+// Decoding 60 seconds of Ogg Vorbis through the engine's reader (32 KB
+// reads over the engine's file, as a stream is refilled) against Debian's
+// oggdec on the same file in the same run. ratio = ours / oggdec.
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "content/forge/OggWriter.h"
+#include "content/forge/WavWriter.h"
+#include "engine/core/FileManager.h"
+#include "engine/core/MessageManager.h"
+#include "engine/sound/SoundFileReaderOGG.h"
+#include "platform/files/VirtualDrive.h"
+
+extern char** environ;
+
+using namespace KestrelEngine;
+
+namespace {
+
+double RunOggdec(const std::string& path)
+{
+    std::vector<std::string> args = {"oggdec", "-Q", "-R", "-o", "/dev/null", path};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "oggdec", nullptr, nullptr, argv.data(), environ) != 0)
+        return -1.0;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1.0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_OggDecode60Seconds(benchmark::State& state)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "kestrel-bench-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back(0);
+    const std::string host = mkdtemp(name.data());
+    std::filesystem::create_directories(host + "/data");
+    const std::string path = host + "/data/music.ogg";
+    {
+        Forge::OggOptions options;
+        options.rate = 44100;
+        options.quality = 0.3f;
+        std::vector<uint8_t> bytes = Forge::EncodeOgg(Forge::SineTone(44100 * 60, 2, 44100, 220.0, 8000.0), options);
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+
+    MessageManager log("bench", false, false, "", "");
+    FileManager files(&log, Platform::ToWindowsPath(host), "");
+    std::vector<uint8_t> piece(32768);
+    double ours = 0;
+    double theirs = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        SoundFileReaderOGG reader(&log, &files, "music.ogg");
+        uint64_t total = 0;
+        bool end = false;
+        while (!end) {
+            uint32_t got = 0;
+            reader.Read(piece.data(), uint32_t(piece.size()), &got, &end);
+            total += got;
+        }
+        benchmark::DoNotOptimize(total);
+        ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        theirs += RunOggdec(path);
+    }
+    const double n = double(state.iterations());
+    state.counters["ours_s"] = ours / n;
+    state.counters["oggdec_s"] = theirs / n;
+    state.counters["ratio"] = theirs > 0 ? ours / theirs : -1.0;
+    std::error_code ignored;
+    std::filesystem::remove_all(host, ignored);
+}
+
+BENCHMARK(BM_OggDecode60Seconds)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
