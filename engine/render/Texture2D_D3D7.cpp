@@ -105,10 +105,14 @@ uint32_t Texture2D_D3D7::PackPixel(const DDPIXELFORMAT& format, uint8_t red, uin
 void Texture2D_D3D7::ConvertLevel(const DDSURFACEDESC2& locked, const Image& diffuse, const Image* opacity)
 {
     const DDPIXELFORMAT& f = locked.ddpfPixelFormat;
-    const ChannelShift r = ShiftFor(f.dwRBitMask);
-    const ChannelShift g = ShiftFor(f.dwGBitMask);
-    const ChannelShift b = ShiftFor(f.dwBBitMask);
-    const ChannelShift a = ShiftFor(f.dwRGBAlphaBitMask);
+    // One table per channel: every byte value already placed in its mask.
+    uint32_t table[4][256];
+    const DWORD masks[4] = {f.dwRBitMask, f.dwGBitMask, f.dwBBitMask, f.dwRGBAlphaBitMask};
+    for (int c = 0; c < 4; ++c) {
+        const ChannelShift s = ShiftFor(masks[c]);
+        for (uint32_t v = 0; v < 256; ++v)
+            table[c][v] = Place(static_cast<uint8_t>(v), s, masks[c]);
+    }
     const bool wide = f.dwRGBBitCount == 32;
     const uint32_t w = diffuse.GetWidth();
     const uint32_t h = diffuse.GetHeight();
@@ -119,20 +123,20 @@ void Texture2D_D3D7::ConvertLevel(const DDSURFACEDESC2& locked, const Image& dif
     for (uint32_t y = 0; y < h; ++y) {
         // Memory row y becomes surface row y: the texture's v runs as the rows do.
         uint8_t* row = static_cast<uint8_t*>(locked.lpSurface) + static_cast<ptrdiff_t>(y) * locked.lPitch;
-        for (uint32_t x = 0; x < w; ++x) {
-            const uint8_t* p = in + (static_cast<size_t>(y) * w + x) * db;
+        const uint8_t* p = in + static_cast<size_t>(y) * w * db;
+        const uint8_t* q = alphaIn != nullptr ? alphaIn + static_cast<size_t>(y) * w * ob : nullptr;
+        for (uint32_t x = 0; x < w; ++x, p += db) {
             const uint8_t red = p[0];
             const uint8_t green = db == 1 ? p[0] : p[1];
             const uint8_t blue = db == 1 ? p[0] : p[2];
             uint8_t alpha = 255;
-            if (alphaIn != nullptr) {
-                const uint8_t* q = alphaIn + (static_cast<size_t>(y) * w + x) * ob;
+            if (q != nullptr) {
                 alpha = ob == 4 ? q[3] : q[0];
+                q += ob;
             } else if (db == 4) {
                 alpha = p[3];
             }
-            const uint32_t value = Place(red, r, f.dwRBitMask) + Place(green, g, f.dwGBitMask) +
-                                   Place(blue, b, f.dwBBitMask) + Place(alpha, a, f.dwRGBAlphaBitMask);
+            const uint32_t value = table[0][red] | table[1][green] | table[2][blue] | table[3][alpha];
             if (wide)
                 reinterpret_cast<uint32_t*>(row)[x] = value;
             else

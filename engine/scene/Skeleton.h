@@ -31,6 +31,19 @@ struct Bone {
     Matrix4 combinedMatrix;
 };
 
+// How one vertex of a skinned mesh follows up to four bones.
+struct SkinInfluence {
+    uint16_t bone = 0;
+    float weight = 0.0f;
+    Vector3 position;  // in the bone's space
+    Vector3 normal;    // in the bone's space
+};
+
+struct SkinRecord {
+    uint16_t influenceCount = 0;
+    SkinInfluence influences[4];
+};
+
 class Skeleton {
 public:
     Skeleton(MessageManager* log, uint16_t boneCount);

@@ -40,7 +40,16 @@ public:
     // Effects started again within this many seconds are not restarted.
     static constexpr float MIN_REPEAT = 0.02f;
 
-    // The services come from the engine; a null sound manager is the silent game.
+    // The framework's form: the services are the engine's own. A template only
+    // so that this header needs no more of the Engine than a declaration.
+    template <class EngineType>
+    SoundPlayer(EngineType* engine, float defaultMusicVolume, float defaultSoundVolume)
+        : SoundPlayer(engine, engine->GetConfig(), engine->GetSoundManager(), engine->GetTimerManager(),
+                      defaultMusicVolume, defaultSoundVolume)
+    {
+    }
+
+    // The services given one by one; a null sound manager is the silent game.
     SoundPlayer(KestrelEngine::Engine* engine, KestrelEngine::Config* config,
                 KestrelEngine::SoundManager* soundManager, KestrelEngine::TimerManager* timerManager,
                 float defaultMusicVolume, float defaultSoundVolume);

@@ -15,6 +15,7 @@
 #include "engine/core/Window.h"
 #include "engine/render/Image.h"
 #include "engine/render/IndexBuffer.h"
+#include "engine/render/Texture2D_D3D7.h"
 #include "engine/render/VertexBuffer.h"
 #include "platform/ddraw/FakeDirectDraw.h"
 
@@ -586,4 +587,43 @@ TEST_F(RenderSystemD3D7Test, ResultReport)
     const unsigned before = log.GetRecordCount();
     rs->CheckResult("RenderSystem_D3D7::UpdateZ", DD_FALSE);
     EXPECT_EQ(log.GetRecordCount(), before) << "a result that is not negative is no failure";
+}
+
+TEST_F(RenderSystemD3D7Test, LiveTexturesAroundBindsAndResets)
+{
+    Create();
+    Image diffuse;
+    diffuse.Create(nullptr, 4, 4, 24);
+    diffuse.Fill(Color(1.0f, 0.0f, 0.0f, 1.0f));
+    auto* texture = static_cast<Texture2D_D3D7*>(rs->CreateTexture(nullptr, "diffuse_a.bmp", &diffuse, nullptr, false));
+    ASSERT_EQ(rs->GetTextures().size(), 1u);
+    ASSERT_NE(texture->PeekSurface(), nullptr);
+
+    rs->SetTexture(0, texture);
+    EXPECT_EQ(fake.Texture(0), texture->PeekSurface());
+    rs->ForgetTexture(texture);
+    EXPECT_EQ(fake.Texture(0), nullptr) << "the device lets go of it too";
+    EXPECT_EQ(rs->GetTexture(0), nullptr);
+
+    rs->RemoveTexture(texture);
+    try {
+        rs->RemoveTexture(texture);
+        ADD_FAILURE() << "removing an unregistered texture must be fatal";
+    } catch (const FatalError& error) {
+        EXPECT_EQ(error.GetText(), "RenderSystem_D3D7: Failed to remove texture \"diffuse_a.bmp\"");
+    }
+    rs->AddTexture(texture);
+
+    // A reset that restores textures first makes every live texture let go
+    // of its surface, so nothing of the old device survives.
+    rs->CheckVideoMode();
+    rs->Reset(RenderSystem::RESET_DEVICE);
+    EXPECT_TRUE(rs->IsDeviceReady());
+    EXPECT_EQ(texture->PeekSurface(), nullptr);
+
+    delete texture;
+    EXPECT_TRUE(rs->GetTextures().empty());
+    rs.reset();
+    EXPECT_EQ(fake.LiveObjects(), 0);
+    EXPECT_EQ(fake.LiveSurfaces(), 0);
 }
