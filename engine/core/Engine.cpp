@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include "engine/core/Config.h"
+#include "engine/core/Error.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/Random.h"
@@ -8,8 +9,20 @@
 #include "engine/core/TimerManager.h"
 #include "engine/core/VideoMode.h"
 #include "engine/core/Window.h"
-#include "platform/win32/Com.h"
+#include "engine/input/Controls_DI7.h"
+#include "engine/render/CameraManager.h"
+#include "engine/render/LightManager.h"
+#include "engine/render/RenderSystem_D3D7.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/scene/ModelManager.h"
+#include "engine/scene/ParticleSystemManager.h"
+#include "engine/scene/ShaderManager.h"
+#include "engine/scene/SpriteGroupManager.h"
+#include "engine/sound/SoundManager.h"
+#include "engine/sound/SoundSystem_DS7.h"
+#include "platform/files/ShellFileOperation.h"
 #include "platform/win32/Clock.h"
+#include "platform/win32/Com.h"
 
 namespace KestrelEngine {
 
@@ -17,16 +30,15 @@ namespace {
 
 const char* const DEFAULT_TITLE = "Kestrel Engine";
 const int DEFAULT_VERSION = 67;
-
-template <typename T>
-void DeleteService(T*& service) {
-    delete service;
-    service = nullptr;
-}
+// Where the screen capture keeps its pictures, under the base folder.
+const char* const CAPTURE_FOLDER = "ScreenCaptures";
 
 } // namespace
 
-Engine::Engine(const EngineSettings& engineSettings) : settings(engineSettings) {
+Engine::Engine(const EngineSettings& engineSettings) : Engine(engineSettings, nullptr) {}
+
+Engine::Engine(const EngineSettings& engineSettings, Observer* engineObserver)
+    : settings(engineSettings), observer(engineObserver) {
     if (settings.title.empty()) {
         settings.title = DEFAULT_TITLE;
         settings.version = DEFAULT_VERSION;
@@ -34,42 +46,7 @@ Engine::Engine(const EngineSettings& engineSettings) : settings(engineSettings) 
     comInitialized = Platform::CoInitialize(nullptr) == Platform::S_OK;
 
     try {
-        messageManager = new MessageManager(settings.title, settings.logToFile,
-                                            settings.reopenLogPerMessage, settings.logFolder,
-                                            settings.logName);
-        fileManager = new FileManager(messageManager, settings.installPath, settings.packFolder);
-        timerManager = new TimerManager();
-        config = new Config(messageManager, fileManager, settings.configFolder,
-                            settings.applicationName, settings.forceDefaultVideoMode,
-                            settings.defaultVideoMode, settings.forceDefaultFullscreen,
-                            settings.defaultFullscreen);
-        config->Load();
-
-        std::uint32_t width = 0;
-        std::uint32_t height = 0;
-        ParseVideoMode(config->GetEngineVariables().v_mode, &width, &height, nullptr);
-        window = new Window(messageManager, config, GetCaption(), settings.parentWindow,
-                            settings.iconId, settings.minimizeOnFocusLoss, width, height,
-                            config->GetEngineVariables().v_fullscreen, settings.centerWindow,
-                            settings.windowPosition);
-
-        // Still to come, each at its place in this order:
-        //  9. RenderSystem_D3D7 (log, config, window, stencilBuffer, allowOversizedWindow)
-        // 10. CameraManager (log, window, render system)
-        // 11. LightManager (log, render system)
-        // 12. ShaderManager (log, file manager, timer manager, config, render system)
-        // 13. ModelManager (log, file manager, timer manager, render system, camera
-        //     manager, light manager, shader manager)
-        // 14. SpriteGroupManager (log, camera manager, shader manager, model manager)
-        // 15. ParticleSystemManager (log, file manager, timer manager, shader manager,
-        //     sprite group manager)
-        // 16. ScreenCapture (log, file manager, config, window)
-        // 17. Controls_DI7 (log, timer manager, config, window, buffered input = true)
-        // 18. try { SoundSystem_DS7 (log, file manager, timer manager, config, window,
-        //     sound3D); SoundManager (log, file manager, sound system) }
-        //     catch (const Error&) {} -- the engine runs silent
-        // 19. GUIManager (log, file manager, window, timer manager, camera manager,
-        //     shader manager, model manager, controls, sound manager or null)
+        Build();
     } catch (...) {
         // The program ends right after the failure is shown; release what was
         // built so the log still gets its closing lines.
@@ -82,47 +59,173 @@ Engine::Engine(const EngineSettings& engineSettings) : settings(engineSettings) 
     SetRandomSeed(Platform::GetTickCount());
 }
 
+void Engine::Build() {
+    messageManager = new MessageManager(settings.title, settings.logToFile,
+                                        settings.reopenLogPerMessage, settings.logFolder,
+                                        settings.logName);
+    Built("MessageManager");
+    fileManager = new FileManager(messageManager, settings.installPath, settings.packFolder);
+    Built("FileManager");
+    // The user folder and the capture folder are the only places the shell
+    // may delete in.
+    if (!settings.configFolder.empty()) Platform::AddDeletableFolder(settings.configFolder);
+    Platform::AddDeletableFolder(fileManager->GetBasePath() + "\\" + CAPTURE_FOLDER);
+    timerManager = new TimerManager();
+    Built("TimerManager");
+    config = new Config(messageManager, fileManager, settings.configFolder,
+                        settings.applicationName, settings.forceDefaultVideoMode,
+                        settings.defaultVideoMode, settings.forceDefaultFullscreen,
+                        settings.defaultFullscreen);
+    config->Load();
+    Built("Config");
+
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    ParseVideoMode(config->GetEngineVariables().v_mode, &width, &height, nullptr);
+    window = new Window(messageManager, config, GetCaption(), settings.parentWindow,
+                        settings.iconId, settings.minimizeOnFocusLoss, width, height,
+                        config->GetEngineVariables().v_fullscreen, settings.centerWindow,
+                        settings.windowPosition);
+    Built("Window");
+
+    renderSystem = new RenderSystem_D3D7(messageManager, config, window, settings.stencilBuffer,
+                                         settings.allowOversizedWindow);
+    Built("RenderSystem");
+    cameraManager = new CameraManager(messageManager, window, renderSystem);
+    Built("CameraManager");
+    lightManager = new LightManager(messageManager, renderSystem);
+    Built("LightManager");
+    shaderManager = new ShaderManager(messageManager, fileManager, timerManager, config, renderSystem);
+    Built("ShaderManager");
+    modelManager = new ModelManager(messageManager, fileManager, timerManager, renderSystem,
+                                    cameraManager, lightManager, shaderManager);
+    Built("ModelManager");
+    spriteGroupManager =
+        new SpriteGroupManager(messageManager, cameraManager, shaderManager, modelManager);
+    Built("SpriteGroupManager");
+    particleSystemManager = new ParticleSystemManager(messageManager, fileManager, timerManager,
+                                                      shaderManager, spriteGroupManager);
+    Built("ParticleSystemManager");
+    screenCapture = new ScreenCapture(messageManager, fileManager, config, window);
+    Built("ScreenCapture");
+    controls = new Controls_DI7(messageManager, timerManager, config, window, true);
+    Built("Controls");
+
+    // Without a sound device the engine runs silent; the sound system has
+    // logged why, so nothing more is said here.
+    try {
+        soundSystem = new SoundSystem_DS7(messageManager, fileManager, timerManager, config, window,
+                                          settings.sound3D);
+        Built("SoundSystem");
+        soundManager = new SoundManager(messageManager, fileManager, soundSystem);
+        Built("SoundManager");
+    } catch (const Error&) {
+    }
+
+    // Still to come here: GUIManager (log, file manager, window, timer manager,
+    // camera manager, shader manager, model manager, controls, sound manager
+    // or null).
+}
+
 Engine::~Engine() {
-    if (settings.saveConfig && config) config->Save();
+    if (settings.saveConfig && config) {
+        Trace("Config::Save");
+        config->Save();
+    }
     ReleaseServices();
     if (comInitialized) Platform::CoUninitialize();
 }
 
+template <typename T>
+void Engine::Release(T*& service, const char* name) {
+    if (!service) return;
+    if (observer) observer->Released(name);
+    delete service;
+    service = nullptr;
+}
+
 void Engine::ReleaseServices() {
-    // Reverse order of creation. Still to come, first to last: Console,
-    // GUIManager, SoundManager, SoundSystem, Controls, ScreenCapture,
-    // ParticleSystemManager, SpriteGroupManager, ModelManager, ShaderManager,
-    // LightManager, CameraManager, RenderSystem.
-    DeleteService(window);
-    DeleteService(config);
-    DeleteService(timerManager);
-    DeleteService(fileManager);
-    DeleteService(messageManager);  // writes the log's closing lines
+    // Reverse order of creation. Still to come, first: Console, GUIManager.
+    Release(soundManager, "SoundManager");
+    Release(soundSystem, "SoundSystem");
+    Release(controls, "Controls");
+    Release(screenCapture, "ScreenCapture");
+    Release(particleSystemManager, "ParticleSystemManager");
+    Release(spriteGroupManager, "SpriteGroupManager");
+    Release(modelManager, "ModelManager");
+    Release(shaderManager, "ShaderManager");
+    Release(lightManager, "LightManager");
+    Release(cameraManager, "CameraManager");
+    Release(renderSystem, "RenderSystem");
+    Release(window, "Window");
+    Release(config, "Config");
+    Release(timerManager, "TimerManager");
+    Release(fileManager, "FileManager");
+    Release(messageManager, "MessageManager");  // writes the log's closing lines
 }
 
 void Engine::BeginFrame() {
+    Trace("BeginFrame");
+    Trace("Config::Update");
     config->Update();
+    Trace("TimerManager::Update");
     timerManager->Update();
+    Trace("Window::Update");
     window->Update();
-    // Still to come, in this order: Controls::Update, GUIManager::Update,
-    // Console::Update (when a console exists).
+    Trace("Controls::Update");
+    controls->Update();
+    // Still to come here: GUIManager::Update, then Console::Update when a
+    // console exists.
+    Trace("MessageManager::ClearRecords");
     messageManager->ClearRecords();
 }
 
 void Engine::RenderFrame() {
-    // Still to come, in this order: RenderSystem::Refresh, CameraManager::Update,
-    // ParticleSystemManager::Update, SpriteGroupManager::Update,
-    // GUIManager::Render, LightManager::Update, ShaderManager::Update,
-    // ModelManager::Render, SoundSystem::Refresh (when present),
-    // SoundManager::Update(true) (when present).
+    Trace("RenderFrame");
+    Trace("RenderSystem::Refresh");
+    renderSystem->Refresh();
+    Trace("CameraManager::Update");
+    cameraManager->Update();
+    Trace("ParticleSystemManager::Update");
+    particleSystemManager->Update();
+    Trace("SpriteGroupManager::Update");
+    spriteGroupManager->Update();
+    // Still to come here: GUIManager::Render.
+    Trace("LightManager::Update");
+    lightManager->Update();
+    Trace("ShaderManager::Update");
+    shaderManager->Update();
+    Trace("ModelManager::Render");
+    modelManager->Render();
+    if (soundSystem) {
+        Trace("SoundSystem::Refresh");
+        soundSystem->Refresh();
+    }
+    if (soundManager) {
+        // The effect sounds queued during the frame start now.
+        Trace("SoundManager::Update");
+        soundManager->Update(true);
+    }
 }
 
 void Engine::EndFrame(std::uint32_t sleepMilliseconds) {
+    Trace("EndFrame");
     RenderFrame();
-    if (sleepMilliseconds > 0) Platform::Sleep(sleepMilliseconds);
-    // Still to come, in this order: ModelManager::Present; "PRINTSCRN" pressed
-    // issues "sc_take_screenshot"; Controls::ClearPressedKeys (it also clears
-    // the window's typed key); ScreenCapture::Update.
+    if (sleepMilliseconds > 0) {
+        Trace("Sleep");
+        Platform::Sleep(sleepMilliseconds);
+    }
+    Trace("ModelManager::Present");
+    modelManager->Present();
+    if (controls->IsKeyPressed("PRINTSCRN")) {
+        Trace("sc_take_screenshot");
+        config->SetDone("sc_take_screenshot", false);
+    }
+    Trace("Controls::ClearPressedKeys");
+    controls->ClearPressedKeys();
+    Trace("ScreenCapture::Update");
+    screenCapture->Update();
+    Trace("Config::ClearChanged");
     config->ClearChanged();
     if (IsQuitting()) messageManager->LogMessage("\nExiting...\n");
 }

@@ -10,15 +10,40 @@
 
 namespace KestrelEngine {
 
+class CameraManager;
 class Config;
+class Controls;
 class FileManager;
+class LightManager;
 class MessageManager;
+class ModelManager;
+class ParticleSystemManager;
+class RenderSystem;
+class ScreenCapture;
+class ShaderManager;
+class SoundManager;
+class SoundSystem;
+class SpriteGroupManager;
 class TimerManager;
 class Window;
 
 class Engine {
 public:
+    // Told the name of every service as it is built and just before it is
+    // released, and of every frame step just before it runs ("BeginFrame",
+    // "RenderFrame" and "EndFrame" open each phase). Throwing from Built
+    // stands for the next constructor failing. For tests and tools.
+    class Observer {
+    public:
+        virtual ~Observer() = default;
+        virtual void Built(const char* service) = 0;
+        virtual void Released(const char* service) = 0;
+        virtual void Step(const char* step) = 0;
+    };
+
     explicit Engine(const EngineSettings& settings);
+    // The observer stays the caller's and must outlive the Engine.
+    Engine(const EngineSettings& settings, Observer* observer);
     virtual ~Engine();
 
     Engine(const Engine&) = delete;
@@ -34,8 +59,7 @@ public:
 
     std::string GetCaption() const;
 
-    // CreateConsole comes with the console, after Controls, ShaderManager and
-    // GUIManager exist.
+    // CreateConsole comes with the console.
 
     const EngineSettings* GetSettings() const { return &settings; }
     MessageManager* GetMessageManager() const { return messageManager; }
@@ -43,29 +67,59 @@ public:
     TimerManager* GetTimerManager() const { return timerManager; }
     Config* GetConfig() const { return config; }
     Window* GetWindow() const { return window; }
-    // Later services add their accessors here, in the order of the fields.
+    RenderSystem* GetRenderSystem() const { return renderSystem; }
+    CameraManager* GetCameraManager() const { return cameraManager; }
+    LightManager* GetLightManager() const { return lightManager; }
+    ShaderManager* GetShaderManager() const { return shaderManager; }
+    ModelManager* GetModelManager() const { return modelManager; }
+    SpriteGroupManager* GetSpriteGroupManager() const { return spriteGroupManager; }
+    ParticleSystemManager* GetParticleSystemManager() const { return particleSystemManager; }
+    Controls* GetControls() const { return controls; }
+    // Null when the engine runs silent.
+    SoundSystem* GetSoundSystem() const { return soundSystem; }
+    SoundManager* GetSoundManager() const { return soundManager; }
+    ScreenCapture* GetScreenCapture() const { return screenCapture; }
 
 private:
+    void Build();
     void RenderFrame();
     // Deletes every built service in reverse order of creation; also the
     // clean-up when a service constructor throws.
     void ReleaseServices();
+    void Trace(const char* step) const {
+        if (observer) observer->Step(step);
+    }
+    void Built(const char* service) const {
+        if (observer) observer->Built(service);
+    }
+    template <typename T>
+    void Release(T*& service, const char* name);
 
     EngineSettings settings;
 
-    // Owned, in order of creation; null until built.
+    // Owned; null until built. Built and released in the order of Build and
+    // ReleaseServices, which is not quite the order of these fields.
     MessageManager* messageManager = nullptr;
     FileManager* fileManager = nullptr;
     TimerManager* timerManager = nullptr;
     Config* config = nullptr;
     Window* window = nullptr;
-    // Still to come, in this order: RenderSystem (RenderSystem_D3D7),
-    // CameraManager, LightManager, ShaderManager, ModelManager,
-    // SpriteGroupManager, ParticleSystemManager, Controls (Controls_DI7),
-    // SoundSystem (SoundSystem_DS7), SoundManager, GUIManager, ScreenCapture,
-    // Console.
+    RenderSystem* renderSystem = nullptr;
+    CameraManager* cameraManager = nullptr;
+    LightManager* lightManager = nullptr;
+    ShaderManager* shaderManager = nullptr;
+    ModelManager* modelManager = nullptr;
+    SpriteGroupManager* spriteGroupManager = nullptr;
+    ParticleSystemManager* particleSystemManager = nullptr;
+    Controls* controls = nullptr;
+    SoundSystem* soundSystem = nullptr;
+    SoundManager* soundManager = nullptr;
+    // Still to come here: GUIManager.
+    ScreenCapture* screenCapture = nullptr;
+    // Still to come here: Console.
 
     bool comInitialized = false;
+    Observer* observer = nullptr;
 };
 
 } // namespace KestrelEngine

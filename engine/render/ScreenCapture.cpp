@@ -92,7 +92,7 @@ void ScreenCapture::Update()
     CaptureWindow(nullptr);
     if (recording) {
         const Platform::BITMAPINFOHEADER& header = FrameHeader();
-        const HRESULT result = Platform::AVIStreamWrite(
+        const Platform::HRESULT result = Platform::AVIStreamWrite(
             compressedStream, frameIndex, 1, FrameBits(), static_cast<Platform::LONG>(header.biSizeImage),
             Platform::AVIIF_KEYFRAME, nullptr, nullptr);
         if (result != Platform::AVIERR_OK) {
