@@ -111,12 +111,14 @@ HRESULT AviWriter::WriteFrame(const void* data, std::uint32_t size, DWORD flags)
     if (finished > limit)
         return AVIERR_FILETOOLARGE;
 
-    std::vector<std::uint8_t> chunkHeader;
-    ByteWriter w(chunkHeader);
-    w.U32(FRAME_CHUNK_ID);
-    w.U32(size);
+    // On the stack: a recording frame allocates nothing.
+    std::uint8_t chunkHeader[CHUNK_HEADER_SIZE];
+    for (int i = 0; i < 4; ++i) {
+        chunkHeader[i] = static_cast<std::uint8_t>(FRAME_CHUNK_ID >> (8 * i));
+        chunkHeader[4 + i] = static_cast<std::uint8_t>(size >> (8 * i));
+    }
     const std::uint8_t pad = 0;
-    if (!WriteAt(end, chunkHeader.data(), chunkHeader.size()) ||
+    if (!WriteAt(end, chunkHeader, sizeof chunkHeader) ||
         std::fwrite(data, 1, size, file) != size || ((size & 1) && std::fwrite(&pad, 1, 1, file) != 1)) {
         Truncate(end);
         return AVIERR_FILEWRITE;
