@@ -6,6 +6,9 @@ namespace Forge {
 
 namespace {
 
+// Shown, cull clockwise, group 1, Z test, lit, triangle list: as the engine's box.
+constexpr uint32_t SCENE_FLAGS = 0x422c8;
+
 void PutVector(SceneBytes& out, const Vector3& v)
 {
     out.F32(v.x);
@@ -142,7 +145,7 @@ void AppendBox(std::vector<ModelVertex>& vertices, std::vector<uint32_t>& indice
 ModelSpec StaticBoxModel(const Vector3& min, const Vector3& max)
 {
     ModelSpec spec;
-    spec.flags = 0x1 | 0x8;
+    spec.flags = 0x1 | SCENE_FLAGS;
     AppendBox(spec.vertices, spec.indices, min, max);
     spec.boxes.push_back({min, max});
     return spec;
@@ -151,7 +154,7 @@ ModelSpec StaticBoxModel(const Vector3& min, const Vector3& max)
 ModelSpec KeyframedBoxModel(const Vector3& min, const Vector3& max, uint32_t frameCount, float framesPerSecond)
 {
     ModelSpec spec;
-    spec.flags = 0x2 | 0x8;
+    spec.flags = 0x2 | SCENE_FLAGS;
     spec.frameCount = frameCount;
     spec.framesPerSecond = framesPerSecond;
     for (uint32_t f = 0; f < frameCount; ++f) {

@@ -79,7 +79,8 @@ std::vector<uint8_t> BuildModelFile(const ModelSpec& spec, const SceneFileOption
 // normals, counter-clockwise seen from outside).
 void AppendBox(std::vector<ModelVertex>& vertices, std::vector<uint32_t>& indices, const Vector3& min,
                const Vector3& max);
-// A static, list-indexed box model with its own box record.
+// A static, list-indexed box model with its own box record, flagged like the
+// engine's box (shown, group 1, Z test, lit, clockwise faces culled).
 ModelSpec StaticBoxModel(const Vector3& min, const Vector3& max);
 // A key-framed box whose size swings between frames (frame f scaled by
 // 1 + 0.5 f / frameCount), with a box per frame.

@@ -81,10 +81,8 @@ void ScreenCapture::Update()
         ReleaseFrame();
         screenshotPending = false;
         // A screenshot is rare; its memory need not stay.
-        if (!recording) {
-            std::vector<std::uint8_t>().swap(frame);
-            std::vector<std::uint8_t>().swap(grab.pixels);
-        }
+        if (!recording)
+            FreeCaptureMemory();
         return;
     }
     if (!recording)
@@ -213,6 +211,7 @@ void ScreenCapture::StopMovieRecord()
     }
     Platform::AVIFileExit();
     log->LogMessage("AVI record finished");
+    FreeCaptureMemory();
 }
 
 bool ScreenCapture::GrabWindow(Bitmap& bitmap)
@@ -305,6 +304,13 @@ const Platform::BITMAPINFOHEADER& ScreenCapture::FrameHeader() const { return fr
 std::uint32_t ScreenCapture::FrameHeaderBytes() const { return frameHeader.biSize + frameHeader.biClrUsed * 4; }
 
 std::uint8_t* ScreenCapture::FrameBits() { return frame.data() + FrameHeaderBytes(); }
+
+void ScreenCapture::FreeCaptureMemory()
+{
+    std::vector<std::uint8_t>().swap(frame);
+    std::vector<std::uint8_t>().swap(grab.pixels);
+    grab.width = grab.height = 0;
+}
 
 void ScreenCapture::ReleaseFrame()
 {

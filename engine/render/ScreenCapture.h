@@ -78,6 +78,8 @@ private:
     std::uint8_t* FrameBits();
     // Safe to call with no block.
     void ReleaseFrame();
+    // Gives back the storage kept between movie frames.
+    void FreeCaptureMemory();
 
     MessageManager* log;
     FileManager* files;

@@ -23,6 +23,11 @@
 #include "engine/gui/GUIFont.h"
 #include "engine/gui/GUIFontManager.h"
 #include "engine/gui/GUIManager.h"
+#include "engine/gui/GUISoundManager.h"
+#include "engine/sound/Sound.h"
+#include "engine/sound/SoundManager.h"
+#include "engine/sound/SoundTestSupport.h"
+#include "content/forge/WavWriter.h"
 #include "engine/input/Controls_DI7.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraManager.h"
@@ -68,11 +73,14 @@ inline ::testing::AssertionResult Near(const Color& a, const Color& b, float tol
                                          << ", " << b.g << ", " << b.b << ", " << b.a << ")";
 }
 
-class GuiRig : public ::testing::Test {
-protected:
-    GuiRig() { Platform::UseManualClock(1000000000ull); }
-    ~GuiRig() override { Platform::UseRealClock(); }
+// A base, so that the clock is manual before any member timer starts.
+struct ManualClock {
+    ManualClock() { Platform::UseManualClock(1000000000ull); }
+    ~ManualClock() { Platform::UseRealClock(); }
+};
 
+class GuiRig : public ::testing::Test, private ManualClock {
+protected:
     void SetUp() override
     {
         window = SharedWindow();
@@ -87,8 +95,16 @@ protected:
                                                 lights.get(), shaders.get());
         inputOverride = std::make_unique<Platform::ScopedDirectInputOverride>(&input);
         controls = std::make_unique<Controls_DI7>(&log, &timers, &config, window, true);
+        sound = std::make_unique<SoundTest::Services>();
+        sound->StartSystem();
+        sounds = std::make_unique<SoundManager>(&log, sound->files.get(), sound->system.get());
         gui = std::make_unique<GUIManager>(&log, files.get(), window, &timers, cameras.get(), shaders.get(),
-                                           models.get(), controls.get(), nullptr);
+                                           models.get(), controls.get(), sounds.get());
+        const auto pcm = Forge::PcmBytes(std::vector<int16_t>(4000, 100));
+        for (int32_t id = 0; id <= 12; ++id) {
+            sound->dir.WriteSound("s" + std::to_string(id) + ".wav", Forge::BuildWav({}, pcm));
+            gui->GetSoundManager()->AddSound(id, "s" + std::to_string(id) + ".wav");
+        }
         gui->SetScreenSize(800.0f, 600.0f);
         log.ClearRecords();
     }
@@ -96,6 +112,8 @@ protected:
     void TearDown() override
     {
         gui.reset();
+        sounds.reset();
+        sound.reset();
         controls.reset();
         inputOverride.reset();
         models.reset();
@@ -152,6 +170,21 @@ protected:
         return glyphs;
     }
 
+    // The GUI sound ids started since the last call (the frame's flush runs).
+    std::vector<int32_t> Played()
+    {
+        sounds->Update(true);
+        std::vector<int32_t> ids;
+        for (int32_t id = 0; id <= 12; ++id) {
+            Sound* voice = gui->GetSoundManager()->GetVoice(id, 0);
+            if (voice && voice->GetState() == SoundState::Playing) {
+                ids.push_back(id);
+                voice->Stop();
+            }
+        }
+        return ids;
+    }
+
     unsigned ErrorCount() const
     {
         unsigned n = 0;
@@ -182,6 +215,8 @@ protected:
     std::unique_ptr<ModelManager> models;
     std::unique_ptr<Platform::ScopedDirectInputOverride> inputOverride;
     std::unique_ptr<Controls_DI7> controls;
+    std::unique_ptr<SoundTest::Services> sound;
+    std::unique_ptr<SoundManager> sounds;
     std::unique_ptr<GUIManager> gui;
 };
 
