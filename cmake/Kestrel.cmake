@@ -88,7 +88,7 @@ function(kestrel_tests)
     endif()
     if(name MATCHES "^Console_")
       # The console (engine/core) draws through the GUI above it.
-      list(APPEND links engine_gui)
+      list(APPEND links engine)
     endif()
     target_link_libraries(${exe} PRIVATE ${links})
     target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)

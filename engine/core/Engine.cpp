@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include "engine/core/Config.h"
+#include "engine/core/Console.h"
 #include "engine/core/Error.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
@@ -9,6 +10,7 @@
 #include "engine/core/TimerManager.h"
 #include "engine/core/VideoMode.h"
 #include "engine/core/Window.h"
+#include "engine/gui/GUIManager.h"
 #include "engine/input/Controls_DI7.h"
 #include "engine/render/CameraManager.h"
 #include "engine/render/LightManager.h"
@@ -122,9 +124,9 @@ void Engine::Build() {
     } catch (const Error&) {
     }
 
-    // Still to come here: GUIManager (log, file manager, window, timer manager,
-    // camera manager, shader manager, model manager, controls, sound manager
-    // or null).
+    guiManager = new GUIManager(messageManager, fileManager, window, timerManager, cameraManager,
+                                shaderManager, modelManager, controls, soundManager);
+    Built("GUIManager");
 }
 
 Engine::~Engine() {
@@ -145,7 +147,9 @@ void Engine::Release(T*& service, const char* name) {
 }
 
 void Engine::ReleaseServices() {
-    // Reverse order of creation. Still to come, first: Console, GUIManager.
+    // Reverse order of creation.
+    Release(console, "Console");
+    Release(guiManager, "GUIManager");
     Release(soundManager, "SoundManager");
     Release(soundSystem, "SoundSystem");
     Release(controls, "Controls");
@@ -174,8 +178,13 @@ void Engine::BeginFrame() {
     window->Update();
     Trace("Controls::Update");
     controls->Update();
-    // Still to come here: GUIManager::Update, then Console::Update when a
-    // console exists.
+    Trace("GUIManager::Update");
+    guiManager->Update();
+    if (console) {
+        // It takes this frame's log records before they are cleared.
+        Trace("Console::Update");
+        console->Update();
+    }
     Trace("MessageManager::ClearRecords");
     messageManager->ClearRecords();
 }
@@ -190,7 +199,8 @@ void Engine::RenderFrame() {
     particleSystemManager->Update();
     Trace("SpriteGroupManager::Update");
     spriteGroupManager->Update();
-    // Still to come here: GUIManager::Render.
+    Trace("GUIManager::Render");
+    guiManager->Render();
     Trace("LightManager::Update");
     lightManager->Update();
     Trace("ShaderManager::Update");
@@ -228,6 +238,17 @@ void Engine::EndFrame(std::uint32_t sleepMilliseconds) {
     Trace("Config::ClearChanged");
     config->ClearChanged();
     if (IsQuitting()) messageManager->LogMessage("\nExiting...\n");
+}
+
+void Engine::CreateConsole(const std::string& title, const ShaderDescriptor& background,
+                           std::int32_t fontId, char16_t caretCharacter, char16_t promptCharacter,
+                           char16_t scrollCharacter, const std::string& toggleKey, float alpha,
+                           float size, float speed) {
+    Release(console, "Console");
+    console = new Console(messageManager, timerManager, config, controls, shaderManager, guiManager,
+                          title, background, fontId, caretCharacter, promptCharacter,
+                          scrollCharacter, toggleKey, alpha, size, speed);
+    Built("Console");
 }
 
 bool Engine::IsQuitting() const { return !config->IsDone("exit"); }

@@ -12,14 +12,17 @@ namespace KestrelEngine {
 
 class CameraManager;
 class Config;
+class Console;
 class Controls;
 class FileManager;
+class GUIManager;
 class LightManager;
 class MessageManager;
 class ModelManager;
 class ParticleSystemManager;
 class RenderSystem;
 class ScreenCapture;
+class ShaderDescriptor;
 class ShaderManager;
 class SoundManager;
 class SoundSystem;
@@ -59,7 +62,12 @@ public:
 
     std::string GetCaption() const;
 
-    // CreateConsole comes with the console.
+    // Builds the console over the engine's services; a second call replaces
+    // the first console.
+    void CreateConsole(const std::string& title, const ShaderDescriptor& background,
+                       std::int32_t fontId, char16_t caretCharacter, char16_t promptCharacter,
+                       char16_t scrollCharacter, const std::string& toggleKey, float alpha,
+                       float size, float speed);
 
     const EngineSettings* GetSettings() const { return &settings; }
     MessageManager* GetMessageManager() const { return messageManager; }
@@ -78,7 +86,10 @@ public:
     // Null when the engine runs silent.
     SoundSystem* GetSoundSystem() const { return soundSystem; }
     SoundManager* GetSoundManager() const { return soundManager; }
+    GUIManager* GetGUIManager() const { return guiManager; }
     ScreenCapture* GetScreenCapture() const { return screenCapture; }
+    // Null until CreateConsole.
+    Console* GetConsole() const { return console; }
 
 private:
     void Build();
@@ -114,9 +125,9 @@ private:
     Controls* controls = nullptr;
     SoundSystem* soundSystem = nullptr;
     SoundManager* soundManager = nullptr;
-    // Still to come here: GUIManager.
+    GUIManager* guiManager = nullptr;
     ScreenCapture* screenCapture = nullptr;
-    // Still to come here: Console.
+    Console* console = nullptr;
 
     bool comInitialized = false;
     Observer* observer = nullptr;

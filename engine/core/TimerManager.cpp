@@ -70,11 +70,11 @@ void TimerManager::DestroyTimer(Timer* timer) {
                            [&](std::size_t slot) { return slots[slot] == timer; });
     if (it == liveSlots.end()) return;
     const std::size_t slot = *it;
+    if (timer == mainTimer) mainTimer = nullptr;
     delete timer;
     slots[slot] = nullptr;
     freeSlots.push_back(slot);
     liveSlots.erase(it);
-    if (timer == mainTimer) mainTimer = nullptr;
 }
 
 void TimerManager::Update() {

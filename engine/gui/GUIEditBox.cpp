@@ -82,7 +82,8 @@ void GUIEditBox::AdvanceCaret()
     caret = std::min(c0 + 1, int32_t(maximumLength) - 1);
     const int32_t from = std::min(f0, Length());
     const std::u16string shown = text.substr(size_t(from), size_t(std::max(caret - from + 1, 0)));
-    firstVisible = Width(shown + caretString) <= visibleWidth ? f0 : std::min(f0 + VIEW_JUMP, fE);
+    // The jump never passes the end of the text, nor the caret itself.
+    firstVisible = Width(shown + caretString) <= visibleWidth ? f0 : std::min({f0 + VIEW_JUMP, fE, caret});
 }
 
 void GUIEditBox::BackOff()
@@ -112,14 +113,16 @@ bool GUIEditBox::HandleKey(uint16_t value)
         } else {
             text.erase(size_t(caret - 1), 1);
             --caret;
-            if (caret == firstVisible)
+            // At or before the view's start: a caret advance may have put the
+            // view's start on the caret, so one step left would hide it.
+            if (caret <= firstVisible)
                 BackOff();
         }
         return true;
     case KEY_LEFT:
         if (caret > 0) {
             --caret;
-            if (caret == firstVisible)
+            if (caret <= firstVisible)
                 BackOff();
         }
         return false;

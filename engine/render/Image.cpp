@@ -1,5 +1,10 @@
 #include "engine/render/Image.h"
 
+#include "engine/render/ImageFile.h"
+#include "engine/render/ImageFileBMP.h"
+#include "engine/render/ImageFileJPEG.h"
+#include "engine/render/ImageFileTGA.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -364,6 +369,46 @@ void Image::CreateCheckerboard(MessageManager* log_)
             }
         }
     }
+}
+
+bool Image::Load(MessageManager* log_, FileManager* files, const std::string& name)
+{
+    return ImageFile::Load(*this, log_, files, name);
+}
+
+bool Image::Save(FileManager* files, const std::string& name) const
+{
+    return ImageFile::Save(*this, files, name);
+}
+
+bool Image::LoadBMP(MessageManager* log_, FileManager* files, const std::string& name)
+{
+    return ImageFileBMP::Load(*this, log_, files, name);
+}
+
+bool Image::LoadTGA(MessageManager* log_, FileManager* files, const std::string& name)
+{
+    return ImageFileTGA::Load(*this, log_, files, name);
+}
+
+bool Image::LoadJPEG(MessageManager* log_, FileManager* files, const std::string& name)
+{
+    return ImageFileJPEG::Load(*this, log_, files, name);
+}
+
+bool Image::SaveBMP(FileManager* files, const std::string& name) const
+{
+    return ImageFileBMP::Save(*this, files, name);
+}
+
+bool Image::SaveTGA(FileManager* files, const std::string& name) const
+{
+    return ImageFileTGA::Save(*this, files, name);
+}
+
+bool Image::SaveJPEG(FileManager* files, const std::string& name, int quality) const
+{
+    return ImageFileJPEG::Save(*this, files, name, quality);
 }
 
 } // namespace KestrelEngine

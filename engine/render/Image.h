@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/Color.h"
 
 namespace KestrelEngine {
 
+class FileManager;
 class MessageManager;
 
 class Image {
@@ -53,6 +55,17 @@ public:
 
     // The 64 x 64 black and yellow placeholder of missing textures.
     void CreateCheckerboard(MessageManager* log);
+
+    // Files, by extension ("bmp", "tga", "jpg", "jpeg"); the formats live in
+    // ImageFile*. Loaders log through log, writers through the image's own log.
+    bool Load(MessageManager* log, FileManager* files, const std::string& name);
+    bool Save(FileManager* files, const std::string& name) const;
+    bool LoadBMP(MessageManager* log, FileManager* files, const std::string& name);
+    bool LoadTGA(MessageManager* log, FileManager* files, const std::string& name);
+    bool LoadJPEG(MessageManager* log, FileManager* files, const std::string& name);
+    bool SaveBMP(FileManager* files, const std::string& name) const;
+    bool SaveTGA(FileManager* files, const std::string& name) const;
+    bool SaveJPEG(FileManager* files, const std::string& name, int quality) const;
 
     // p1 + a1 x + a2 x^2 + a3 x^3 at x = t / 128 with 21 fractional bits;
     // may leave the byte range.

@@ -28,10 +28,11 @@ protected:
         std::u16string characters;
         for (char16_t c = 33; c < 127; ++c) characters += c;
         std::vector<Forge::FontGlyph> glyphs = Glyphs(characters);
-        glyphs.push_back({u'X', 0.0f, 0.5f, 0.1f, 0.1f, 50.0f});  // 1000 units: wider than the screen
+        glyphs.push_back({u'\u0416', 0.0f, 0.5f, 0.1f, 0.1f, 50.0f});  // 1000 units: wider than the screen
         WriteFont("console.fnt", glyphs);
         GUIFont* font = gui->GetFontManager()->LoadFont(0, &fontShader, "console.fnt");
         font->size = FONT_SIZE;
+        timers.Update();  // the first frame time then starts from the manual clock
         log.ClearRecords();
     }
 
@@ -230,6 +231,8 @@ TEST_F(ConsoleTest, ToggleKeySlidesOpenAndClosedAtItsSpeed)
     EXPECT_EQ(console->GetState(), Console::OPEN);
     EXPECT_FLOAT_EQ(console->GetWindow()->position.y, 292.0f);
     EXPECT_EQ(console->GetInputBox()->active, 1);
+    Step();
+    ExpectColor(console->GetWindow()->GetColor(), Color(1, 1, 1, 0.95f));
 
     // A press during the slide reverses it.
     PressToggle();
@@ -280,24 +283,23 @@ TEST_F(ConsoleTest, TypedCharactersReachTheInputOnlyWhileFullyOpen)
 TEST_F(ConsoleTest, LogRecordsBecomeColouredLinesInEveryState)
 {
     Make();
+    log.SetNewlineMode(false);
     log.LogMessage("plain\n");
     log.LogHighlight("bright\n");
-    log.LogWarning("careful\n");
-    log.LogError("broken\n");
+    log.LogWarning("careful");
+    log.LogError("broken");
     Step();
     ASSERT_EQ(console->GetState(), Console::CLOSED);
-    const std::vector<std::u16string> rows = Rows();
-    ASSERT_GE(rows.size(), 4u);
     ExpectColor(LineWith(u"plain\n").color, WHITE);
     ExpectColor(LineWith(u"bright\n").color, GREEN);
-    ExpectColor(LineWith(u"careful\n").color, Color(0.5f, 0.5f, 0.5f, 1));
-    ExpectColor(LineWith(u"broken\n").color, Color(1, 0, 0, 1));
+    ExpectColor(LineWith(u"Warning: careful!\n").color, Color(0.5f, 0.5f, 0.5f, 1));
+    ExpectColor(LineWith(u"Error: broken!\n").color, Color(1, 0, 0, 1));
 
     // Logged while closed, shown once open: the newest row right above the
     // empty row over the prompt.
     OpenFully();
     Begin();
-    const GUITextEntry* broken = QueuedEntry(u"broken\n");
+    const GUITextEntry* broken = QueuedEntry(u"Error: broken!\n");
     ASSERT_NE(broken, nullptr);
     EXPECT_FLOAT_EQ(broken->offset.y, 4.0f + 3 * 24.0f);
     ExpectColor(broken->color, Color(1, 0, 0, 1));
@@ -437,9 +439,8 @@ TEST_F(ConsoleTest, PageKeysScrollWithinTheRowsAndClosingResets)
     Key(34);
     EXPECT_EQ(console->GetScrollOffset(), 1u);
     for (int i = 0; i < 60; ++i) Key(33);
-    const uint32_t rows = uint32_t(Rows().size());
-    EXPECT_EQ(console->GetScrollOffset(), rows) << "cut to the rows there are";
     Begin();
+    EXPECT_EQ(console->GetScrollOffset(), uint32_t(Rows().size())) << "cut to the rows there are";
     EXPECT_NE(QueuedEntry(Rows().front()), nullptr) << "the oldest row is reached";
     End();
 
@@ -453,9 +454,9 @@ TEST_F(ConsoleTest, LinesWrapByTheFontsMeasure)
     Make();
     console->AddLine(WHITE, std::u16string(50, u'a'));
     console->AddLine(WHITE, u"\n");
-    console->AddLine(WHITE, u"aXb\n");  // X alone is wider than the screen
+    console->AddLine(WHITE, u"a\u0416b\n");  // the wide glyph alone is wider than the screen
     EXPECT_EQ(Rows(), (std::vector<std::u16string>{std::u16string(40, u'a') + u"\n",
-                                                   std::u16string(10, u'a') + u"\n", u"a\n", u"X\n", u"b\n"}));
+                                                   std::u16string(10, u'a') + u"\n", u"a\n", u"\u0416\n", u"b\n"}));
 }
 
 TEST_F(ConsoleTest, MissingFontLogsAndKeepsWorking)

@@ -42,8 +42,10 @@ const Names BUILD_ORDER = {
     "Window",         "RenderSystem",       "CameraManager",         "LightManager",
     "ShaderManager",  "ModelManager",       "SpriteGroupManager",    "ParticleSystemManager",
     "ScreenCapture",  "Controls",           "SoundSystem",           "SoundManager",
+    "GUIManager",
 };
 const Names RELEASE_ORDER = {
+    "GUIManager",
     "SoundManager", "SoundSystem",   "Controls",      "ScreenCapture", "ParticleSystemManager",
     "SpriteGroupManager", "ModelManager", "ShaderManager", "LightManager", "CameraManager",
     "RenderSystem", "Window",        "Config",        "TimerManager",  "FileManager",
@@ -51,11 +53,11 @@ const Names RELEASE_ORDER = {
 };
 const Names BEGIN_STEPS = {
     "Config::Update", "TimerManager::Update", "Window::Update", "Controls::Update",
-    "MessageManager::ClearRecords",
+    "GUIManager::Update", "MessageManager::ClearRecords",
 };
 const Names RENDER_STEPS = {
     "RenderSystem::Refresh", "CameraManager::Update", "ParticleSystemManager::Update",
-    "SpriteGroupManager::Update", "LightManager::Update", "ShaderManager::Update",
+    "SpriteGroupManager::Update", "GUIManager::Render", "LightManager::Update", "ShaderManager::Update",
     "ModelManager::Render", "SoundSystem::Refresh", "SoundManager::Update",
 };
 const Names END_STEPS = {
@@ -200,7 +202,7 @@ TEST_F(EngineOrderTest, ServicesAreBuiltSteppedAndReleasedInTheirOrders) {
 TEST_F(EngineOrderTest, AFailingServiceReleasesWhatWasBuiltInReverse) {
     // Failing after a service stands for the next one's constructor failing.
     for (const char* last : {"MessageManager", "Config", "Window", "RenderSystem", "ModelManager",
-                             "ScreenCapture", "Controls"}) {
+                             "ScreenCapture", "Controls", "SoundManager"}) {
         SCOPED_TRACE(last);
         Recorder failing;
         failing.failAfter = last;
@@ -248,7 +250,9 @@ TEST_F(EngineOrderTest, WithoutSoundFramesRunEverythingElse) {
 
         EXPECT_EQ(engine.GetSoundSystem() != nullptr, !c.deviceFails);
         EXPECT_EQ(engine.GetSoundManager(), nullptr);
-        EXPECT_EQ(silent.built.back(), c.deviceFails ? "Controls" : "SoundSystem");
+        Names built = Without(BUILD_ORDER, "SoundManager");
+        if (c.deviceFails) built = Without(built, "SoundSystem");
+        EXPECT_EQ(silent.built, built);  // the GUI is built all the same
 
         input.keyboard.SetKey(Platform::DIK_A, true);
         const std::uint64_t calls = Platform::GlCallCount();

@@ -150,8 +150,9 @@ TEST_F(ModelTest, SkinnedFilesOfBothVersions)
         EXPECT_EQ(m->GetSkin().size(), 3u);
         EXPECT_EQ(VertexAt(*m, 2).u, 1.0f);
 
+        m->GetAnimation()->speed = 5.0f;
         m->GetAnimation()->Play();
-        Step(0.5);  // frame 0.5: the root halfway to (4, 0, 0)
+        Step(0.1);  // frame 0.5: the root halfway to (4, 0, 0)
         m->Update(true);
         const Vertex v = VertexAt(*m, 1);
         EXPECT_NEAR(v.position.x, 3.0f, 1e-4);

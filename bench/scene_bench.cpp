@@ -1,0 +1,182 @@
+// Scene frame cost: 200 animated (key-framed) models and 4 particle systems
+// of 500 particles updated and drawn each frame, against the bare clear and
+// present of the same device in the same run, on the OpenGL backing
+// (offscreen). Also counts heap allocations per steady-state frame through a
+// replaced operator new.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+
+#include <unistd.h>
+
+#include "content/forge/ModelWriter.h"
+#include "content/forge/PackWriter.h"
+#include "content/forge/ParticleWriter.h"
+#include "engine/core/Config.h"
+#include "engine/core/FileManager.h"
+#include "engine/core/MessageManager.h"
+#include "engine/core/TimerManager.h"
+#include "engine/core/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraManager.h"
+#include "engine/render/LightManager.h"
+#include "engine/render/RenderSystem_D3D7.h"
+#include "engine/scene/ModelManager.h"
+#include "engine/scene/ParticleSystemManager.h"
+#include "engine/scene/ShaderManager.h"
+#include "engine/scene/SpriteGroupManager.h"
+#include "platform/files/VirtualDrive.h"
+
+namespace {
+std::atomic<uint64_t> allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace KestrelEngine;
+
+namespace {
+
+struct Scene {
+    Scene()
+    {
+        root = std::filesystem::temp_directory_path().string() + "/kestrel-scene-bench-" + std::to_string(::getpid());
+        std::filesystem::create_directories(root + "/data");
+        Forge::WriteBytes(root + "/data/pulse.mlf",
+                          Forge::BuildModelFile(Forge::KeyframedBoxModel(Vector3(-1, -1, -1), Vector3(1, 1, 1), 8, 10)));
+        ParticleParameters p;
+        p.maxParticles = 500;
+        for (int k = 0; k < PARTICLE_KEY_COUNT; ++k) {
+            p.emissionRate[k] = 1000;
+            p.lifeCentre[k] = 0.5f;
+            p.size[k] = 0.1f;
+            p.speedCentre[k] = 0.01f;
+        }
+        Forge::WriteBytes(root + "/data/fx.psf", Forge::BuildParticleFile(p));
+
+        log = std::make_unique<MessageManager>("bench", false, false, "", "");
+        config = std::make_unique<Config>(log.get(), nullptr, "", "bench", false, "640x480x32", false, false);
+        const int position[2] = {0, 0};
+        window = std::make_unique<Window>(log.get(), config.get(), "Bench", 0, 0, false, 640, 480, false, false, position);
+        files = std::make_unique<FileManager>(log.get(), Platform::ToWindowsPath(root), "Data");
+        render = std::make_unique<RenderSystem_D3D7>(log.get(), config.get(), window.get(), false, false);
+        cameras = std::make_unique<CameraManager>(log.get(), window.get(), render.get());
+        lights = std::make_unique<LightManager>(log.get(), render.get());
+        shaders = std::make_unique<ShaderManager>(log.get(), files.get(), &timers, config.get(), render.get());
+        models = std::make_unique<ModelManager>(log.get(), files.get(), &timers, render.get(), cameras.get(),
+                                                lights.get(), shaders.get());
+        sprites = std::make_unique<SpriteGroupManager>(log.get(), cameras.get(), shaders.get(), models.get());
+        particles = std::make_unique<ParticleSystemManager>(log.get(), files.get(), &timers, shaders.get(), sprites.get());
+        cameras->GetDefaultCamera()->SetPosition(Vector3(0, 0, 40));
+    }
+    ~Scene()
+    {
+        particles.reset();
+        sprites.reset();
+        models.reset();
+        shaders.reset();
+        lights.reset();
+        cameras.reset();
+        render.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+
+    void Populate()
+    {
+        for (int i = 0; i < 200; ++i) {
+            Model* m = models->LoadModel("pulse.mlf", nullptr, 0);
+            m->worldMatrix = Matrix4::MakeTranslation(Vector3(static_cast<float>(i % 20) * 3 - 30, static_cast<float>(i / 20) * 3 - 15, 0));
+            m->GetAnimation()->loop = true;
+            m->GetAnimation()->Play();
+        }
+        for (int i = 0; i < 4; ++i) {
+            ParticleSystem* s = particles->LoadParticleSystem("fx.psf", nullptr);
+            s->SetPosition(Vector3(static_cast<float>(i) * 5 - 7, 0, 0));
+            s->emitting = true;
+            s->loop = true;
+        }
+    }
+
+    void Frame(bool scene)
+    {
+        timers.Update();
+        render->Refresh();
+        cameras->Update();
+        if (scene) {
+            particles->Update();
+            sprites->Update();
+            lights->Update();
+            shaders->Update();
+        }
+        models->Render();
+        models->Present();
+    }
+
+    std::string root;
+    TimerManager timers;
+    std::unique_ptr<MessageManager> log;
+    std::unique_ptr<Config> config;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<FileManager> files;
+    std::unique_ptr<RenderSystem_D3D7> render;
+    std::unique_ptr<CameraManager> cameras;
+    std::unique_ptr<LightManager> lights;
+    std::unique_ptr<ShaderManager> shaders;
+    std::unique_ptr<ModelManager> models;
+    std::unique_ptr<SpriteGroupManager> sprites;
+    std::unique_ptr<ParticleSystemManager> particles;
+};
+
+Scene& TheScene()
+{
+    static Scene* scene = new Scene();
+    return *scene;
+}
+
+void BM_ClearAndPresentFloor(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    for (auto _ : state)
+        s.Frame(false);
+}
+BENCHMARK(BM_ClearAndPresentFloor)->Unit(benchmark::kMillisecond);
+
+void BM_SceneFrame(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    static bool populated = false;
+    if (!populated) {
+        s.Populate();
+        populated = true;
+        for (int i = 0; i < 30; ++i)  // warm-up: buffers and lists reach their sizes
+            s.Frame(true);
+    }
+    uint64_t frames = 0;
+    const uint64_t before = allocations.load();
+    for (auto _ : state) {
+        s.Frame(true);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(allocations.load() - before) / static_cast<double>(frames) : 0.0;
+    state.counters["drawn_models"] = s.models->GetDrawnModels();
+}
+BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
