@@ -174,6 +174,16 @@ void BM_SceneFrame(benchmark::State& state)
     state.counters["allocs_per_frame"] =
         frames ? static_cast<double>(allocations.load() - before) / static_cast<double>(frames) : 0.0;
     state.counters["drawn_models"] = s.models->GetDrawnModels();
+    // The scene's own share: every update of a frame without the device's drawing.
+    const uint64_t start = allocations.load();
+    s.timers.Update();
+    s.particles->Update();
+    s.sprites->Update();
+    s.shaders->Update();
+    for (Model* m : s.models->GetModels().GetSlots())
+        if (m)
+            m->Update(true);
+    state.counters["scene_update_allocs"] = static_cast<double>(allocations.load() - start);
 }
 BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond);
 

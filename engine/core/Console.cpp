@@ -1,6 +1,5 @@
 #include "engine/core/Console.h"
 
-#include <algorithm>
 #include <limits>
 
 #include "engine/core/Config.h"

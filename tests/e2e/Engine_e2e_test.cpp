@@ -102,6 +102,7 @@ void WriteData(const TempFolder& install) {
 
     install.WriteFile("data/grey.tga", SolidTga(8, 200, 200, 200));
     install.WriteFile("data/white.tga", SolidTga(8, 255, 255, 255));
+    install.WriteFile("data/panel.tga", SolidTga(8, 51, 51, 153));
     install.WriteFile("data/font.tga", SolidTga(64, 255, 255, 255));
     std::vector<Forge::FontGlyph> glyphs;
     float u = 0;
@@ -243,8 +244,7 @@ TEST(EngineEndToEnd, AWholeSceneRunsAHundredFramesAndShutsDownCleanly) {
         gui->SetScreenSize(800.0f, 600.0f);
         ShaderDescriptor fontShader(false, "font.tga", "", true);
         ASSERT_NE(gui->GetFontManager()->LoadFont(0, &fontShader, "font.fnt"), nullptr);
-        ShaderDescriptor panelShader(0);
-        panelShader.SetDiffuseColor(Color(0.2f, 0.2f, 0.6f, 1));
+        ShaderDescriptor panelShader(false, "panel.tga", "", true);
         const Vector2 panelAt(50, 450), panelSize(300, 100);
         GUIWindow* panel = gui->CreateGUIWindow(GUI_WINDOW_SHOWN, panelAt, panelSize, &panelShader, nullptr,
                                                 Vector2(1, 1));
@@ -317,6 +317,9 @@ TEST(EngineEndToEnd, AWholeSceneRunsAHundredFramesAndShutsDownCleanly) {
         EXPECT_GT(picture.Count(wx, wy, ww, wh, yellow), 100);
         EXPECT_EQ(picture.Count(0, 0, int(WIDTH), wy - 4, yellow), 0);
         EXPECT_TRUE(IsColor(picture.At(wx + 4, wy + 4), 51, 51, 153, 12));
+        // The button below it, a copy of the window's model.
+        const int bx = int(60 * toPixelsX), by = int(HEIGHT - 400 * toPixelsY);
+        EXPECT_TRUE(IsColor(picture.At(bx, by), 51, 51, 153, 12));
     }
     Platform::SetSoundOutputKind(Platform::SoundOutputKind::Sdl);
 

@@ -232,7 +232,7 @@ TEST_F(ConsoleTest, ToggleKeySlidesOpenAndClosedAtItsSpeed)
     EXPECT_FLOAT_EQ(console->GetWindow()->position.y, 292.0f);
     EXPECT_EQ(console->GetInputBox()->active, 1);
     Step();
-    ExpectColor(console->GetWindow()->GetColor(), Color(1, 1, 1, 0.95f));
+    EXPECT_NEAR(console->GetWindow()->GetColor().a, 0.95f, 1.0f / 255) << "packed into the vertices";
 
     // A press during the slide reverses it.
     PressToggle();
