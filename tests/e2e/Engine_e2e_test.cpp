@@ -25,6 +25,8 @@
 #include "content/forge/ShaderWriter.h"
 #include "content/forge/WavWriter.h"
 #include "engine/core/Config.h"
+#include "engine/core/Console.h"
+#include "engine/core/ConsoleLine.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/TempFolder.h"
@@ -69,8 +71,6 @@ std::vector<std::uint8_t> SolidTga(std::uint32_t size, std::uint8_t r, std::uint
     for (std::uint32_t i = 0; i < size * size; ++i) rgba.insert(rgba.end(), {r, g, b, a});
     return Forge::BuildTga32(size, size, rgba);
 }
-
-std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 // The data tree: models, shaders and the particle file in a pack, textures,
 // the font and the sounds as loose files beside it.
@@ -253,6 +253,13 @@ TEST(EngineEndToEnd, AWholeSceneRunsAHundredFramesAndShutsDownCleanly) {
                                               panel->GetModel(), nullptr);
         ASSERT_NE(button, nullptr);
 
+        // The console as the framework makes it, over the window's texture.
+        ShaderDescriptor consoleShader(false, "panel.tga", "", true);
+        engine.CreateConsole(engine.GetCaption(), consoleShader, 0, u'_', u']', u'^', "~", 0.95f, 308.0f,
+                             1000.0f);
+        Console* console = engine.GetConsole();
+        ASSERT_NE(console, nullptr);
+
         SoundManager* sounds = engine.GetSoundManager();
         Sound* click = sounds->CreateSound("click.wav");
         Sound* music = sounds->CreateSound("music.ogg");
@@ -264,20 +271,28 @@ TEST(EngineEndToEnd, AWholeSceneRunsAHundredFramesAndShutsDownCleanly) {
         sounds->Play(music, true);
 
         for (int frame = 0; frame < 100; ++frame) {
+            // The console key opens it, again closes it before the picture.
+            if (frame == 50 || frame == 80) input.keyboard.SetKey(Platform::DIK_GRAVE, true);
+            if (frame == 51 || frame == 81) input.keyboard.SetKey(Platform::DIK_GRAVE, false);
             if (frame == 98) input.keyboard.SetKey(Platform::DIK_SYSRQ, true);
             engine.BeginFrame();
             // The screen queues its text again every frame.
             panel->AddText(GUI_TEXT_ALIGN_CENTER, 0, Vector2(0, 0), Color(1, 1, 0, 1), u"HELLO", 0.0f, 40.0f);
             if (frame == 10) sounds->Play(click, false);
             engine.EndFrame(0);
-            if (frame == 10) EXPECT_EQ(click->GetState(), SoundState::Playing);
+            if (frame == 79) {
+                EXPECT_EQ(console->GetState(), Console::OPEN);
+            }
+            if (frame == 10) {
+                EXPECT_EQ(click->GetState(), SoundState::Playing);  // the frame's flush started it
+            }
             Platform::AdvanceManualClockMs(20);
         }
         EXPECT_EQ(music->GetState(), SoundState::Playing);
         EXPECT_FALSE(engine.IsQuitting());
+        EXPECT_EQ(console->GetState(), Console::CLOSED);
         ASSERT_TRUE(fs::exists(shot));
 
-        fs::copy_file(shot, "/tmp/ei_shot.bmp", fs::copy_options::overwrite_existing);  // DEBUG
         Picture picture(shot);
         ASSERT_TRUE(picture.ok);
         ASSERT_EQ(picture.width, int(WIDTH));

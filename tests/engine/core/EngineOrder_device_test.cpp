@@ -20,6 +20,7 @@
 #include "engine/input/Controls.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/scene/ShaderDescriptor.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundSystem.h"
 #include "platform/ddraw/GlStatistics.h"
@@ -180,13 +181,22 @@ TEST_F(EngineOrderTest, ServicesAreBuiltSteppedAndReleasedInTheirOrders) {
 
         Tick(engine);
         EXPECT_EQ(recorder.Phase("BeginFrame"), Join({BEGIN_STEPS, RENDER_STEPS, END_STEPS}));
+
+        // The console comes later, and steps before the log records go.
+        engine.CreateConsole(engine.GetCaption(), ShaderDescriptor(0), 0, u'_', u']', u'^', "~", 0.95f,
+                             308.0f, 1000.0f);
+        EXPECT_EQ(recorder.built.back(), "Console");
+        Tick(engine);
+        Names begin = BEGIN_STEPS;
+        begin.insert(begin.end() - 1, "Console::Update");
+        EXPECT_EQ(recorder.Phase("BeginFrame"), Join({begin, RENDER_STEPS, END_STEPS}));
         recorder.events.clear();
     }
     // The configuration is saved while every service is alive, then the
-    // services go in reverse.
+    // services go in reverse, the console first.
     ASSERT_FALSE(recorder.events.empty());
     EXPECT_EQ(recorder.events.front(), "step Config::Save");
-    EXPECT_EQ(recorder.released, RELEASE_ORDER);
+    EXPECT_EQ(recorder.released, Join({{"Console"}, RELEASE_ORDER}));
     EXPECT_TRUE(fs::exists(temp.Host("order.ini")));
 
     // What the device-facing services log of themselves agrees.
