@@ -26,7 +26,6 @@
 #include "content/forge/WavWriter.h"
 #include "engine/core/Config.h"
 #include "engine/core/Console.h"
-#include "engine/core/ConsoleLine.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/TempFolder.h"

@@ -308,7 +308,7 @@ TEST_F(EngineOrderTest, EndFrameSleepsOnlyForMoreThanZeroBetweenDrawingAndPresen
         recorder.steps.clear();
         recorder.stepTimes.clear();
         engine.EndFrame(sleep);
-        const std::size_t drawn = recorder.Index("SoundManager::Update");
+        const std::size_t drawn = recorder.Index("ModelManager::Render");
         const std::size_t presented = recorder.Index("ModelManager::Present");
         ASSERT_LT(presented, recorder.steps.size());
         EXPECT_EQ(recorder.stepTimes[presented] - recorder.stepTimes[drawn], sleep);

@@ -14,7 +14,7 @@ using namespace GuiTest;
 const Vector2 IN(50, 50);
 const Vector2 OUT(500, 500);
 
-class Buttons : public GuiRig {
+class GuiButtons : public GuiRig {
 protected:
     void SetUp() override
     {
@@ -24,7 +24,7 @@ protected:
     GUIButton* button = nullptr;
 };
 
-TEST_F(Buttons, StateMachineWithDragsAndReleases)
+TEST_F(GuiButtons, StateMachineWithDragsAndReleases)
 {
     struct Step {
         const char* what;
@@ -61,7 +61,7 @@ TEST_F(Buttons, StateMachineWithDragsAndReleases)
     }
 }
 
-TEST_F(Buttons, PressAndReleaseInOneInputFrameClickInTheNext)
+TEST_F(GuiButtons, PressAndReleaseInOneInputFrameClickInTheNext)
 {
     MoveTo(50, 50);
     Frame();
@@ -85,7 +85,7 @@ TEST_F(Buttons, PressAndReleaseInOneInputFrameClickInTheNext)
     EXPECT_TRUE(other->clicked);
 }
 
-TEST_F(Buttons, DisabledNeverClicksNorSounds)
+TEST_F(GuiButtons, DisabledNeverClicksNorSounds)
 {
     button->Update(OUT, false, false);
     Played();
@@ -104,7 +104,7 @@ TEST_F(Buttons, DisabledNeverClicksNorSounds)
     EXPECT_EQ(button->GetState(), 0);
 }
 
-TEST_F(Buttons, HoldsAreDroppedByDisablingHidingAndBlockedInput)
+TEST_F(GuiButtons, HoldsAreDroppedByDisablingHidingAndBlockedInput)
 {
     // Disabled while held.
     button->Update(IN, true, true);
@@ -152,7 +152,7 @@ TEST_F(Buttons, HoldsAreDroppedByDisablingHidingAndBlockedInput)
     }
 }
 
-TEST_F(Buttons, CheckBoxTogglesAndShowsItsFrameTable)
+TEST_F(GuiButtons, CheckBoxTogglesAndShowsItsFrameTable)
 {
     ShaderDescriptor sheet(false, 1, 4, 2, 8, 0.0f, "ui\\box.tga", "", true);
     Model* picture = models->CreateModel(0x1, 4, 4, 1, &sheet, gui->GetCamera());

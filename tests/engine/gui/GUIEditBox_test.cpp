@@ -10,7 +10,7 @@ namespace {
 
 using namespace GuiTest;
 
-class EditBoxes : public GuiRig {
+class GuiEditBoxes : public GuiRig {
 protected:
     void SetUp() override
     {
@@ -49,7 +49,7 @@ protected:
     static constexpr uint16_t BACKSPACE = 8, END = 35, HOME = 36, LEFT = 37, RIGHT = 39, INSERT = 45, DEL = 46;
 };
 
-TEST_F(EditBoxes, MaximumLengthAndBackspace)
+TEST_F(GuiEditBoxes, MaximumLengthAndBackspace)
 {
     GUIEditBox* box = Make(10);
     Played();
@@ -89,7 +89,7 @@ TEST_F(EditBoxes, MaximumLengthAndBackspace)
     EXPECT_EQ(shortBox->GetCaret(), 0);
 }
 
-TEST_F(EditBoxes, InsertOverwriteAndWidthLimit)
+TEST_F(GuiEditBoxes, InsertOverwriteAndWidthLimit)
 {
     GUIEditBox* box = Make(10, 40.0f);  // four letters fit
     Type(box, u"abcde");
@@ -129,7 +129,7 @@ TEST_F(EditBoxes, InsertOverwriteAndWidthLimit)
     EXPECT_EQ(roomy->text, u"z abxy");
 }
 
-TEST_F(EditBoxes, HomeEndAndTheScrolledView)
+TEST_F(GuiEditBoxes, HomeEndAndTheScrolledView)
 {
     GUIEditBox* box = Make(20, 1000.0f, 80.0f);  // seven letters and the caret are visible
     box->SetText(u"abcdefghijklmnop");
@@ -178,7 +178,7 @@ TEST_F(EditBoxes, HomeEndAndTheScrolledView)
     EXPECT_EQ(narrow->GetFirstVisible(), 3);
 }
 
-TEST_F(EditBoxes, CaretBlinksWithTheGlobalTimerOnlyWhenActive)
+TEST_F(GuiEditBoxes, CaretBlinksWithTheGlobalTimerOnlyWhenActive)
 {
     GUIEditBox* box = Make(10);
     Type(box, u"ab");
@@ -207,7 +207,7 @@ TEST_F(EditBoxes, CaretBlinksWithTheGlobalTimerOnlyWhenActive)
     EXPECT_EQ(box->GetTextEntriesUsed(), 1);
 }
 
-TEST_F(EditBoxes, WithoutAFontItOnlyHitTests)
+TEST_F(GuiEditBoxes, WithoutAFontItOnlyHitTests)
 {
     GUIEditBox* box = Make(10, 1000.0f, 1000.0f, -1);
     window->hasTypedKey = true;

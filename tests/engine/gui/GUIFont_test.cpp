@@ -22,7 +22,7 @@ using namespace GuiTest;
 
 constexpr float PI = 3.14159265358979f;
 
-class Fonts : public GuiRig {
+class GuiFonts : public GuiRig {
 protected:
     GUIFontManager* Manager() { return gui->GetFontManager(); }
     GUIFont* Load(int32_t id, const std::vector<Forge::FontGlyph>& glyphs, float size = 10.0f)
@@ -45,7 +45,7 @@ protected:
     ShaderDescriptor descriptor;
 };
 
-TEST_F(Fonts, BadFilesLeaveAnEmptyFontAndLogAnError)
+TEST_F(GuiFonts, BadFilesLeaveAnEmptyFontAndLogAnError)
 {
     struct Case {
         const char* what;
@@ -86,7 +86,7 @@ TEST_F(Fonts, BadFilesLeaveAnEmptyFontAndLogAnError)
     EXPECT_TRUE(Near(missing->MeasureText(u"ab", 0.0f, 10.0f), Vector2(20, 10)));
 }
 
-TEST_F(Fonts, MeasuringProportionalAndMonospace)
+TEST_F(GuiFonts, MeasuringProportionalAndMonospace)
 {
     std::vector<Forge::FontGlyph> glyphs = Glyphs(u"ab");
     glyphs[0].aspect = 0.5f;
@@ -110,7 +110,7 @@ TEST_F(Fonts, MeasuringProportionalAndMonospace)
     EXPECT_TRUE(Near(fixed->MeasureText(u"ab", 0.0f, -1.0f), Vector2(50, 20))) << "margins widen, glyph boxes do not";
 }
 
-TEST_F(Fonts, TextOriginForEveryAlignmentAndTurnedByPi)
+TEST_F(GuiFonts, TextOriginForEveryAlignmentAndTurnedByPi)
 {
     Load(0, Glyphs(u"AB"), 10.0f);  // "AB" measures 20 by 10
     GUIWindow* w = gui->CreateGUIWindowFromModel(0x1, Vector2(100, 100), Vector2(200, 50), nullptr, nullptr);
@@ -149,7 +149,7 @@ TEST_F(Fonts, TextOriginForEveryAlignmentAndTurnedByPi)
     }
 }
 
-TEST_F(Fonts, CopiesPerWindowDepthEndAfterAnUnusedFrame)
+TEST_F(GuiFonts, CopiesPerWindowDepthEndAfterAnUnusedFrame)
 {
     GUIFont* font = Load(0, Glyphs(u"x"), 10.0f);
     GUIWindow* a = gui->CreateGUIWindowFromModel(0x1, {}, {100, 100}, nullptr, nullptr);
@@ -178,7 +178,7 @@ TEST_F(Fonts, CopiesPerWindowDepthEndAfterAnUnusedFrame)
     EXPECT_EQ(Manager()->GetCopyCount(), 1u) << "made anew when needed";
 }
 
-TEST_F(Fonts, TheQuadBudgetIsPerCopyAndFrame)
+TEST_F(GuiFonts, TheQuadBudgetIsPerCopyAndFrame)
 {
     Load(0, Glyphs(u"x"), 1.0f);
     GUIWindow* w = gui->CreateGUIWindowFromModel(0x1, {}, {100, 100}, nullptr, nullptr);
@@ -199,7 +199,22 @@ TEST_F(Fonts, TheQuadBudgetIsPerCopyAndFrame)
     EXPECT_FLOAT_EQ(v[0].v, 1.0f / 64.0f) << "vertex 0 is the top-left corner, v grows with y";
 }
 
-TEST_F(Fonts, LowerCaseAliasesAndDuplicateIds)
+TEST_F(GuiFonts, AnEntrysSizeHoldsForItsPrintOnly)
+{
+    GUIFont* font = Load(0, Glyphs(u"x"), 10.0f);
+    GUIWindow* w = gui->CreateGUIWindowFromModel(0x1, Vector2(0, 0), Vector2(100, 100), nullptr, nullptr);
+    w->AddText(0x4 | 0x20, 0, {}, Color(1, 1, 1, 1), u"x", 0.0f, 25.0f);
+    w->AddText(0x4 | 0x20, 0, {}, Color(1, 1, 1, 1), u"x");
+    gui->Update();
+    w->Render();
+    const std::vector<Vector2> corners = Corners(Manager()->GetCopy(0));
+    ASSERT_EQ(corners.size(), 8u);
+    EXPECT_FLOAT_EQ(corners[0].y, 25.0f) << "printed at the entry's size";
+    EXPECT_FLOAT_EQ(corners[4].y, 10.0f) << "and the font's own size again";
+    EXPECT_EQ(font->size, 10.0f);
+}
+
+TEST_F(GuiFonts, LowerCaseAliasesAndDuplicateIds)
 {
     GUIFont* capitals = Load(0, Glyphs(u"A\u0416"), 10.0f);
     capitals->AddLowerCaseAliases();
@@ -220,7 +235,7 @@ TEST_F(Fonts, LowerCaseAliasesAndDuplicateIds)
     EXPECT_EQ(models->GetModels().GetCount(), before) << "the refused font went with its model";
 }
 
-TEST_F(Fonts, BuilderFontsReadBack)
+TEST_F(GuiFonts, BuilderFontsReadBack)
 {
     const std::u16string chars = u"Hello \u041f\u0440\u0438\u0432\u0435\u0442";
     const Forge::FontAtlas atlas =

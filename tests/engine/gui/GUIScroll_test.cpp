@@ -11,7 +11,7 @@ namespace {
 
 using namespace GuiTest;
 
-class Scrolls : public GuiRig {
+class GuiScrolls : public GuiRig {
 protected:
     void SetUp() override
     {
@@ -29,7 +29,7 @@ protected:
     GUIScroll* scroll = nullptr;
 };
 
-TEST_F(Scrolls, DragTable)
+TEST_F(GuiScrolls, DragTable)
 {
     struct Case {
         float x;
@@ -58,7 +58,7 @@ TEST_F(Scrolls, DragTable)
     EXPECT_EQ(scroll->position, 0u);
 }
 
-TEST_F(Scrolls, PositionCounts)
+TEST_F(GuiScrolls, PositionCounts)
 {
     for (uint32_t n : {0u, 1u, 2u}) {
         scroll->SetPositionCount(n);
@@ -70,7 +70,7 @@ TEST_F(Scrolls, PositionCounts)
     EXPECT_EQ(scroll->position, 2u) << "the position moves to the new last one";
 }
 
-TEST_F(Scrolls, ArrowsRepeatEveryPeriodAndClampAtBothEnds)
+TEST_F(GuiScrolls, ArrowsRepeatEveryPeriodAndClampAtBothEnds)
 {
     scroll->SetPositionCount(6);
     scroll->SetPosition(0);
@@ -114,7 +114,7 @@ TEST_F(Scrolls, ArrowsRepeatEveryPeriodAndClampAtBothEnds)
     }
 }
 
-TEST_F(Scrolls, DisabledIgnoresDragsAndArrows)
+TEST_F(GuiScrolls, DisabledIgnoresDragsAndArrows)
 {
     scroll->SetPosition(2);
     scroll->SetEnabled(false);
@@ -134,7 +134,7 @@ TEST_F(Scrolls, DisabledIgnoresDragsAndArrows)
     EXPECT_EQ(scroll->position, 4u);
 }
 
-TEST_F(Scrolls, PartsDepthsSoundsAndThumbPlacement)
+TEST_F(GuiScrolls, PartsDepthsSoundsAndThumbPlacement)
 {
     EXPECT_FLOAT_EQ(scroll->GetThumb()->GetZ(), scroll->GetZ() - 0.02f);
     EXPECT_FLOAT_EQ(scroll->GetIncreaseButton()->GetZ(), scroll->GetZ() - 0.01f);

@@ -13,7 +13,7 @@ using namespace KestrelEngine;
 
 namespace {
 
-class Texts : public ::testing::Test {
+class GuiTexts : public ::testing::Test {
 protected:
     void SetUp() override { files = std::make_unique<FileManager>(&log, dir.Win(), ""); }
 
@@ -28,7 +28,7 @@ protected:
     std::unique_ptr<FileManager> files;
 };
 
-TEST_F(Texts, EveryEncodingGivesTheSameTexts)
+TEST_F(GuiTexts, EveryEncodingGivesTheSameTexts)
 {
     const std::pair<TextEncoding, const char*> encodings[] = {
         {TextEncoding::Utf16LittleEndian, "le"},
@@ -49,7 +49,7 @@ TEST_F(Texts, EveryEncodingGivesTheSameTexts)
     }
 }
 
-TEST_F(Texts, KeyLineRules)
+TEST_F(GuiTexts, KeyLineRules)
 {
     GUITextManager manager(&log, files.get());
     Write("rules.ini", {
@@ -81,7 +81,7 @@ TEST_F(Texts, KeyLineRules)
     EXPECT_EQ(manager.GetTextCount(), 4u);
 }
 
-TEST_F(Texts, KeysAreCaseFreeAndIndexSuffixed)
+TEST_F(GuiTexts, KeysAreCaseFreeAndIndexSuffixed)
 {
     GUITextManager manager(&log, files.get());
     dir.WriteFile("data/ui/texts/en/help.ini",
@@ -98,7 +98,7 @@ TEST_F(Texts, KeysAreCaseFreeAndIndexSuffixed)
     EXPECT_EQ(manager.GetText("HELP_TEXT_", 1), u"set");
 }
 
-TEST_F(Texts, MissingFileIsLoggedAndKeepsWhatWasRead)
+TEST_F(GuiTexts, MissingFileIsLoggedAndKeepsWhatWasRead)
 {
     GUITextManager manager(&log, files.get());
     Write("a.ini", {u"[A]", u"alpha"});

@@ -14,7 +14,7 @@ namespace {
 
 using namespace GuiTest;
 
-class Windows : public GuiRig {
+class GuiWindows : public GuiRig {
 protected:
     GUIWindow* Quad(int32_t flags, GUIWindow* parent = nullptr, Vector2 at = {10, 20}, Vector2 size = {100, 50})
     {
@@ -23,7 +23,7 @@ protected:
     ShaderDescriptor descriptor;
 };
 
-TEST_F(Windows, LayerZAndChildDepthsFollowTheTree)
+TEST_F(GuiWindows, LayerZAndChildDepthsFollowTheTree)
 {
     const std::pair<int32_t, float> layers[] = {
         {0x1, -15.0f}, {0x1 | 0x4, -10.0f}, {0x1 | 0x8, -20.0f}, {0x1 | 0x10, -30.0f},
@@ -55,7 +55,7 @@ TEST_F(Windows, LayerZAndChildDepthsFollowTheTree)
     EXPECT_TRUE(Near(grandchild->GetParentOrigin(), Vector2(20, 40)));
 }
 
-TEST_F(Windows, ClearingOneLayerKeepsTheOthersAndSetFlagsIsANoOpWhenAnyBitIsSet)
+TEST_F(GuiWindows, ClearingOneLayerKeepsTheOthersAndSetFlagsIsANoOpWhenAnyBitIsSet)
 {
     GUIWindow* w = Quad(0x1 | 0x4 | 0x10);
     w->ClearFlags(0x4);
@@ -79,7 +79,7 @@ TEST_F(Windows, ClearingOneLayerKeepsTheOthersAndSetFlagsIsANoOpWhenAnyBitIsSet)
     EXPECT_EQ(a->GetParent(), nullptr);
 }
 
-TEST_F(Windows, VisibilityFollowsTheParent)
+TEST_F(GuiWindows, VisibilityFollowsTheParent)
 {
     GUIWindow* parent = Quad(0);
     GUIWindow* child = Quad(0, parent, {0, 0}, {800, 600});
@@ -100,7 +100,7 @@ TEST_F(Windows, VisibilityFollowsTheParent)
     EXPECT_FALSE(child->GetModel()->IsShown());
 }
 
-TEST_F(Windows, HitTestIsStrictAndTheHitRectangleReplacesTheWindow)
+TEST_F(GuiWindows, HitTestIsStrictAndTheHitRectangleReplacesTheWindow)
 {
     GUIWindow* w = gui->CreateGUIWindowFromModel(0x1, Vector2(100, 100), Vector2(200, 100), nullptr, nullptr);
     struct Case {
@@ -128,7 +128,7 @@ TEST_F(Windows, HitTestIsStrictAndTheHitRectangleReplacesTheWindow)
     EXPECT_FALSE(w->IsHovered());
 }
 
-TEST_F(Windows, CursorMapsClientPixelsOntoTheGuiSpace)
+TEST_F(GuiWindows, CursorMapsClientPixelsOntoTheGuiSpace)
 {
     // Before the size is set the GUI space is the camera's 1 by 1.
     GUIManager fresh(&log, files.get(), window, &timers, cameras.get(), shaders.get(), models.get(),
@@ -162,7 +162,7 @@ TEST_F(Windows, CursorMapsClientPixelsOntoTheGuiSpace)
     EXPECT_FLOAT_EQ(drawn->GetModel()->sortDepth, -30.1f);
 }
 
-TEST_F(Windows, OwnQuadTexturesUpToTheExtentAndIsPlacedOnTheWindow)
+TEST_F(GuiWindows, OwnQuadTexturesUpToTheExtentAndIsPlacedOnTheWindow)
 {
     GUIWindow* w = Quad(0x1, nullptr, {10, 20}, {100, 50});
     Model* m = w->GetModel();
@@ -188,7 +188,7 @@ TEST_F(Windows, OwnQuadTexturesUpToTheExtentAndIsPlacedOnTheWindow)
     EXPECT_FLOAT_EQ(m->worldMatrix[0], 100.0f);
 }
 
-TEST_F(Windows, ColourNeedsTheVertexColourFlag)
+TEST_F(GuiWindows, ColourNeedsTheVertexColourFlag)
 {
     GUIWindow* plain = Quad(0x1);
     plain->SetColor(Color(1, 0, 0, 0.5f));
@@ -203,7 +203,7 @@ TEST_F(Windows, ColourNeedsTheVertexColourFlag)
     EXPECT_EQ(none->GetShaderUser(), nullptr);
 }
 
-TEST_F(Windows, DestroyedParentLeavesItsChildrenTopLevel)
+TEST_F(GuiWindows, DestroyedParentLeavesItsChildrenTopLevel)
 {
     GUIWindow* parent = Quad(0x1 | 0x10);
     GUIWindow* child = Quad(0x1, parent);
@@ -230,7 +230,7 @@ TEST_F(Windows, DestroyedParentLeavesItsChildrenTopLevel)
     EXPECT_TRUE(button->clicked) << "still alive and updated";
 }
 
-TEST_F(Windows, QueuedTextsLiveOneFrameAndAreResolvedAtRender)
+TEST_F(GuiWindows, QueuedTextsLiveOneFrameAndAreResolvedAtRender)
 {
     GUIWindow* w = Quad(0x1);
     gui->GetTextManager()->SetText("HELLO", u"later text");

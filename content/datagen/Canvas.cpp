@@ -1,0 +1,131 @@
+#include "content/datagen/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace Datagen {
+
+using KestrelEngine::Color;
+
+namespace {
+
+uint8_t ToByte(float v)
+{
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+float Smooth(float t)
+{
+    t = std::clamp(t, 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+} // namespace
+
+Canvas::Canvas(uint32_t width, uint32_t height, const Color& fill) : width(width), height(height)
+{
+    if (width == 0 || height == 0 || width > 4096 || height > 4096)
+        throw std::invalid_argument("canvas size out of range");
+    rgba.resize(size_t(width) * height * 4);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            Set(x, y, fill);
+}
+
+Color Canvas::Get(uint32_t x, uint32_t y) const
+{
+    const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+    return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
+}
+
+void Canvas::Set(uint32_t x, uint32_t y, const Color& c)
+{
+    if (x >= width || y >= height)
+        return;
+    uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+    p[0] = ToByte(c.r);
+    p[1] = ToByte(c.g);
+    p[2] = ToByte(c.b);
+    p[3] = ToByte(c.a);
+}
+
+void Canvas::Blend(uint32_t x, uint32_t y, const Color& c, float coverage)
+{
+    if (x >= width || y >= height)
+        return;
+    const float a = std::clamp(c.a * coverage, 0.0f, 1.0f);
+    const Color old = Get(x, y);
+    Set(x, y, Color(old.r + (c.r - old.r) * a, old.g + (c.g - old.g) * a, old.b + (c.b - old.b) * a,
+                    std::max(old.a, a)));
+}
+
+void Canvas::VerticalGradient(const Color& bottom, const Color& top)
+{
+    for (uint32_t y = 0; y < height; ++y) {
+        const float t = height > 1 ? float(y) / float(height - 1) : 0.0f;
+        const Color c(bottom.r + (top.r - bottom.r) * t, bottom.g + (top.g - bottom.g) * t,
+                      bottom.b + (top.b - bottom.b) * t, bottom.a + (top.a - bottom.a) * t);
+        for (uint32_t x = 0; x < width; ++x)
+            Set(x, y, c);
+    }
+}
+
+void Canvas::Border(uint32_t thickness, const Color& colour)
+{
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            if (x < thickness || y < thickness || x + thickness >= width || y + thickness >= height)
+                Set(x, y, colour);
+}
+
+void Canvas::Noise(uint32_t seed, float amount)
+{
+    uint32_t state = seed ? seed : 1u;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 8) / float(1u << 24) * 2.0f - 1.0f;  // -1..1
+    };
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const Color c = Get(x, y);
+            const float n = next() * amount;  // one shift for all channels keeps the hue
+            Set(x, y, Color(c.r + n, c.g + n, c.b + n, c.a));
+        }
+}
+
+void Canvas::Disc(float cx, float cy, float inner, float outer, const Color& colour)
+{
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy);
+            if (d >= outer)
+                continue;
+            const float coverage = d <= inner ? 1.0f : 1.0f - Smooth((d - inner) / (outer - inner));
+            Blend(x, y, colour, coverage);
+        }
+}
+
+void Canvas::RadialAlpha(float cx, float cy, float radius)
+{
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy) / radius;
+            Color c = Get(x, y);
+            c.a = 1.0f - Smooth(d);
+            Set(x, y, c);
+        }
+}
+
+void Canvas::Rect(int x0, int y0, int x1, int y1, const Color& colour)
+{
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, int(width));
+    y1 = std::min(y1, int(height));
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            Set(uint32_t(x), uint32_t(y), colour);
+}
+
+} // namespace Datagen
