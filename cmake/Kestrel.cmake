@@ -39,10 +39,13 @@ function(kestrel_datagen)
     return()
   endif()
   add_executable(datagen ${sources})
-  target_link_libraries(datagen PRIVATE content_forge)
+  # engine_render: textures are written by the engine's own image writers.
+  target_link_libraries(datagen PRIVATE content_forge engine_render)
   file(GLOB_RECURSE content_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/sources/*)
   set(stamp ${CMAKE_BINARY_DIR}/bin/data/pack0.pak)
-  add_custom_command(OUTPUT ${stamp}
+  # The window's cursor and icon pictures land beside data/, in bin/resources.
+  add_custom_command(OUTPUT ${stamp} ${CMAKE_BINARY_DIR}/bin/resources/cursor1000.bmp
+                            ${CMAKE_BINARY_DIR}/bin/resources/icon101.bmp
     COMMAND datagen ${CMAKE_SOURCE_DIR}/content/sources ${CMAKE_BINARY_DIR}/bin/data
     DEPENDS datagen ${content_sources}
     COMMENT "Generating the sample data tree"
@@ -83,7 +86,8 @@ function(kestrel_tests)
     if(TARGET ${folder_target})
       list(APPEND links ${folder_target})
     endif()
-    if(name MATCHES "^Engine" OR dir STREQUAL "e2e")
+    if(name MATCHES "^Engine" OR dir STREQUAL "e2e" OR dir STREQUAL "content/datagen")
+      # The generated data is checked through every engine reader.
       list(APPEND links engine)
     endif()
     if(name MATCHES "^Console_")

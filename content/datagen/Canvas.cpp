@@ -33,6 +33,13 @@ Canvas::Canvas(uint32_t width, uint32_t height, const Color& fill) : width(width
             Set(x, y, fill);
 }
 
+Canvas::Canvas(uint32_t width, uint32_t height, std::vector<uint8_t> pixels)
+    : width(width), height(height), rgba(std::move(pixels))
+{
+    if (width == 0 || height == 0 || rgba.size() != size_t(width) * height * 4)
+        throw std::invalid_argument("canvas pixels do not match the size");
+}
+
 Color Canvas::Get(uint32_t x, uint32_t y) const
 {
     const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
@@ -114,6 +121,29 @@ void Canvas::RadialAlpha(float cx, float cy, float radius)
             Color c = Get(x, y);
             c.a = 1.0f - Smooth(d);
             Set(x, y, c);
+        }
+}
+
+void Canvas::Arrow(uint32_t size, const Color& fill, const Color& outline)
+{
+    // Rows counted from the top; the head widens by one pixel a row, then a
+    // narrow tail runs down and to the right.
+    const int head = int(size) * 2 / 3;
+    auto inside = [&](int x, int r) {
+        if (x < 0 || r < 0 || r >= int(size))
+            return false;
+        if (r < head)
+            return x <= r && x <= (head - r) * 2;  // the head's triangle
+        const int tail = (r - head) / 2 + head / 3;
+        return x >= tail && x <= tail + 2 && r < int(size) - 1;
+    };
+    for (int r = 0; r < int(size); ++r)
+        for (int x = 0; x < int(size); ++x) {
+            if (!inside(x, r))
+                continue;
+            const bool edge = !inside(x - 1, r) || !inside(x + 1, r) || !inside(x, r - 1) || !inside(x, r + 1);
+            if (height >= uint32_t(r) + 1)
+                Set(uint32_t(x), height - 1 - uint32_t(r), edge ? outline : fill);
         }
 }
 

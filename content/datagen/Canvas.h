@@ -14,6 +14,8 @@ namespace Datagen {
 class Canvas {
 public:
     Canvas(uint32_t width, uint32_t height, const KestrelEngine::Color& fill = KestrelEngine::Color(0, 0, 0, 1));
+    // Takes pixels made elsewhere (a font atlas); throws when the size is off.
+    Canvas(uint32_t width, uint32_t height, std::vector<uint8_t> rgba);
 
     uint32_t Width() const { return width; }
     uint32_t Height() const { return height; }
@@ -36,6 +38,9 @@ public:
     // Alpha of every pixel set from a radial fall-off around the centre, 1 at
     // the centre and 0 at radius and beyond.
     void RadialAlpha(float cx, float cy, float radius);
+    // A pointer arrow whose tip is the top-left pixel, height pixels tall,
+    // with a one-pixel outline.
+    void Arrow(uint32_t height, const KestrelEngine::Color& fill, const KestrelEngine::Color& outline);
     // A filled rectangle [x0, x1) x [y0, y1), clipped.
     void Rect(int x0, int y0, int x1, int y1, const KestrelEngine::Color& colour);
 

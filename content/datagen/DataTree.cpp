@@ -61,6 +61,8 @@ std::vector<uint8_t> DataTree::BuildPack() const
     std::vector<Forge::PackEntry> entries;
     entries.reserve(files.size());
     for (const auto& file : files) {
+        if (!IsDataFile(file.first))
+            continue;
         Forge::PackEntry entry;
         entry.name = file.first;
         entry.data = file.second;
@@ -69,20 +71,37 @@ std::vector<uint8_t> DataTree::BuildPack() const
     return Forge::BuildPack(entries);
 }
 
-bool DataTree::WriteLoose(const std::string& hostFolder) const
+bool DataTree::IsDataFile(const std::string& name)
+{
+    return FoldAscii(Normalise(name)).rfind("data\\", 0) == 0;
+}
+
+bool DataTree::WriteFile(const std::string& hostFolder, const std::string& name, const std::vector<uint8_t>& bytes)
 {
     namespace fs = std::filesystem;
-    for (const auto& file : files) {
-        std::string relative = file.first;
-        for (char& c : relative)
-            if (c == '\\')
-                c = '/';
-        const fs::path path = fs::path(hostFolder) / relative;
-        std::error_code error;
-        fs::create_directories(path.parent_path(), error);
-        if (!Forge::WriteBytes(path.string(), file.second))
+    std::string relative = name;
+    for (char& c : relative)
+        if (c == '\\')
+            c = '/';
+    const fs::path path = fs::path(hostFolder) / relative;
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    return Forge::WriteBytes(path.string(), bytes);
+}
+
+bool DataTree::WriteLoose(const std::string& hostFolder) const
+{
+    for (const auto& file : files)
+        if (!WriteFile(hostFolder, file.first, file.second))
             return false;
-    }
+    return true;
+}
+
+bool DataTree::WriteOutsideData(const std::string& installFolder) const
+{
+    for (const auto& file : files)
+        if (!IsDataFile(file.first) && !WriteFile(installFolder, file.first, file.second))
+            return false;
     return true;
 }
 

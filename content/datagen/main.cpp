@@ -1,5 +1,7 @@
 // datagen <sources-dir> <out-data-dir> [--loose <dir>]
-// Runs every generator into one in-memory tree and writes <out>/pack0.pak.
+// Runs every generator into one in-memory tree and writes <out>/pack0.pak;
+// files outside data\ (the window's resources) go beside <out>, into the
+// installation folder.
 // The same inputs always give the same bytes: no time stamps, fixed seeds,
 // sorted names.
 #include <cstdio>
@@ -23,11 +25,17 @@ int main(int argc, char** argv)
         for (const Datagen::GeneratorInfo& generator : Datagen::RegisteredGenerators())
             generator.run(context);
 
-        const std::filesystem::path out(argv[2]);
+        std::filesystem::path out = std::filesystem::absolute(argv[2]).lexically_normal();
+        if (out.filename().empty())
+            out = out.parent_path();  // a trailing separator
         std::filesystem::create_directories(out);
         const std::string pack = (out / "pack0.pak").string();
         if (!Forge::WriteBytes(pack, tree.BuildPack())) {
             std::fprintf(stderr, "datagen: cannot write %s\n", pack.c_str());
+            return 1;
+        }
+        if (!tree.WriteOutsideData(out.parent_path().string())) {
+            std::fprintf(stderr, "datagen: cannot write the resources beside %s\n", out.string().c_str());
             return 1;
         }
         if (argc == 5 && !tree.WriteLoose(argv[4])) {

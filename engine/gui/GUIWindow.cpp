@@ -136,9 +136,9 @@ void GUIWindow::PrepareLoadedModel()
 
 float GUIWindow::LayerZ(int32_t flags)
 {
-    if (flags & GUI_WINDOW_LAYER_FRONT)
+    if (flags & GUI_WINDOW_LAYER_LOW)
         return -10.0f;
-    if (flags & GUI_WINDOW_LAYER_BACK)
+    if (flags & GUI_WINDOW_LAYER_HIGH)
         return -20.0f;
     if (flags & GUI_WINDOW_LAYER_TOP)
         return -30.0f;

@@ -26,8 +26,9 @@ class ShaderUser;
 enum GUIWindowFlags : int32_t {
     GUI_WINDOW_SHOWN = 0x1,
     GUI_WINDOW_VERTEX_COLORS = 0x2,
-    GUI_WINDOW_LAYER_FRONT = 0x4,    // z -10
-    GUI_WINDOW_LAYER_BACK = 0x8,     // z -20
+    // Top-level layers; a more negative z is drawn later, in front.
+    GUI_WINDOW_LAYER_LOW = 0x4,      // z -10
+    GUI_WINDOW_LAYER_HIGH = 0x8,     // z -20
     GUI_WINDOW_LAYER_TOP = 0x10,     // z -30
     GUI_WINDOW_LAYERS = 0x1C,
 };

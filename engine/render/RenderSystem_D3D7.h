@@ -53,7 +53,7 @@ public:
 
     // Logs a failed result as "Direct3D Subsystem (" + name + "): " + its
     // description; never raises.
-    void CheckResult(const std::string& name, Platform::HRESULT result) const;
+    void CheckResult(const char* name, Platform::HRESULT result) const;
     // The description the log shows for a result.
     static std::string GetResultText(Platform::HRESULT result);
     // The packed 0xAARRGGBB form the device takes (channels truncated).

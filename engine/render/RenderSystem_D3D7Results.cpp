@@ -153,12 +153,12 @@ std::string RenderSystem_D3D7::GetResultText(HRESULT result)
     return "Unknown error (Code: " + IntToString(result) + ")";
 }
 
-void RenderSystem_D3D7::CheckResult(const std::string& name, HRESULT result) const
+void RenderSystem_D3D7::CheckResult(const char* name, HRESULT result) const
 {
     if (result >= 0) {
         return;
     }
-    log->LogError("Direct3D Subsystem (" + name + "): " + GetResultText(result));
+    log->LogError(std::string("Direct3D Subsystem (") + name + "): " + GetResultText(result));
 }
 
 } // namespace KestrelEngine

@@ -103,14 +103,22 @@ void D3DDevice::SetDefaults()
     state.viewport.dvMaxZ = 1.0f;
 }
 
-void D3DDevice::Record(const char* name, std::vector<std::int64_t> args, HRESULT result, std::vector<float> values,
-                       std::vector<std::uint32_t> data)
+void D3DDevice::Record(const char* name, std::initializer_list<std::int64_t> args, HRESULT result,
+                       std::initializer_list<float> values, std::vector<std::uint32_t> data)
+{
+    if (!driver->Recording())
+        return;
+    Record(name, args, result, std::vector<float>(values), std::move(data));
+}
+
+void D3DDevice::Record(const char* name, std::initializer_list<std::int64_t> args, HRESULT result,
+                       std::vector<float> values, std::vector<std::uint32_t> data)
 {
     if (!driver->Recording())
         return;
     DDrawCall call;
     call.name = name;
-    call.args = std::move(args);
+    call.args = args;
     call.values = std::move(values);
     call.data = std::move(data);
     call.result = result;
@@ -179,10 +187,11 @@ HRESULT D3DDevice::SetViewport(D3DVIEWPORT7* viewport)
         state.viewport = *viewport;
         Changed(DIRTY_VIEWPORT);
     }
-    Record("IDirect3DDevice7::SetViewport",
-           viewport ? std::vector<std::int64_t>{viewport->dwX, viewport->dwY, viewport->dwWidth, viewport->dwHeight}
-                    : std::vector<std::int64_t>{},
-           hr, viewport ? std::vector<float>{viewport->dvMinZ, viewport->dvMaxZ} : std::vector<float>{});
+    if (viewport)
+        Record("IDirect3DDevice7::SetViewport", {viewport->dwX, viewport->dwY, viewport->dwWidth, viewport->dwHeight}, hr,
+               {viewport->dvMinZ, viewport->dvMaxZ});
+    else
+        Record("IDirect3DDevice7::SetViewport", {}, hr);
     return hr;
 }
 
@@ -332,7 +341,8 @@ HRESULT D3DDevice::SetTransform(D3DTRANSFORMSTATETYPE type, D3DMATRIX* matrix)
         *slot = *matrix;
         Changed(type >= D3DTRANSFORMSTATE_TEXTURE0 ? DIRTY_STAGES : DIRTY_TRANSFORMS | DIRTY_LIGHTS);
     }
-    Record("IDirect3DDevice7::SetTransform", {type}, hr, matrix ? MatrixValues(*matrix) : std::vector<float>{});
+    Record("IDirect3DDevice7::SetTransform", {type}, hr,
+           matrix && driver->Recording() ? MatrixValues(*matrix) : std::vector<float>{});
     return hr;
 }
 
@@ -342,7 +352,7 @@ HRESULT D3DDevice::SetMaterial(D3DMATERIAL7* material)
     if (hr == DD_OK && !material)
         hr = DDERR_INVALIDPARAMS;
     std::vector<float> values;
-    if (material) {
+    if (material && driver->Recording()) {
         AddColour(values, material->dcvDiffuse);
         AddColour(values, material->dcvAmbient);
         AddColour(values, material->dcvSpecular);
@@ -383,7 +393,7 @@ HRESULT D3DDevice::SetLight(DWORD index, D3DLIGHT7* light)
     if (hr == DD_OK && !light)
         hr = DDERR_INVALIDPARAMS;
     std::vector<float> values;
-    if (light) {
+    if (light && driver->Recording()) {
         AddColour(values, light->dcvDiffuse);
         AddColour(values, light->dcvSpecular);
         AddColour(values, light->dcvAmbient);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -90,7 +91,10 @@ protected:
     bool inScene = false;
 
 private:
-    void Record(const char* name, std::vector<std::int64_t> args, HRESULT result, std::vector<float> values = {},
+    // Braced lists, so nothing is built on the heap when the log is off.
+    void Record(const char* name, std::initializer_list<std::int64_t> args, HRESULT result,
+                std::initializer_list<float> values = {}, std::vector<std::uint32_t> data = {});
+    void Record(const char* name, std::initializer_list<std::int64_t> args, HRESULT result, std::vector<float> values,
                 std::vector<std::uint32_t> data = {});
     HRESULT Draw(const char* name, D3DPRIMITIVETYPE type, DWORD vertexFormat, void* vertices, DWORD vertexCount,
                  const void* indices, bool wide, DWORD indexCount, DWORD flags);

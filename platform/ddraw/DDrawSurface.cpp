@@ -45,7 +45,7 @@ DDrawSurface::DDrawSurface(DDrawDriver* driver, const DDSURFACEDESC2& desc)
 
 DDrawSurface::~DDrawSurface() = default;
 
-void DDrawSurface::Record(const char* name, std::vector<std::int64_t> args, HRESULT result,
+void DDrawSurface::Record(const char* name, std::initializer_list<std::int64_t> args, HRESULT result,
                           std::vector<std::uint32_t> data)
 {
     if (!driver->Recording())
@@ -266,7 +266,7 @@ HRESULT DDrawSurface::Blt(RECT* destRect, IDirectDrawSurface7* sourceInterface, 
             Touch();
     }
     std::vector<std::uint32_t> rect;
-    if (destRect)
+    if (destRect && driver->Recording())
         rect = {static_cast<std::uint32_t>(destRect->left), static_cast<std::uint32_t>(destRect->top),
                 static_cast<std::uint32_t>(destRect->right), static_cast<std::uint32_t>(destRect->bottom)};
     Record("IDirectDrawSurface7::Blt", {source ? source->id : 0, flags}, hr, std::move(rect));

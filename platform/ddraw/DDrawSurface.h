@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/ddraw/DirectDraw.h"
@@ -73,7 +74,7 @@ public:
 
 private:
     ~DDrawSurface() override;
-    void Record(const char* name, std::vector<std::int64_t> args, HRESULT result,
+    void Record(const char* name, std::initializer_list<std::int64_t> args, HRESULT result,
                 std::vector<std::uint32_t> data = {});
     HRESULT CopyFrom(DDrawSurface* source, const RECT* destRect, const RECT* sourceRect);
     HRESULT Fill(const RECT* destRect, DWORD value);

@@ -110,13 +110,13 @@ DirectDrawObject::~DirectDrawObject()
     driver->OnDirectDrawDestroyed();
 }
 
-void DirectDrawObject::Record(const char* name, std::vector<std::int64_t> args, HRESULT result)
+void DirectDrawObject::Record(const char* name, std::initializer_list<std::int64_t> args, HRESULT result)
 {
     if (!driver->Recording())
         return;
     DDrawCall call;
     call.name = name;
-    call.args = std::move(args);
+    call.args = args;
     call.result = result;
     driver->Record(std::move(call));
 }

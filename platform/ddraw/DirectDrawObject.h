@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <initializer_list>
 
 #include "platform/ddraw/DDrawDriverInfo.h"
 #include "platform/ddraw/DirectDraw.h"
@@ -70,7 +71,7 @@ private:
     };
 
     ~DirectDrawObject() override;
-    void Record(const char* name, std::vector<std::int64_t> args, HRESULT result);
+    void Record(const char* name, std::initializer_list<std::int64_t> args, HRESULT result);
     const D3DDeviceInfo* FindDevice(const GUID& guid) const;
 
     DDrawDriver* driver;

@@ -62,9 +62,11 @@ TEST(FontBuilder, AtlasCellsShareOneLineAndKeepTheirPadding)
         countA += g.character == u'A';
     EXPECT_EQ(countA, 1u);
 
-    std::vector<uint8_t> covered(size_t(atlas.width) * atlas.height, 0);
+    // Every pixel names the cell that holds it (0 for none).
+    std::vector<size_t> owner(size_t(atlas.width) * atlas.height, 0);
     const int pad = int(Forge::FONT_ATLAS_PADDING);
-    for (const Forge::FontGlyph& g : atlas.glyphs) {
+    for (size_t k = 0; k < atlas.glyphs.size(); ++k) {
+        const Forge::FontGlyph& g = atlas.glyphs[k];
         const PixelRect r = ToPixels(g, atlas.width);
         EXPECT_EQ(uint32_t(r.h), atlas.cellHeight) << char32_t(g.character);
         EXPECT_NEAR(g.aspect, float(r.w) / float(r.h), 1e-5f);
@@ -72,23 +74,29 @@ TEST(FontBuilder, AtlasCellsShareOneLineAndKeepTheirPadding)
         ASSERT_GE(r.y, pad);
         ASSERT_LE(r.x + r.w + pad, int(atlas.width));
         ASSERT_LE(r.y + r.h + pad, int(atlas.height));
-        // Cells grown by the padding never meet another cell.
-        for (int y = r.y - pad; y < r.y + r.h + pad; ++y)
-            for (int x = r.x - pad; x < r.x + r.w + pad; ++x) {
-                const bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
-                uint8_t& c = covered[size_t(y) * atlas.width + size_t(x)];
-                if (inside) {
-                    EXPECT_EQ(c & 1, 0) << "cells overlap at " << x << "," << y;
-                    c |= 1;
-                }
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                size_t& o = owner[size_t(y) * atlas.width + size_t(x)];
+                ASSERT_EQ(o, 0u) << "cells overlap at " << x << "," << y;
+                o = k + 1;
             }
     }
-    for (size_t i = 0; i < covered.size(); ++i) {
+    // A cell grown by the padding meets no other cell.
+    for (size_t k = 0; k < atlas.glyphs.size(); ++k) {
+        const PixelRect r = ToPixels(atlas.glyphs[k], atlas.width);
+        for (int y = r.y - pad; y < r.y + r.h + pad; ++y)
+            for (int x = r.x - pad; x < r.x + r.w + pad; ++x) {
+                const size_t o = owner[size_t(y) * atlas.width + size_t(x)];
+                ASSERT_TRUE(o == 0 || o == k + 1) << "padding too thin at " << x << "," << y;
+            }
+    }
+    for (size_t i = 0; i < owner.size(); ++i) {
         EXPECT_EQ(atlas.rgba[i * 4], 255);
         EXPECT_EQ(atlas.rgba[i * 4 + 1], 255);
         EXPECT_EQ(atlas.rgba[i * 4 + 2], 255);
-        if (!covered[i])
+        if (owner[i] == 0) {
             ASSERT_EQ(atlas.rgba[i * 4 + 3], 0) << "ink outside the cells at pixel " << i;
+        }
     }
 
     const auto a = InkRows(atlas, ToPixels(*Find(atlas, u'A'), atlas.width));

@@ -230,6 +230,25 @@ TEST_F(GuiWindows, DestroyedParentLeavesItsChildrenTopLevel)
     EXPECT_TRUE(button->clicked) << "still alive and updated";
 }
 
+TEST_F(GuiWindows, EqualDepthsDrawInPoolOrderAndMoreNegativeZLast)
+{
+    std::vector<GUIWindow*> same;
+    for (int i = 0; i < 6; ++i)
+        same.push_back(Quad(0x1, nullptr, Vector2(float(i), 0)));
+    GUIWindow* behind = Quad(0x1 | 0x4);    // z -10
+    GUIWindow* inFront = Quad(0x1 | 0x10);  // z -30
+    Frame();
+    models->Render();
+    std::vector<Model*> order;
+    for (Model* m : models->GetDrawList())
+        order.push_back(m);
+    std::vector<Model*> expected = {behind->GetModel()};
+    for (GUIWindow* w : same)
+        expected.push_back(w->GetModel());
+    expected.push_back(inFront->GetModel());
+    EXPECT_EQ(order, expected);
+}
+
 TEST_F(GuiWindows, QueuedTextsLiveOneFrameAndAreResolvedAtRender)
 {
     GUIWindow* w = Quad(0x1);
