@@ -24,6 +24,7 @@
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIFontManager.h"
 #include "engine/gui/GUIManager.h"
+#include "engine/gui/GUITextEntry.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraManager.h"
@@ -44,6 +45,11 @@ std::atomic<std::uint64_t> allocations{0};
 
 } // namespace
 
+// Counting replaces the global allocator, which the address sanitizer owns
+// in a sanitized build; there the count stays 0 and says nothing.
+#ifndef __SANITIZE_ADDRESS__
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -51,6 +57,8 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
@@ -160,7 +168,7 @@ void BM_EngineFrame(benchmark::State& state) {
         GUIManager* gui = engine.GetGUIManager();
         gui->SetScreenSize(800, 600);
         ShaderDescriptor back(false, "back.tga", "", true);
-        gui->CreateGUIWindow(GUI_WINDOW_SHOWN | GUI_WINDOW_LAYER_BACK, Vector2(0, 0), Vector2(800, 600), &back,
+        gui->CreateGUIWindow(GUI_WINDOW_SHOWN | GUI_WINDOW_LAYER_LOW, Vector2(0, 0), Vector2(800, 600), &back,
                              nullptr, Vector2(1, 1));
         ShaderDescriptor panelShader(false, "panel.tga", "", true);
         GUIWindow* panel = gui->CreateGUIWindow(GUI_WINDOW_SHOWN, Vector2(500, 300), Vector2(250, 250),

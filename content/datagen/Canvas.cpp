@@ -126,23 +126,33 @@ void Canvas::RadialAlpha(float cx, float cy, float radius)
 
 void Canvas::Arrow(uint32_t size, const Color& fill, const Color& outline)
 {
-    // Rows counted from the top; the head widens by one pixel a row, then a
-    // narrow tail runs down and to the right.
-    const int head = int(size) * 2 / 3;
+    // The classic pointer as a polygon, x right and r down from the tip, in
+    // fractions of the size.
+    static const float shape[][2] = {{0.0f, 0.0f},   {0.0f, 0.78f},  {0.19f, 0.61f}, {0.34f, 0.95f},
+                                     {0.47f, 0.89f}, {0.32f, 0.56f}, {0.56f, 0.56f}};
+    const int n = int(sizeof(shape) / sizeof(shape[0]));
+    const float scale = float(size) - 1.0f;
     auto inside = [&](int x, int r) {
-        if (x < 0 || r < 0 || r >= int(size))
+        if (x < 0 || r < 0 || x >= int(size) || r >= int(size))
             return false;
-        if (r < head)
-            return x <= r && x <= (head - r) * 2;  // the head's triangle
-        const int tail = (r - head) / 2 + head / 3;
-        return x >= tail && x <= tail + 2 && r < int(size) - 1;
+        // Pixel centres; the tip pixel itself is always part of the arrow.
+        const float px = float(x) + (x == 0 ? 0.0f : 0.5f);
+        const float py = float(r) + (r == 0 ? 0.0f : 0.5f);
+        bool in = false;
+        for (int i = 0, j = n - 1; i < n; j = i++) {
+            const float xi = shape[i][0] * scale, yi = shape[i][1] * scale;
+            const float xj = shape[j][0] * scale, yj = shape[j][1] * scale;
+            if ((yi > py) != (yj > py) && px <= (xj - xi) * (py - yi) / (yj - yi) + xi)
+                in = !in;
+        }
+        return in;
     };
     for (int r = 0; r < int(size); ++r)
         for (int x = 0; x < int(size); ++x) {
             if (!inside(x, r))
                 continue;
             const bool edge = !inside(x - 1, r) || !inside(x + 1, r) || !inside(x, r - 1) || !inside(x, r + 1);
-            if (height >= uint32_t(r) + 1)
+            if (height > uint32_t(r))
                 Set(uint32_t(x), height - 1 - uint32_t(r), edge ? outline : fill);
         }
 }

@@ -38,9 +38,9 @@ public:
     // Alpha of every pixel set from a radial fall-off around the centre, 1 at
     // the centre and 0 at radius and beyond.
     void RadialAlpha(float cx, float cy, float radius);
-    // A pointer arrow whose tip is the top-left pixel, height pixels tall,
-    // with a one-pixel outline.
-    void Arrow(uint32_t height, const KestrelEngine::Color& fill, const KestrelEngine::Color& outline);
+    // A pointer arrow whose tip is the top-left pixel,
+    // with a one-pixel outline. Size is the arrow's height in pixels.
+    void Arrow(uint32_t size, const KestrelEngine::Color& fill, const KestrelEngine::Color& outline);
     // A filled rectangle [x0, x1) x [y0, y1), clipped.
     void Rect(int x0, int y0, int x1, int y1, const KestrelEngine::Color& colour);
 

@@ -1,6 +1,7 @@
 // The sample particle system from content/sources/samples/particles.txt:
 // data\samples\<name>\<name>.psf, its shader <name>.srf (additive blending on
 // the sprite's own alpha) and the sprite picture spark.tga.
+#include <stdexcept>
 #include <string>
 
 #include "content/datagen/Canvas.h"

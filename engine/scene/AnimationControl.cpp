@@ -142,20 +142,18 @@ void AnimationControl::Update()
 
     const bool loopsOn = loop && (loopCount + 1 < loopLimit || loopLimit == 0) && pauseMaximum < 0.0001f;
     if (loopsOn || currentFrame + 1.0f < static_cast<float>(n)) {
+        // A speed from a damaged file can make the position infinite or NaN.
+        if (!std::isfinite(currentFrame))
+            currentFrame = 0.0f;
         if (n > 1) {
             const float step = static_cast<float>(n - 1);
-            // Truncation of a negative or huge value is undefined: wrap in floats.
-            float f = std::trunc(currentFrame);
+            const float f = std::trunc(currentFrame);
             if (f >= step) {
-                const float wraps = std::floor(f / step);
-                f -= wraps * step;
-                currentFrame -= wraps * step;
-                loopCount += static_cast<uint32_t>(wraps);
-                while (f >= step) {  // rounding of the division
-                    f -= step;
-                    currentFrame -= step;
-                    ++loopCount;
-                }
+                // fmod is exact, so even a huge position lands inside the clip.
+                const float kept = std::fmod(f, step);
+                const double wraps = std::floor((static_cast<double>(f) - kept) / step + 0.5);
+                currentFrame = kept + (currentFrame - f);
+                loopCount += wraps < 4294967295.0 ? static_cast<uint32_t>(wraps) : 0xFFFFFFFFu;
             }
         }
         const float whole = std::trunc(currentFrame);

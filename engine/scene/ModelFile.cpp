@@ -124,12 +124,10 @@ void Model::ReadFile(const std::string& fileName, uint32_t extraFlags, uint32_t&
 
     // The smallest record each vertex needs, so the buffers are never sized
     // beyond what the file can hold.
-    uint64_t minVertexBytes = static_cast<uint64_t>(vertexCount) * MODEL_VERTEX_RECORD_SIZE;
-    if (keyframed)
-        minVertexBytes *= frameCount;
-    else if (skinned)
-        minVertexBytes = static_cast<uint64_t>(vertexCount) * 10;
-    if (minVertexBytes > BytesLeft(*file))
+    const uint64_t left = BytesLeft(*file);
+    const uint64_t recordBytes = static_cast<uint64_t>(vertexCount) * (skinned ? 10 : MODEL_VERTEX_RECORD_SIZE);
+    // Divided, not multiplied: frames times vertices times 32 can wrap 64 bits.
+    if (recordBytes > left || (keyframed && recordBytes != 0 && frameCount > left / recordBytes))
         throw FileError(badText);
 
     vertexBuffer.reset(services.renderSystem->CreateVertexBuffer(

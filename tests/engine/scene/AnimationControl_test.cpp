@@ -97,6 +97,23 @@ TEST_F(AnimationControlTest, InterpolateOffAndUnknownClip)
     EXPECT_EQ(anim.GetFrameB(), 0u);
 }
 
+TEST_F(AnimationControlTest, AbsurdSpeedsStillWrapInsideTheClip)
+{
+    // A model file's speed is whatever the file says; one frame of it must
+    // neither stall the loop wrap nor leave frames outside the clip.
+    for (float speed : {2e11f, 1e30f, INFINITY, NAN}) {
+        AnimationControl anim(nullptr, timers.get(), 10);
+        anim.speed = speed;
+        anim.loop = true;
+        anim.Play();
+        Step(0.05);
+        anim.Update();
+        EXPECT_LT(anim.GetFrameA(), 10u) << speed;
+        EXPECT_LT(anim.GetFrameB(), 10u) << speed;
+        EXPECT_TRUE(anim.GetBlend() >= 0.0f && anim.GetBlend() < 1.0f) << speed;
+    }
+}
+
 TEST_F(AnimationControlTest, SeededPausesWaitAtTheFirstFrame)
 {
     SetRandomSeed(7);

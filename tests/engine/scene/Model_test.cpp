@@ -191,6 +191,11 @@ TEST_F(ModelTest, DamagedFilesGiveANamedUnitBoxAndOneErrorLine)
     ModelSpec hugeFrames = Forge::KeyframedBoxModel(Vector3(0, 0, 0), Vector3(1, 1, 1), 2, 1);
     hugeFrames.frameCountOverride = 0x40000000;
     cases.push_back({"frames past the end", Forge::BuildModelFile(hugeFrames)});
+    // 2^28 frames of 2^31 vertices of 32 bytes: a product that wraps 64 bits to 0.
+    ModelSpec wrappingFrames = Forge::KeyframedBoxModel(Vector3(0, 0, 0), Vector3(1, 1, 1), 2, 1);
+    wrappingFrames.frameCountOverride = 0x10000000;
+    wrappingFrames.vertexCountOverride = 0x80000000u;
+    cases.push_back({"frames times vertices wrapping", Forge::BuildModelFile(wrappingFrames)});
     ModelSpec fiveInfluences = Skinned(202);
     fiveInfluences.skin[0].influences.resize(5);
     cases.push_back({"five influences", Forge::BuildModelFile(fiveInfluences)});
