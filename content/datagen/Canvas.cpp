@@ -135,9 +135,12 @@ void Canvas::Arrow(uint32_t size, const Color& fill, const Color& outline)
     auto inside = [&](int x, int r) {
         if (x < 0 || r < 0 || x >= int(size) || r >= int(size))
             return false;
-        // Pixel centres; the tip pixel itself is always part of the arrow.
+        // The tip pixel is the hot spot: always part of the arrow. Elsewhere
+        // the left column is tested at its edge, the polygon's own side.
+        if (x == 0 && r == 0)
+            return true;
         const float px = float(x) + (x == 0 ? 0.0f : 0.5f);
-        const float py = float(r) + (r == 0 ? 0.0f : 0.5f);
+        const float py = float(r) + 0.5f;
         bool in = false;
         for (int i = 0, j = n - 1; i < n; j = i++) {
             const float xi = shape[i][0] * scale, yi = shape[i][1] * scale;

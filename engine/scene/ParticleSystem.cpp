@@ -270,14 +270,14 @@ void ParticleSystem::Update()
 
     if (emitting) {
         cycleTime += dt;
-        if (cycleLength > 0.0f && cycleLength <= cycleTime) {
-            if (loop) {
+        if (loop) {
+            // A looping cycle needs a length to wrap by.
+            if (cycleLength > 0.0f && cycleLength <= cycleTime)
                 cycleTime = std::fmod(cycleTime, cycleLength);
-            } else {
-                cycleTime = 0.0f;
-                lastKey = -1;
-                emitting = false;
-            }
+        } else if (cycleLength <= cycleTime) {
+            cycleTime = 0.0f;
+            lastKey = -1;
+            emitting = false;
         }
     }
 

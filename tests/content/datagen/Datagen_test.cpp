@@ -122,10 +122,11 @@ TEST(Datagen, WindowPicturesAreMagentaKeyedWithTheCursorTipTopLeft)
         const std::vector<uint8_t> magenta = {255, 0, 255};
         EXPECT_EQ(pixel(31, 31), magenta) << name;
         EXPECT_EQ(pixel(31, 0), magenta) << name;
-        if (std::string(name) == "cursor1000")
+        if (std::string(name) == "cursor1000") {
             EXPECT_NE(pixel(0, 0), magenta) << "the hot spot is the arrow's tip";
-        else
+        } else {
             EXPECT_NE(pixel(16, 16), magenta) << "the icon has a picture";
+        }
     }
 }
 
@@ -180,19 +181,19 @@ TEST_F(DatagenSamples, EverySceneFileAndPictureLoadsCleanly)
         ASSERT_NE(model, nullptr);
         EXPECT_EQ(model->GetName(), name) << "a fallback box instead of " << name;
         EXPECT_GT(model->GetTriangleCount(), 0u) << name;
-        models->DestroyModel(model);
+        delete model;  // unmanaged: ours to delete
     }
     for (const std::string& name : Named(".psf")) {
         ParticleSystem* system = particles->LoadParticleSystemUnmanaged(name, nullptr);
         ASSERT_NE(system, nullptr);
         EXPECT_EQ(system->GetName(), name);
-        particles->DestroyParticleSystem(system);
+        delete system;
     }
     ASSERT_FALSE(Named(".srf").empty());
     for (const std::string& name : Named(".srf")) {
-        ShaderDescriptor descriptor(0);
-        descriptor.ReadFile(files.get(), name);
-        ShaderUser* user = shaders->CreateShaderUser(descriptor);  // loads its textures
+        ShaderUser* user = shaders->LoadShaderUser(name);  // loads its textures too
+        ASSERT_NE(user, nullptr);
+        EXPECT_EQ(user->GetStageCount(), 1u) << "not the default descriptor: " << name;
         shaders->DestroyShaderUser(user);
     }
     for (const std::string& name : names) {
@@ -224,7 +225,7 @@ TEST_F(DatagenSamples, AnimatedModelsKeepTheirFrames)
         } else {
             EXPECT_EQ(model->GetKeyframeBoxes().size(), frames);
         }
-        models->DestroyModel(model);
+        delete model;  // unmanaged: ours to delete
     }
     EXPECT_EQ(Complaints(), "");
 }
@@ -269,7 +270,7 @@ TEST_F(DatagenSamples, EveryLanguageHasItsFontsAndTexts)
     ASSERT_GE(lists.size(), 2u);
     bool sawRussian = false;
     for (const std::string& list : lists) {
-        const std::string code = std::filesystem::path(list).stem().string();
+        const std::string code = list.substr(9, list.size() - 9 - 4);  // ui\fonts\<code>.ini
         sawRussian = sawRussian || code == "ru";
 
         GUITextManager texts(&log, files.get());
@@ -283,10 +284,11 @@ TEST_F(DatagenSamples, EveryLanguageHasItsFontsAndTexts)
         EXPECT_GE(groups, 2) << code;
         EXPECT_NE(texts.GetText("GAME_TITLE"), u"UNKNOWN") << code;
         EXPECT_NE(texts.GetText("CANCEL"), u"UNKNOWN") << code;
-        for (const std::string& key : {"GAME_TITLE", "OK", "CANCEL", "YES", "NO", "BACK", "LOADING", "SAMPLE_TEXT"})
+        for (const char* key : {"GAME_TITLE", "OK", "CANCEL", "YES", "NO", "BACK", "LOADING", "SAMPLE_TEXT"})
             characters += texts.GetText(key);
-        if (code == "ru")
+        if (code == "ru") {
             EXPECT_EQ(texts.GetText("CANCEL"), u"Отмена");
+        }
 
         std::unique_ptr<FileTextual> file(files->OpenTextual("data\\" + list, false));
         const int32_t count = file->ReadInt();
@@ -307,17 +309,18 @@ TEST_F(DatagenSamples, EveryLanguageHasItsFontsAndTexts)
             EXPECT_GT(size, 0.0f);
             EXPECT_GT(space, 0.0f);
             EXPECT_GT(spacing, 0.0f);
-            if (id == console)
+            if (id == console) {
                 EXPECT_TRUE(monospace) << "the console's columns line up";
+            }
 
             ShaderDescriptor descriptor(0);
             MakeSpriteShaderDescriptor(descriptor, 1, 1, diffuse, opacity, true);
             GUIFont font(&log, files.get(), shaders.get(), models.get(), cameras->GetDefaultCamera(), &descriptor,
                          fontFile);
             ASSERT_GT(font.GetGlyphCount(), 0u) << fontFile;
-            for (char16_t c : characters)
-                if (c != u' ')
-                    EXPECT_TRUE(font.HasGlyph(c)) << code << " font " << id << " lacks U+" << std::hex << unsigned(c);
+            for (char16_t c : characters) {
+                EXPECT_TRUE(font.HasGlyph(c)) << code << " font " << id << " lacks U+" << std::hex << unsigned(c);
+            }
             // The console's prompt, caret and scroll mark.
             for (char16_t c : {u']', u'_', u'^'})
                 EXPECT_TRUE(font.HasGlyph(c)) << fontFile;

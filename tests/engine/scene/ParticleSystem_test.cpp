@@ -160,6 +160,14 @@ TEST_F(ParticleSystemTest, ACycleWithoutLoopEndsEmissionButNotTheParticles)
     EXPECT_GT(live, 0);
     Run(s, 4);
     EXPECT_EQ(s->liveCount, live);
+
+    // Without loop a cycle of no length is over at once.
+    p.cycleLength = 0.0f;
+    ParticleSystem* empty = FromFile(p);
+    empty->emitting = true;
+    Run(empty, 3);
+    EXPECT_FALSE(empty->emitting);
+    EXPECT_EQ(empty->liveCount, 0);
 }
 
 TEST_F(ParticleSystemTest, BounceSlowsThenKills)

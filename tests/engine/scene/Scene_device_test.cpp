@@ -57,6 +57,9 @@ Window* SharedWindow()
     return window;
 }
 
+// The device material every lit model is drawn with: ambient 0.6, diffuse 1.
+constexpr float MATERIAL_AMBIENT = 0.6f;
+
 struct Rgb {
     int r, g, b;
 };
@@ -213,11 +216,13 @@ TEST_F(SceneDeviceTest, LitTexturedKeyframedModel)
     Write("pulse.srf", Forge::BuildShaderFile(Forge::SimpleShader("quads.tga")));
     WriteQuadrantTexture(&log, files.get(), "data\\quads.tga");
 
-    lights->SetAmbientColor(Color(0.2f, 0.2f, 0.2f, 1));
+    const float ambient = 0.25f;
+    lights->SetAmbientColor(Color(ambient, ambient, ambient, 1));
     Light* sun = lights->CreateLight();
     sun->type = LightType::Directional;
     sun->direction = Vector3(0, 0, -1);  // travelling away from the camera: the front face is lit
-    sun->diffuseColor = Color(0.8f, 0.8f, 0.8f, 1);
+    const float sunlight = 1.0f - ambient * MATERIAL_AMBIENT;
+    sun->diffuseColor = Color(sunlight, sunlight, sunlight, 1);
 
     Model* model = models->LoadModel("pulse.mlf", nullptr, 0);
     ASSERT_EQ(model->GetKeyframeBoxes().size(), 2u);
@@ -239,13 +244,15 @@ TEST_F(SceneDeviceTest, LitTexturedKeyframedModel)
         const AnimationControl* a = model->GetAnimation();
         const float grow = 1.0f + 0.25f * (static_cast<float>(a->GetFrameA()) * (1.0f - a->GetBlend()) +
                                            static_cast<float>(a->GetFrameB()) * a->GetBlend());
-        if (c.frames > 1)
+        if (c.frames > 1) {
             EXPECT_GT(grow, lastGrow + 0.05f) << "the animation moved on";
+        }
         lastGrow = grow;
 
-        // The front face (z = grow) spans the projection of its corners.
+        // Left of the camera, the box shows its front face (z = grow) and its
+        // right side face, which reaches back to z = -grow.
         const Vector2 left = Project(Vector3(shift - grow, 0, grow));
-        const Vector2 right = Project(Vector3(shift + grow, 0, grow));
+        const Vector2 right = Project(Vector3(shift + grow, 0, -grow));
         const Vector2 bottom = Project(Vector3(shift, -grow, grow));
         const Vector2 top = Project(Vector3(shift, grow, grow));
         int first, last;
@@ -257,8 +264,8 @@ TEST_F(SceneDeviceTest, LitTexturedKeyframedModel)
         EXPECT_NEAR(last, top.y, 2.5);
 
         // Each quadrant of the picture upright on the front face, modulated
-        // by the light: full colour lit, the ambient fifth without the light.
-        const int full = c.lit ? 255 : 51;
+        // by the light: full colour lit, the ambient share without the light.
+        const int full = c.lit ? 255 : static_cast<int>(255 * ambient * MATERIAL_AMBIENT + 0.5f);
         const float q = 0.5f * grow;
         ExpectColour(AtWorld(Vector3(shift - q, -q, grow)), {full, 0, 0}, 16, "bottom left red");
         ExpectColour(AtWorld(Vector3(shift + q, -q, grow)), {0, full, 0}, 16, "bottom right green");
@@ -350,28 +357,34 @@ TEST_F(SceneDeviceTest, ParticleEffectAtItsEmitter)
 }
 
 // The box primitive culls clockwise faces: seen from outside its faces are
-// drawn, seen from inside every face is culled. Without culling the inside
-// shows, so the empty picture is the cull rule and not a clipped box.
+// drawn, seen from inside every face is culled. Without culling, or culling
+// the other winding, the inside shows, so the empty picture is the cull rule
+// and not a clipped box.
 TEST_F(SceneDeviceTest, BoxFacesShowOutsideAndCullInside)
 {
     lights->SetAmbientColor(Color(1, 1, 1, 1));
     struct Case {
         const char* name;
         Vector3 min, max;
-        bool culled;
-        bool drawn;  // centre of the picture lit
+        uint32_t cull;  // the box's own cull bit replaced by this one (0: none)
+        bool drawn;     // centre of the picture lit
     };
+    const uint32_t CW = ModelFlags::CULL_CLOCKWISE;
     const Case cases[] = {
-        {"outside", Vector3(-1, -1, -1), Vector3(1, 1, 1), true, true},
-        {"outside, rotated", Vector3(-1, -1, -1), Vector3(1, 1, 1), true, true},
-        {"inside", Vector3(-3, -3, 7), Vector3(3, 3, 13), true, false},
-        {"inside, no culling", Vector3(-3, -3, 7), Vector3(3, 3, 13), false, true},
+        {"outside", Vector3(-1, -1, -1), Vector3(1, 1, 1), CW, true},
+        {"outside, rotated", Vector3(-1, -1, -1), Vector3(1, 1, 1), CW, true},
+        {"inside", Vector3(-3, -3, 7), Vector3(3, 3, 13), CW, false},
+        {"inside, no culling", Vector3(-3, -3, 7), Vector3(3, 3, 13), 0, true},
+        {"inside, counter-clockwise culled", Vector3(-3, -3, 7), Vector3(3, 3, 13),
+         ModelFlags::CULL_COUNTER_CLOCKWISE, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<Model> box(models->CreateBoxModelUnmanaged(c.min, c.max, nullptr, nullptr, 0));
-        if (!c.culled)
-            box->ClearFlags(ModelFlags::CULL_CLOCKWISE);
+        if (c.cull == 0)
+            box->ClearFlags(CW);
+        else
+            box->SetFlags(c.cull);
         if (std::string(c.name).find("rotated") != std::string::npos)
             box->worldMatrix = Matrix4::MakeRotation(Vector3(0, 1, 0), 0.6f) * Matrix4::MakeRotation(Vector3(1, 0, 0), 0.4f);
         Platform::AdvanceManualClock(10000000);
@@ -386,15 +399,17 @@ TEST_F(SceneDeviceTest, BoxFacesShowOutsideAndCullInside)
         render->SwapBuffers();
         ASSERT_TRUE(Platform::ReadBackBufferPixels(pixels, width, height));
         const Rgb centre = At(320, 240);
-        if (c.drawn)
-            ExpectColour(centre, {255, 255, 255}, 8, "white under white ambient light");
-        else
+        if (c.drawn) {
+            ExpectColour(centre, {153, 153, 153}, 8, "the material's ambient under white ambient light");
+        } else {
             EXPECT_TRUE(Dark(centre)) << centre.r << " " << centre.g << " " << centre.b;
+        }
         int lit = 0;
         for (int y = 0; y < 480; y += 8)
             for (int x = 0; x < 640; x += 8)
                 lit += Dark(At(x, y)) ? 0 : 1;
-        if (!c.drawn)
+        if (!c.drawn) {
             EXPECT_EQ(lit, 0) << "no face seen from inside";
+        }
     }
 }
