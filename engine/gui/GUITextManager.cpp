@@ -45,11 +45,24 @@ void GUITextManager::SetText(const std::string& key, const std::u16string& text)
 
 std::u16string GUITextManager::GetText(const std::string& key, int32_t index) const
 {
-    std::string k = ToUpper(key);
+    std::u16string result;
+    GetText(result, key, index);
+    return result;
+}
+
+void GUITextManager::GetText(std::u16string& result, const std::string& key, int32_t index) const
+{
+    // Windows resolve their keyed texts every frame: the scratch key and the
+    // caller's string keep their capacity, so a lookup allocates nothing.
+    lookupKey.assign(key);
+    MakeUpper(lookupKey);
     if (index != -1)
-        k += IntToString(index);
-    const auto it = texts.find(k);
-    return it != texts.end() ? it->second : std::u16string(u"UNKNOWN");
+        lookupKey += IntToString(index);
+    const auto it = texts.find(lookupKey);
+    if (it != texts.end())
+        result.assign(it->second);
+    else
+        result.assign(u"UNKNOWN");
 }
 
 } // namespace KestrelEngine

@@ -25,6 +25,8 @@ public:
     // index -1 appends nothing; otherwise its decimal text is appended to
     // the key. "UNKNOWN" when nothing is stored.
     std::u16string GetText(const std::string& key, int32_t index = -1) const;
+    // The same, into the caller's string.
+    void GetText(std::u16string& result, const std::string& key, int32_t index = -1) const;
 
     size_t GetTextCount() const { return texts.size(); }
 
@@ -32,6 +34,7 @@ private:
     MessageManager* log;
     FileManager* files;
     std::map<std::string, std::u16string> texts;
+    mutable std::string lookupKey;
 };
 
 } // namespace KestrelEngine

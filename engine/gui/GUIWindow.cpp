@@ -309,7 +309,7 @@ bool GUIWindow::Render()
     for (int32_t i = 0; i < textEntriesUsed; ++i) {
         GUITextEntry& entry = *textEntries[size_t(i)];
         if (entry.byKey && texts)
-            entry.text = texts->GetText(entry.textKey, entry.keyIndex);
+            texts->GetText(entry.text, entry.textKey, entry.keyIndex);
         if (!fonts)
             continue;
         GUIFont* font = entry.fontSize >= 0.0f ? fonts->GetFont(entry.fontId) : nullptr;

@@ -96,6 +96,15 @@ TEST_F(GuiTexts, KeysAreCaseFreeAndIndexSuffixed)
     EXPECT_EQ(manager.GetText("HELP_TEXT_", 1), u"UNKNOWN");
     manager.SetText("help_text_1", u"set");
     EXPECT_EQ(manager.GetText("HELP_TEXT_", 1), u"set");
+
+    // The caller's-string form replaces whatever the string held.
+    std::u16string out = u"a longer text from an earlier lookup";
+    manager.GetText(out, "help_text_", 2);
+    EXPECT_EQ(out, u"page two");
+    manager.GetText(out, "help_text_");
+    EXPECT_EQ(out, u"no page");
+    manager.GetText(out, "HELP");
+    EXPECT_EQ(out, u"UNKNOWN");
 }
 
 TEST_F(GuiTexts, MissingFileIsLoggedAndKeepsWhatWasRead)
