@@ -339,7 +339,11 @@ HRESULT D3DDevice::SetTransform(D3DTRANSFORMSTATETYPE type, D3DMATRIX* matrix)
         hr = DDERR_INVALIDPARAMS;
     if (hr == DD_OK) {
         *slot = *matrix;
-        Changed(type >= D3DTRANSFORMSTATE_TEXTURE0 ? DIRTY_STAGES : DIRTY_TRANSFORMS | DIRTY_LIGHTS);
+        // Lights are given in world space through the view alone: a new
+        // world matrix leaves them where they are.
+        Changed(type >= D3DTRANSFORMSTATE_TEXTURE0 ? DIRTY_STAGES
+                : type == D3DTRANSFORMSTATE_VIEW   ? DIRTY_TRANSFORMS | DIRTY_LIGHTS
+                                                   : DIRTY_TRANSFORMS);
     }
     Record("IDirect3DDevice7::SetTransform", {type}, hr,
            matrix && driver->Recording() ? MatrixValues(*matrix) : std::vector<float>{});

@@ -132,8 +132,9 @@ TEST_F(AnimationControlTest, SeededPausesWaitAtTheFirstFrame)
         Step(0.1);
         anim.Update();
         ++frames;
-        if (anim.GetPauseLeft() >= 0.0001f)
+        if (anim.GetPauseLeft() >= 0.0001f) {
             EXPECT_EQ(anim.GetFrameA(), 0u);
+        }
     }
     // The frame the pause runs out already moves on.
     EXPECT_EQ(anim.GetFrameA(), 1u);

@@ -103,8 +103,9 @@ TEST_F(ParticleSystemTest, BadFilesGiveTheDefaultSystemAndOneLogLine)
         EXPECT_EQ(s->GetName(), "self_made") << c.what;
         EXPECT_EQ(s->maxParticles, 100u) << c.what;
         EXPECT_EQ(log.GetRecordCount(), 1u) << c.what;
-        if (!c.text.empty())
+        if (!c.text.empty()) {
             EXPECT_TRUE(Logged(c.text)) << c.what;
+        }
     }
     log.ClearRecords();
     ParticleSystem* missing = particles->LoadParticleSystem("nothing.psf", nullptr);
