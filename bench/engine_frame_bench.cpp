@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/FrameScene.h"
 #include "content/forge/FontBuilder.h"
 #include "content/forge/FontWriter.h"
 #include "content/forge/ModelWriter.h"
@@ -77,44 +78,21 @@ std::vector<std::uint8_t> SolidTga(std::uint32_t size, std::uint8_t r, std::uint
     return Forge::BuildTga32(size, size, rgba);
 }
 
-// 42 boxes in a row, 504 triangles, swinging over four key frames.
-Forge::ModelSpec Mesh() {
-    Forge::ModelSpec spec = Forge::KeyframedBoxModel({-1, -1, -1}, {1, 1, 1}, 4, 4.0f);
-    const std::size_t perFrame = spec.vertices.size() / spec.frameCount;
-    std::vector<Forge::ModelVertex> frames;
-    std::vector<std::uint32_t> indices;
-    for (std::uint32_t f = 0; f < spec.frameCount; ++f) {
-        std::vector<Forge::ModelVertex> vertices;
-        indices.clear();
-        const float s = 1.0f + 0.5f * f / spec.frameCount;
-        for (int i = 0; i < 42; ++i) {
-            const float x = -1.0f + i * (2.0f / 42.0f);
-            Forge::AppendBox(vertices, indices, Vector3(x, -0.2f * s, -0.2f * s),
-                             Vector3(x + 0.04f, 0.2f * s, 0.2f * s));
-        }
-        frames.insert(frames.end(), vertices.begin(), vertices.end());
-    }
-    (void)perFrame;
-    spec.vertices = frames;
-    spec.indices = indices;
-    return spec;
-}
-
 fs::path MakeData() {
     const fs::path root = fs::temp_directory_path() / "kestrel-engine-frame-bench";
     fs::remove_all(root);
-    Write(root / "data/mesh.mdl", Forge::BuildModelFile(Mesh()));
+    Write(root / "data/mesh.mdl", Forge::BuildModelFile(FrameScene::Mesh()));
     Write(root / "data/mesh.srf", Forge::BuildShaderFile(Forge::SimpleShader("mesh.tga")));
     Write(root / "data/mesh.tga", SolidTga(64, 200, 180, 160));
     ParticleParameters fx;
-    fx.maxParticles = 1000;
+    fx.maxParticles = FrameScene::PARTICLES;
     fx.gravityOn = false;
     fx.groundOn = false;
     fx.killWhenSlow = false;
     for (int k = 0; k < PARTICLE_KEY_COUNT; ++k) {
-        fx.emissionRate[k] = 2000;
-        fx.lifeCentre[k] = 10;
-        fx.size[k] = 0.1f;
+        fx.emissionRate[k] = FrameScene::PARTICLE_RATE;
+        fx.lifeCentre[k] = FrameScene::PARTICLE_LIFE;
+        fx.size[k] = FrameScene::PARTICLE_SIZE;
     }
     Write(root / "data/fx.psf", Forge::BuildParticleFile(fx));
     Write(root / "data/fx.srf", Forge::BuildShaderFile(Forge::SimpleShader("white.tga", "white.tga")));
@@ -148,25 +126,26 @@ void BM_EngineFrame(benchmark::State& state) {
     {
         Engine engine(settings);
         Camera* camera = engine.GetCameraManager()->GetDefaultCamera();
-        camera->SetPosition(Vector3(0, 0, 30));
+        camera->SetPosition(Vector3(0, 0, FrameScene::CAMERA_Z));
         Light* light = engine.GetLightManager()->CreateLight();
         light->type = LightType::Directional;
-        light->direction = Vector3(0.3f, -0.3f, -1);
+        light->direction = Vector3(FrameScene::LIGHT_DIRECTION[0], FrameScene::LIGHT_DIRECTION[1],
+                                   FrameScene::LIGHT_DIRECTION[2]);
         light->diffuseColor = Color(1, 1, 1, 1);
         light->enabled = true;
-        for (int i = 0; i < 64; ++i) {
+        for (int i = 0; i < FrameScene::MODEL_COUNT; ++i) {
             Model* model = engine.GetModelManager()->LoadModel("mesh.mdl", camera, 0);
-            model->worldMatrix = Matrix4::MakeTranslation(Vector3(-14.0f + (i % 8) * 4.0f, -10.0f + (i / 8) * 3.0f, 0));
+            model->worldMatrix = Matrix4::MakeTranslation(Vector3(FrameScene::ModelX(i), FrameScene::ModelY(i), 0));
             model->GetAnimation()->Play();
         }
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < FrameScene::PARTICLE_SYSTEM_COUNT; ++i) {
             ParticleSystem* fx = engine.GetParticleSystemManager()->LoadParticleSystem("fx.psf", camera);
-            fx->SetPosition(Vector3(i ? 8.0f : -8.0f, 0, 0));
+            fx->SetPosition(Vector3(FrameScene::ParticleX(i), 0, 0));
             fx->emitting = true;
             fx->loop = true;
         }
         GUIManager* gui = engine.GetGUIManager();
-        gui->SetScreenSize(800, 600);
+        gui->SetScreenSize(FrameScene::GUI_WIDTH, FrameScene::GUI_HEIGHT);
         ShaderDescriptor back(false, "back.tga", "", true);
         gui->CreateGUIWindow(GUI_WINDOW_SHOWN | GUI_WINDOW_LAYER_LOW, Vector2(0, 0), Vector2(800, 600), &back,
                              nullptr, Vector2(1, 1));
@@ -175,7 +154,7 @@ void BM_EngineFrame(benchmark::State& state) {
                                                 &panelShader, nullptr, Vector2(1, 1));
         ShaderDescriptor fontShader(false, "font.tga", "", true);
         gui->GetFontManager()->LoadFont(0, &fontShader, "font.fnt");
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < FrameScene::BUTTONS; ++i)
             gui->CreateButton(GUI_WINDOW_SHOWN, Vector2(20, 20 + 60.0f * i), Vector2(200, 40), panel->GetModel(),
                               panel);
 
@@ -185,7 +164,7 @@ void BM_EngineFrame(benchmark::State& state) {
                            u"SETTINGS", 0.0f, 24.0f);
             engine.EndFrame(0);
         };
-        for (int i = 0; i < 30; ++i) frame();  // particles fill up, caches settle
+        for (int i = 0; i < FrameScene::WARM_UP_FRAMES; ++i) frame();
 
         const std::uint64_t calls = Platform::GlCallCount();
         const std::uint64_t allocated = allocations.load();

@@ -32,19 +32,9 @@
 #include "engine/scene/SpriteGroupManager.h"
 #include "platform/files/VirtualDrive.h"
 
-namespace {
-std::atomic<uint64_t> allocations{0};
-}
+#include "bench/AllocationCounter.h"
 
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using BenchSupport::allocations;
 
 using namespace KestrelEngine;
 

@@ -500,9 +500,10 @@ void GlDevice::ApplyStage(DWORD unit, DDrawSurface* texture)
 {
     StageShadow& sh = stages[unit];
     const DWORD* ss = state.stageStates[unit];
-    Active(unit);
     if (!texture) {
+        // An idle unit already off costs no unit switch.
         if (sh.enabled != 0) {
+            Active(unit);
             glDisable(GL_TEXTURE_2D);
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
             CountGlCalls(2);
@@ -510,6 +511,7 @@ void GlDevice::ApplyStage(DWORD unit, DDrawSurface* texture)
         }
         return;
     }
+    Active(unit);
     DDrawSurface* root = texture->MipRoot();
     DWORD levels = context->BindTexture(root, sh.texture);
     if (sh.enabled != 1) {
