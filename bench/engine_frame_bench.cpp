@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "bench/FrameScene.h"
 #include "content/forge/FontBuilder.h"
 #include "content/forge/FontWriter.h"
@@ -39,27 +40,6 @@
 #include "engine/scene/ShaderDescriptor.h"
 #include "platform/ddraw/GlStatistics.h"
 #include "platform/files/VirtualDrive.h"
-
-namespace {
-
-std::atomic<std::uint64_t> allocations{0};
-
-} // namespace
-
-// Counting replaces the global allocator, which the address sanitizer owns
-// in a sanitized build; there the count stays 0 and says nothing.
-#ifndef __SANITIZE_ADDRESS__
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-#endif
 
 namespace {
 
@@ -167,7 +147,7 @@ void BM_EngineFrame(benchmark::State& state) {
         for (int i = 0; i < FrameScene::WARM_UP_FRAMES; ++i) frame();
 
         const std::uint64_t calls = Platform::GlCallCount();
-        const std::uint64_t allocated = allocations.load();
+        const std::uint64_t allocated = BenchSupport::AllocationCount();
         std::uint64_t frames = 0;
         for (auto _ : state) {
             frame();
@@ -176,7 +156,7 @@ void BM_EngineFrame(benchmark::State& state) {
         state.counters["gl_calls_per_frame"] =
             frames ? double(Platform::GlCallCount() - calls) / double(frames) : 0.0;
         state.counters["allocations_per_frame"] =
-            frames ? double(allocations.load() - allocated) / double(frames) : 0.0;
+            frames ? double(BenchSupport::AllocationCount() - allocated) / double(frames) : 0.0;
     }
     fs::remove_all(root);
 }
