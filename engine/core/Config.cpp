@@ -102,12 +102,22 @@ Config::Config(MessageManager* log, FileManager* fileManager, const std::string&
 
 Config::~Config() = default;
 
-ConfigVariable* Config::Find(const std::string& key) const {
+ConfigVariable* Config::Find(std::string_view key) const {
     auto it = variables.find(key);
     return it == variables.end() ? nullptr : it->second.get();
 }
 
-ConfigVariable* Config::FindRegistered(const std::string& key) const {
+ConfigVariable* Config::FindFolded(std::string_view name) const {
+    char folded[64];
+    if (name.size() > sizeof folded) return Find(ToLowerAscii(std::string(name)));
+    for (size_t i = 0; i < name.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        folded[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+    return Find(std::string_view(folded, name.size()));
+}
+
+ConfigVariable* Config::FindRegistered(std::string_view key) const {
     ConfigVariable* variable = Find(key);
     return variable && !variable->unregistered ? variable : nullptr;
 }
@@ -268,18 +278,18 @@ std::string Config::GetValue(const std::string& name) const {
     return LoadText(variable->type, variable->storage);
 }
 
-bool Config::IsDone(const std::string& name) const {
-    ConfigVariable* variable = FindRegistered(ToLowerAscii(name));
-    return variable ? variable->done : false;
+bool Config::IsDone(std::string_view name) const {
+    ConfigVariable* variable = FindFolded(name);
+    return variable && !variable->unregistered ? variable->done : false;
 }
 
-void Config::SetDone(const std::string& name, bool done) {
+void Config::SetDone(std::string_view name, bool done) {
     ConfigVariable* variable = FindRegistered(name);
     if (variable) variable->done = done;
 }
 
-bool Config::HasChanged(const std::string& name) const {
-    ConfigVariable* variable = Find(ToLowerAscii(name));
+bool Config::HasChanged(std::string_view name) const {
+    ConfigVariable* variable = FindFolded(name);
     return variable ? variable->changed : false;
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/ConfigVariable.h"
@@ -47,10 +48,12 @@ public:
     void ResetAll();
     std::string GetDefault(const std::string& name) const;
     std::string GetValue(const std::string& name) const;
-    bool IsDone(const std::string& name) const;
+    // These three run every frame: they look names up without building a
+    // string for them.
+    bool IsDone(std::string_view name) const;
     // The name is looked up as given: callers pass lower-case literals.
-    void SetDone(const std::string& name, bool done);
-    bool HasChanged(const std::string& name) const;
+    void SetDone(std::string_view name, bool done);
+    bool HasChanged(std::string_view name) const;
     void ClearChanged();
     void Update();
     void GetNames(std::vector<std::string>& names) const;
@@ -61,15 +64,18 @@ public:
     const std::string& GetFilePath() const { return filePath; }
 
 private:
-    ConfigVariable* Find(const std::string& key) const;
-    ConfigVariable* FindRegistered(const std::string& key) const;
+    ConfigVariable* Find(std::string_view key) const;
+    ConfigVariable* FindRegistered(std::string_view key) const;
+    // Find with the name folded to lower case (ASCII), without allocating for
+    // ordinary names.
+    ConfigVariable* FindFolded(std::string_view name) const;
     static void StoreText(VariableType type, void* storage, const std::string& text);
     static std::string LoadText(VariableType type, const void* storage);
 
     MessageManager* log;
     FileManager* fileManager;
     std::string filePath;
-    std::map<std::string, std::unique_ptr<ConfigVariable>> variables;
+    std::map<std::string, std::unique_ptr<ConfigVariable>, std::less<>> variables;
     std::map<std::string, std::string> pendingLines;
     bool forceDefaultVideoMode;
     bool forceDefaultFullscreen;

@@ -197,11 +197,11 @@ std::string SoundSystem_DS7::ResultText(int32_t result)
     }
 }
 
-void SoundSystem_DS7::ReportResult(const std::string& label, int32_t result)
+void SoundSystem_DS7::ReportResult(const char* label, int32_t result)
 {
     if (result == 0)
         return;
-    log->LogError("DirectSound Subsystem (" + label + "): " + ResultText(result));
+    log->LogError(std::string("DirectSound Subsystem (") + label + "): " + ResultText(result));
 }
 
 } // namespace KestrelEngine

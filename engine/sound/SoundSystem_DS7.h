@@ -30,7 +30,7 @@ public:
     void ResetListener() override;
 
     // Logs a non-zero device result (success codes other than 0 included).
-    void ReportResult(const std::string& label, int32_t result);
+    void ReportResult(const char* label, int32_t result);
     // Linear volume to hundredths of a decibel: 1000 * ln(v), -10000 below 0.0001.
     static int32_t VolumeToAttenuation(float volume);
     static std::string ResultText(int32_t result);
