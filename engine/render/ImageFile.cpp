@@ -1,5 +1,11 @@
 #include "engine/render/ImageFile.h"
 
+#include <memory>
+#include <new>
+
+#include "engine/core/Error.h"
+#include "engine/core/FileBinary.h"
+#include "engine/core/FileManager.h"
 #include "engine/core/FilePaths.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/StringUtils.h"
@@ -33,6 +39,54 @@ std::string ImageFile::IncorrectFormatText(const std::string& name)
 std::string ImageFile::UnsupportedFormatText(const std::string& name)
 {
     return "Unsupported \"" + name + "\" file format";
+}
+
+std::string ImageFile::FailedToSaveText(const std::string& name)
+{
+    return "Failed to save \"" + name + "\"";
+}
+
+bool ImageFile::LoadBinary(ReadFunction read, Image& image, MessageManager* log, FileManager* files,
+                           const std::string& name)
+{
+    try {
+        std::unique_ptr<FileBinary> file(files->Open(name, false));
+        read(image, log, *file, name);
+        return true;
+    } catch (const FileError& error) {
+        LogError(log, error.GetText());
+    } catch (const std::bad_alloc&) {
+        LogError(log, UnsupportedFormatText(name));
+    }
+    return false;
+}
+
+bool ImageFile::SaveBinary(WriteFunction write, const Image& image, FileManager* files, const std::string& name)
+{
+    if (image.IsEmpty()) {
+        LogError(image.GetLog(), FailedToSaveText(name));
+        return false;
+    }
+    try {
+        std::unique_ptr<FileBinary> file(files->Open(name, true));
+        write(image, *file);
+        return true;
+    } catch (const FileError& error) {
+        LogError(image.GetLog(), error.GetText());
+    }
+    return false;
+}
+
+void ImageFile::CopyRowSwappingRedBlue(const uint8_t* in, uint8_t* out, uint32_t width, uint32_t bytesPerPixel)
+{
+    const uint32_t b = bytesPerPixel;
+    for (uint32_t x = 0; x < width; ++x) {
+        out[b * x + 0] = in[b * x + 2];
+        out[b * x + 1] = in[b * x + 1];
+        out[b * x + 2] = in[b * x + 0];
+        if (b == 4)
+            out[b * x + 3] = in[b * x + 3];
+    }
 }
 
 bool ImageFile::Load(Image& image, MessageManager* log, FileManager* files, const std::string& name)

@@ -3,10 +3,12 @@
 // or malformed file is logged and gives false.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace KestrelEngine {
 
+class FileBinary;
 class FileManager;
 class Image;
 class MessageManager;
@@ -25,6 +27,21 @@ public:
     // "Incorrect " / "Unsupported " + quoted name + " file format".
     static std::string IncorrectFormatText(const std::string& name);
     static std::string UnsupportedFormatText(const std::string& name);
+    // "Failed to save " + quoted name.
+    static std::string FailedToSaveText(const std::string& name);
+
+    // For the formats read and written through a FileBinary: opens the file
+    // and turns a FileError (and, when loading, a failed allocation) into a
+    // logged false.
+    using ReadFunction = void (*)(Image& image, MessageManager* log, FileBinary& file, const std::string& name);
+    using WriteFunction = void (*)(const Image& image, FileBinary& file);
+    static bool LoadBinary(ReadFunction read, Image& image, MessageManager* log, FileManager* files,
+                           const std::string& name);
+    static bool SaveBinary(WriteFunction write, const Image& image, FileManager* files, const std::string& name);
+
+    // Copies width pixels of 3 or 4 bytes with the first and third byte of
+    // each swapped (RGB <-> BGR); a fourth byte is kept.
+    static void CopyRowSwappingRedBlue(const uint8_t* in, uint8_t* out, uint32_t width, uint32_t bytesPerPixel);
 };
 
 } // namespace KestrelEngine

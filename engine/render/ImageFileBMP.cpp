@@ -1,13 +1,10 @@
 #include "engine/render/ImageFileBMP.h"
 
 #include <cstring>
-#include <memory>
-#include <new>
 #include <vector>
 
 #include "engine/core/Error.h"
 #include "engine/core/FileBinary.h"
-#include "engine/core/FileManager.h"
 #include "engine/render/Image.h"
 #include "engine/render/ImageFile.h"
 
@@ -145,46 +142,19 @@ void ImageFileBMP::Write(const Image& image, FileBinary& file)
     const uint32_t b = bits / 8;
     std::vector<uint8_t> row(rowSize, 0);
     for (uint32_t r = 0; r < height; ++r) {
-        const uint8_t* in = pixels + static_cast<size_t>(r) * width * b;
-        for (uint32_t x = 0; x < width; ++x) {
-            row[b * x + 0] = in[b * x + 2];
-            row[b * x + 1] = in[b * x + 1];
-            row[b * x + 2] = in[b * x + 0];
-            if (b == 4)
-                row[b * x + 3] = in[b * x + 3];
-        }
+        ImageFile::CopyRowSwappingRedBlue(pixels + static_cast<size_t>(r) * width * b, row.data(), width, b);
         file.Write(row.data(), rowSize);
     }
 }
 
 bool ImageFileBMP::Load(Image& image, MessageManager* log, FileManager* files, const std::string& name)
 {
-    try {
-        std::unique_ptr<FileBinary> file(files->Open(name, false));
-        Read(image, log, *file, name);
-        return true;
-    } catch (const FileError& error) {
-        ImageFile::LogError(log, error.GetText());
-    } catch (const std::bad_alloc&) {
-        ImageFile::LogError(log, ImageFile::UnsupportedFormatText(name));
-    }
-    return false;
+    return ImageFile::LoadBinary(Read, image, log, files, name);
 }
 
 bool ImageFileBMP::Save(const Image& image, FileManager* files, const std::string& name)
 {
-    if (image.IsEmpty()) {
-        ImageFile::LogError(image.GetLog(), "Failed to save \"" + name + "\"");
-        return false;
-    }
-    try {
-        std::unique_ptr<FileBinary> file(files->Open(name, true));
-        Write(image, *file);
-        return true;
-    } catch (const FileError& error) {
-        ImageFile::LogError(image.GetLog(), error.GetText());
-    }
-    return false;
+    return ImageFile::SaveBinary(Write, image, files, name);
 }
 
 } // namespace KestrelEngine

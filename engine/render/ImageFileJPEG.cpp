@@ -245,7 +245,7 @@ bool ImageFileJPEG::Save(const Image& image, FileManager* files, const std::stri
 {
     MessageManager* log = image.GetLog();
     if (image.IsEmpty()) {
-        ImageFile::LogError(log, "Failed to save \"" + name + "\"");
+        ImageFile::LogError(log, ImageFile::FailedToSaveText(name));
         return false;
     }
     Image converted;
@@ -260,12 +260,12 @@ bool ImageFileJPEG::Save(const Image& image, FileManager* files, const std::stri
     CreateDirectories(path);
     std::FILE* out = OpenFile(path, "wb");
     if (out == nullptr) {
-        ImageFile::LogError(log, "Failed to save \"" + name + "\"");
+        ImageFile::LogError(log, ImageFile::FailedToSaveText(name));
         return false;
     }
     bool written = Encode(*source, out, quality, log, name);
     if (std::fclose(out) != 0 && written) {
-        ImageFile::LogError(log, "Failed to save \"" + name + "\"");
+        ImageFile::LogError(log, ImageFile::FailedToSaveText(name));
         written = false;
     }
     return written;

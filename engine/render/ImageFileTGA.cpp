@@ -1,12 +1,10 @@
 #include "engine/render/ImageFileTGA.h"
 
 #include <cstring>
-#include <memory>
-#include <new>
+#include <vector>
 
 #include "engine/core/Error.h"
 #include "engine/core/FileBinary.h"
-#include "engine/core/FileManager.h"
 #include "engine/render/Image.h"
 #include "engine/render/ImageFile.h"
 
@@ -169,45 +167,19 @@ void ImageFileTGA::Write(const Image& image, FileBinary& file)
             std::memcpy(out, in, width);
             continue;
         }
-        for (uint32_t x = 0; x < width; ++x) {
-            out[b * x + 0] = in[b * x + 2];
-            out[b * x + 1] = in[b * x + 1];
-            out[b * x + 2] = in[b * x + 0];
-            if (b == 4)
-                out[b * x + 3] = in[b * x + 3];
-        }
+        ImageFile::CopyRowSwappingRedBlue(in, out, width, b);
     }
     file.Write(block.data(), static_cast<uint32_t>(block.size()));
 }
 
 bool ImageFileTGA::Load(Image& image, MessageManager* log, FileManager* files, const std::string& name)
 {
-    try {
-        std::unique_ptr<FileBinary> file(files->Open(name, false));
-        Read(image, log, *file, name);
-        return true;
-    } catch (const FileError& error) {
-        ImageFile::LogError(log, error.GetText());
-    } catch (const std::bad_alloc&) {
-        ImageFile::LogError(log, ImageFile::UnsupportedFormatText(name));
-    }
-    return false;
+    return ImageFile::LoadBinary(Read, image, log, files, name);
 }
 
 bool ImageFileTGA::Save(const Image& image, FileManager* files, const std::string& name)
 {
-    if (image.IsEmpty()) {
-        ImageFile::LogError(image.GetLog(), "Failed to save \"" + name + "\"");
-        return false;
-    }
-    try {
-        std::unique_ptr<FileBinary> file(files->Open(name, true));
-        Write(image, *file);
-        return true;
-    } catch (const FileError& error) {
-        ImageFile::LogError(image.GetLog(), error.GetText());
-    }
-    return false;
+    return ImageFile::SaveBinary(Write, image, files, name);
 }
 
 } // namespace KestrelEngine

@@ -457,15 +457,17 @@ TEST(EngineSamples, TheGeneratedDataRunsAWholeSceneWithoutAWarning)
     const std::string log = user.ReadFile("vorlane.html");
     EXPECT_NE(log.find("Window destroying:"), std::string::npos);
     EXPECT_NE(log.find("Vorlane Log end: "), std::string::npos);
-    const std::vector<std::string> problems = WarningsAndErrors(log);
-    EXPECT_TRUE(problems.empty()) << "first of " << problems.size() << ": " << problems.front();
+    std::string problems;
+    for (const std::string& line : WarningsAndErrors(log))
+        problems += line + "\n";
+    EXPECT_EQ(problems, "");
     EXPECT_EQ(log.find("Warning: "), std::string::npos);
     EXPECT_EQ(log.find("Error: "), std::string::npos);
     EXPECT_NE(user.ReadFile("vorlane.ini").find("v_mode 640x480x32"), std::string::npos);
 
     std::error_code ignored;
     for (const fs::path& shot : shots)
-        if (!std::getenv("E2E_KEEP")) fs::remove(shot, ignored);
+        fs::remove(shot, ignored);
 }
 
 } // namespace

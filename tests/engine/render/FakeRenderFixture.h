@@ -15,24 +15,14 @@
 #include "engine/core/Window.h"
 #include "engine/render/RenderSystem_D3D7.h"
 #include "platform/ddraw/FakeDirectDraw.h"
-
-inline KestrelEngine::Window* SharedTestWindow()
-{
-    static KestrelEngine::Window* window = [] {
-        auto* log = new KestrelEngine::MessageManager("Test window", false, false, "", "");
-        auto* config = new KestrelEngine::Config(log, nullptr, "", "window", false, "1024x768x32", false, false);
-        const int position[2] = {0, 0};
-        return new KestrelEngine::Window(log, config, "Test", 0, 0, false, 1024, 768, false, false, position);
-    }();
-    return window;
-}
+#include "tests/engine/core/TestWindow.h"
 
 struct FakeRenderFixture : ::testing::Test {
     Platform::FakeDirectDraw fake;
     KestrelEngine::MessageManager log{"Test", false, false, "", ""};
     KestrelEngine::Config config{&log, nullptr, "", "test", false, "1024x768x32", false, false};
     KestrelEngine::EngineVariables& vars = config.GetEngineVariables();
-    KestrelEngine::Window* window = SharedTestWindow();
+    KestrelEngine::Window* window = SharedTestWindow(1024, 768);
     std::unique_ptr<KestrelEngine::RenderSystem_D3D7> rs;
 
     void SetUp() override { CreateRenderSystem(); }

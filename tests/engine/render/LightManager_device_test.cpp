@@ -12,40 +12,25 @@
 #include "engine/core/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraManager.h"
-#include "engine/render/IndexBuffer.h"
 #include "engine/render/Light.h"
 #include "engine/render/LightManager.h"
 #include "engine/render/RenderSystem_D3D7.h"
-#include "engine/render/VertexBuffer.h"
 #include "platform/ddraw/DirectDraw.h"
+#include "tests/engine/core/LogChecks.h"
+#include "tests/engine/core/TestWindow.h"
+#include "tests/engine/render/DeviceTriangle.h"
 
 using namespace KestrelEngine;
 using namespace Platform;
-
-namespace {
-
-// One window for the program, never closed (see RenderSystem_D3D7_test.cpp).
-Window* SharedWindow()
-{
-    static Window* window = [] {
-        auto* log = new MessageManager("Test window", false, false, "", "");
-        auto* config = new Config(log, nullptr, "", "window", false, "640x480x32", false, false);
-        const int position[2] = {0, 0};
-        return new Window(log, config, "Test", 0, 0, false, 640, 480, false, false, position);
-    }();
-    return window;
-}
-
-} // namespace
 
 TEST(LightManagerDeviceTest, PointLightFallsOffWithDistance)
 {
     MessageManager log("Test", false, false, "", "");
     Config config(&log, nullptr, "", "test", false, "640x480x32", false, false);
     config.GetEngineVariables().v_fullscreen = false;
-    RenderSystem_D3D7 rs(&log, &config, SharedWindow(), false, false);
+    RenderSystem_D3D7 rs(&log, &config, SharedTestWindow(640, 480), false, false);
     ASSERT_TRUE(rs.IsDeviceReady());
-    CameraManager cameras(&log, SharedWindow(), &rs);
+    CameraManager cameras(&log, SharedTestWindow(640, 480), &rs);
     LightManager lights(&log, &rs);
 
     Light* light = lights.CreateLight();
@@ -54,19 +39,9 @@ TEST(LightManagerDeviceTest, PointLightFallsOffWithDistance)
     light->attenuation1 = 1.0f;
     lights.SetAmbientColor(Color(0, 0, 0, 1));
 
-    std::unique_ptr<VertexBuffer> vertices(rs.CreateVertexBuffer(false, false, 3));
-    Vertex* v = vertices->LockVertices(0, 3);
     const Vector3 corners[3] = {{-2.0f, -1.5f, -5.0f}, {2.0f, -1.5f, -5.0f}, {0.0f, 1.5f, -5.0f}};
-    for (int i = 0; i < 3; ++i) {
-        v[i].position = corners[i];
-        v[i].normal = Vector3(0.0f, 0.0f, 1.0f);  // facing the camera and the light
-        v[i].u = 0.0f;
-        v[i].v = 0.0f;
-    }
-    vertices->Unlock();
-    std::unique_ptr<IndexBuffer> indices(rs.CreateIndexBuffer(false, 3));
-    const int32_t list[] = {0, 1, 2};
-    indices->SetIndices(0, 3, list);
+    // Facing the camera and the light.
+    DeviceTriangle triangle(rs, corners, Vector3(0.0f, 0.0f, 1.0f), 0.0f, 0.0f);
 
     rs.Refresh();
     cameras.Update();
@@ -78,7 +53,7 @@ TEST(LightManagerDeviceTest, PointLightFallsOffWithDistance)
     rs.SetMaterial(Color(0, 0, 0, 1), Color(1, 1, 1, 1), Color(0, 0, 0, 1), Color(0, 0, 0, 1), 0.0f);
     rs.SetWorldMatrix(Matrix4());
     cameras.SetActiveCamera(cameras.GetDefaultCamera(), false);
-    rs.DrawIndexedPrimitive(false, indices.get(), vertices.get(), 1);
+    rs.DrawIndexedPrimitive(false, triangle.indices.get(), triangle.vertices.get(), 1);
     rs.EndScene();
     rs.SwapBuffers();
 
@@ -105,12 +80,11 @@ TEST(LightManagerDeviceTest, PointLightFallsOffWithDistance)
     light->enabled = false;
     rs.BeginScene();
     lights.Update();
-    rs.DrawIndexedPrimitive(false, indices.get(), vertices.get(), 1);
+    rs.DrawIndexedPrimitive(false, triangle.indices.get(), triangle.vertices.get(), 1);
     rs.EndScene();
     rs.SwapBuffers();
     ASSERT_TRUE(ReadBackBufferPixels(pixels, width, height));
     EXPECT_LT(brightness(Vector3(-1.7f, -1.35f, -5.0f)), 16);
 
-    for (unsigned i = 0; i < log.GetRecordCount(); ++i)
-        EXPECT_EQ(log.GetRecord(i).text.find("Error:"), std::string::npos) << log.GetRecord(i).text;
+    ExpectNoErrorText(log);
 }

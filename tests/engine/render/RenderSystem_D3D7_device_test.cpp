@@ -10,28 +10,17 @@
 #include "engine/core/MessageManager.h"
 #include "engine/core/Window.h"
 #include "engine/render/Image.h"
-#include "engine/render/IndexBuffer.h"
 #include "engine/render/RenderSystem_D3D7.h"
-#include "engine/render/VertexBuffer.h"
 #include "platform/ddraw/DDrawDriverInfo.h"
 #include "platform/ddraw/DirectDraw.h"
+#include "tests/engine/core/LogChecks.h"
+#include "tests/engine/core/TestWindow.h"
+#include "tests/engine/render/DeviceTriangle.h"
 
 using namespace KestrelEngine;
 using namespace Platform;
 
 namespace {
-
-// One window for the program, never closed (see RenderSystem_D3D7_test.cpp).
-Window* SharedWindow()
-{
-    static Window* window = [] {
-        auto* log = new MessageManager("Test window", false, false, "", "");
-        auto* config = new Config(log, nullptr, "", "window", false, "640x480x32", false, false);
-        const int position[2] = {0, 0};
-        return new Window(log, config, "Test", 0, 0, false, 640, 480, false, false, position);
-    }();
-    return window;
-}
 
 // A 2 x 2 texture of one colour (0xAARRGGBB).
 IDirectDrawSurface7* MakeTexture(IDirectDraw7* directDraw, DWORD color)
@@ -71,7 +60,7 @@ TEST(RenderSystemD3D7DeviceTest, TexturedTriangleReachesTheBackBuffer)
     EngineVariables& vars = config.GetEngineVariables();
     vars.v_fullscreen = false;
     vars.v_vsync = false;
-    RenderSystem_D3D7 rs(&log, &config, SharedWindow(), false, false);
+    RenderSystem_D3D7 rs(&log, &config, SharedTestWindow(640, 480), false, false);
     ASSERT_TRUE(rs.IsDeviceReady());
     ASSERT_NE(rs.GetActiveMode(), nullptr);
     ASSERT_EQ(rs.GetActiveMode()->width, 640u);
@@ -80,24 +69,13 @@ TEST(RenderSystemD3D7DeviceTest, TexturedTriangleReachesTheBackBuffer)
     ASSERT_NE(texture, nullptr);
     ASSERT_EQ(rs.GetDevice()->SetTexture(0, texture), DD_OK);
 
-    std::unique_ptr<VertexBuffer> vertices(rs.CreateVertexBuffer(false, false, 3));
-    Vertex* v = vertices->LockVertices(0, 3);
     // Clip space through identity transforms; the view turns z round.
-    const float corners[3][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.0f, 0.5f}};
-    for (int i = 0; i < 3; ++i) {
-        v[i].position = Vector3(corners[i][0], corners[i][1], -0.5f);
-        v[i].normal = Vector3(0.0f, 0.0f, -1.0f);
-        v[i].u = 0.5f;
-        v[i].v = 0.5f;
-    }
-    vertices->Unlock();
-    std::unique_ptr<IndexBuffer> indices(rs.CreateIndexBuffer(false, 3));
-    const int32_t list[] = {0, 1, 2};
-    indices->SetIndices(0, 3, list);
+    const Vector3 corners[3] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.0f, 0.5f, -0.5f}};
+    DeviceTriangle triangle(rs, corners, Vector3(0.0f, 0.0f, -1.0f), 0.5f, 0.5f);
 
     rs.Refresh();
     rs.BeginScene();
-    rs.DrawIndexedPrimitive(false, indices.get(), vertices.get(), 1);
+    rs.DrawIndexedPrimitive(false, triangle.indices.get(), triangle.vertices.get(), 1);
     rs.EndScene();
     rs.SwapBuffers();
 
@@ -126,7 +104,5 @@ TEST(RenderSystemD3D7DeviceTest, TexturedTriangleReachesTheBackBuffer)
 
     rs.GetDevice()->SetTexture(0, nullptr);
     texture->Release();
-    for (unsigned i = 0; i < log.GetRecordCount(); ++i) {
-        EXPECT_EQ(log.GetRecord(i).text.find("Error:"), std::string::npos) << log.GetRecord(i).text;
-    }
+    ExpectNoErrorText(log);
 }

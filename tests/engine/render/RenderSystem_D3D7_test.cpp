@@ -18,6 +18,7 @@
 #include "engine/render/Texture2D_D3D7.h"
 #include "engine/render/VertexBuffer.h"
 #include "platform/ddraw/FakeDirectDraw.h"
+#include "tests/engine/core/TestWindow.h"
 
 using namespace KestrelEngine;
 using namespace Platform;
@@ -26,27 +27,13 @@ namespace {
 
 constexpr size_t TNL = 3;  // index of the T&L device in the standard adapter
 
-// One window for the whole program, never closed: closing the last window
-// shuts SDL's video down, and the drivers it unloads leave allocations that
-// the leak checker can no longer name.
-Window* SharedWindow()
-{
-    static Window* window = [] {
-        auto* log = new MessageManager("Test window", false, false, "", "");
-        auto* config = new Config(log, nullptr, "", "window", false, "640x480x32", false, false);
-        const int position[2] = {0, 0};
-        return new Window(log, config, "Test", 0, 0, false, 640, 480, false, false, position);
-    }();
-    return window;
-}
-
 class RenderSystemD3D7Test : public ::testing::Test {
 protected:
     FakeDirectDraw fake;
     MessageManager log{"Test", false, false, "", ""};
     Config config{&log, nullptr, "", "test", false, "1024x768x32", false, false};
     EngineVariables& vars = config.GetEngineVariables();
-    Window* window = SharedWindow();
+    Window* window = SharedTestWindow(640, 480);
     std::unique_ptr<RenderSystem_D3D7> rs;
 
     void Create(bool stencil = false, bool keepSize = false)

@@ -98,7 +98,7 @@ protected:
         return ImageFile::Load(image, &log, files.get(), "ScreenCaptures\\" + name);
     }
 
-    Window* window = SharedTestWindow();
+    Window* window = SharedTestWindow(1024, 768);
     TempFolder folder;
     MessageManager log{"Test", false, false, "", ""};
     std::unique_ptr<FileManager> files;
