@@ -5,11 +5,12 @@
 
 #include "engine/core/Error.h"
 #include "engine/sound/SoundFileReaderOGG.h"
+#include "fuzz_data_tree.h"
 #include "sound_fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static SoundFuzz::Tree tree;
+    static FuzzData::Tree tree("ogg");
     tree.Write("input.ogg", data, size);
     try {
         KestrelEngine::SoundFileReaderOGG reader(&tree.log, tree.files.get(), "input.ogg");

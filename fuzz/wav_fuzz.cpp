@@ -5,11 +5,12 @@
 
 #include "engine/core/Error.h"
 #include "engine/sound/SoundFileReaderWAV.h"
+#include "fuzz_data_tree.h"
 #include "sound_fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static SoundFuzz::Tree tree;
+    static FuzzData::Tree tree("wav");
     tree.Write("input.wav", data, size);
     try {
         KestrelEngine::SoundFileReaderWAV reader(&tree.log, tree.files.get(), "input.wav");

@@ -82,6 +82,8 @@ bool GlContext::Attach(SDL_Window* newWindow)
     thread = std::this_thread::get_id();
     ++generation;
     swapInterval = -1;
+    claimant = nullptr;
+    drawBound = readBound = ~0u;
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     maxAnisotropy = 1;
     if (extensions && std::strstr(extensions, "GL_EXT_texture_filter_anisotropic"))
@@ -110,6 +112,8 @@ void GlContext::Destroy()
     SDL_GL_DeleteContext(context);
     context = nullptr;
     window = nullptr;
+    claimant = nullptr;
+    drawBound = readBound = ~0u;
     ++generation; // names of the old context are void from here on
 }
 
@@ -132,6 +136,7 @@ bool GlContext::EnsureTarget(DWORD width, DWORD height)
     gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(width),
                            static_cast<GLsizei>(height));
     gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    drawBound = readBound = fbo;
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer);
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
@@ -153,9 +158,20 @@ bool GlContext::EnsureTarget(DWORD width, DWORD height)
     return true;
 }
 
+bool GlContext::Claim(const void* user)
+{
+    if (claimant == user)
+        return false;
+    claimant = user;
+    return true;
+}
+
 void GlContext::BindTarget()
 {
+    if (drawBound == fbo && readBound == fbo)
+        return;
     gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    drawBound = readBound = fbo;
     CountGlCalls(1);
 }
 
@@ -173,10 +189,13 @@ bool GlContext::Present(bool vsync)
     SDL_GL_GetDrawableSize(window, &w, &h);
     if (w <= 0 || h <= 0)
         return true; // minimised: nothing to show
-    GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    // The blit obeys scissor and colour mask; outside its clear the device
+    // keeps the scissor test off and every colour channel on.
+    if (readBound != fbo) {
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        readBound = fbo;
+        CountGlCalls(1);
+    }
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     bool scaled = DWORD(w) != targetWidth || DWORD(h) != targetHeight;
     gl.BlitFramebuffer(0, 0, static_cast<GLint>(targetWidth), static_cast<GLint>(targetHeight), 0, 0, w, h,
@@ -185,10 +204,9 @@ bool GlContext::Present(bool vsync)
     // piles up frame after frame.
     glFlush();
     SDL_GL_SwapWindow(window);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
-    if (scissor)
-        glEnable(GL_SCISSOR_TEST);
-    CountGlCalls(9);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+    drawBound = fbo;
+    CountGlCalls(4);
     return true;
 }
 
@@ -198,12 +216,16 @@ bool GlContext::ReadTarget(std::vector<std::uint8_t>& bgrx)
         return false;
     std::size_t rowBytes = std::size_t(targetWidth) * 4;
     std::vector<std::uint8_t> raw(rowBytes * targetHeight);
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    if (readBound != fbo) {
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        readBound = fbo;
+        CountGlCalls(1);
+    }
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glReadPixels(0, 0, static_cast<GLsizei>(targetWidth), static_cast<GLsizei>(targetHeight), GL_BGRA,
                  GL_UNSIGNED_BYTE, raw.data());
-    CountGlCalls(4);
+    CountGlCalls(3);
     // OpenGL's first row is the bottom one.
     bgrx.resize(raw.size());
     for (DWORD y = 0; y < targetHeight; ++y) {
@@ -249,6 +271,7 @@ bool GlContext::WriteTarget(const DDrawSurface& source)
     glDisable(GL_FOG);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+    drawBound = fbo;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelZoom(1, 1);
@@ -257,6 +280,7 @@ bool GlContext::WriteTarget(const DDrawSurface& source)
                  rgba.data());
     glPopAttrib();
     // The active unit was part of the saved state; the device restores its own.
+    claimant = nullptr;
     CountGlCalls(20);
     return true;
 }

@@ -34,6 +34,9 @@ public:
     const GlFunctions& Gl() const { return gl; }
     float MaxAnisotropy() const { return maxAnisotropy; }
     GLint TextureUnits() const { return textureUnits; }
+    // True when someone other than `user` set state here last, or the
+    // context is new since: what `user` remembers of OpenGL is stale.
+    bool Claim(const void* user);
 
     // The back buffer: colour (no alpha, reads as 1) and depth-stencil.
     bool EnsureTarget(DWORD width, DWORD height);
@@ -64,6 +67,8 @@ private:
     float maxAnisotropy = 1;
     GLint textureUnits = 1;
     int swapInterval = -1;
+    const void* claimant = nullptr;
+    GLuint drawBound = ~0u, readBound = ~0u; // framebuffers; ~0u: unknown
 
     GLuint fbo = 0, colourBuffer = 0, depthBuffer = 0;
     DWORD targetWidth = 0, targetHeight = 0;

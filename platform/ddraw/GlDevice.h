@@ -35,6 +35,8 @@ private:
         bool combineValid = false;
         D3DMATRIX matrix;
         DWORD transformFlags = 0xFFFFFFFFu;
+        const void* coords = nullptr; // the coordinate array last given
+        GLsizei coordStride = 0;
     };
 
     bool Prepare();
@@ -48,13 +50,37 @@ private:
     void ApplyStages();
     void ApplyStage(DWORD unit, DDrawSurface* texture);
     void Active(DWORD unit);
+    void ClientActive(DWORD unit);
+    void MatrixMode(GLenum mode);
 
     GlContext* context;
     unsigned dirty = DIRTY_ALL;
     DWORD applied[RENDER_STATE_COUNT];
     int appliedHasZ = -1, appliedHasStencil = -1, appliedColoured = -1;
-    int activeUnit = -1;
+    int activeUnit = -1, clientUnit = -1;
     StageShadow stages[MAX_TEXTURE_STAGES];
+
+    // What OpenGL holds besides the render states; "valid" false: unknown.
+    GLenum matrixMode = 0;
+    bool arraysOn = false; // vertex and normal arrays
+    const void* vertexArray = nullptr;
+    const void* colourArray = nullptr;
+    GLsizei arrayStride = 0;
+    bool projectionValid = false, modelViewValid = false;
+    D3DMATRIX appliedProjection, appliedWorld, appliedView;
+    bool viewportValid = false;
+    D3DVIEWPORT7 appliedViewport;
+    DWORD appliedTargetHeight = 0;
+    bool materialValid = false;
+    D3DMATERIAL7 appliedMaterial;
+    DWORD appliedMaterialSpecular = 0;
+    int appliedLightCount = -1;
+    D3DLIGHT7 appliedLights[8];
+    D3DMATRIX appliedLightView;
+    bool clearValuesValid = false;
+    D3DCOLOR appliedClearColour = 0;
+    float appliedClearZ = 0;
+    DWORD appliedClearStencil = 0;
 };
 
 } // namespace Platform

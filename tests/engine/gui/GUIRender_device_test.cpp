@@ -26,21 +26,12 @@
 #include "engine/scene/ShaderDescriptor.h"
 #include "engine/scene/ShaderManager.h"
 #include "platform/ddraw/DirectDraw.h"
+#include "tests/engine/core/LogChecks.h"
+#include "tests/engine/core/TestWindow.h"
 
 using namespace KestrelEngine;
 
 namespace {
-
-Window* SharedWindow()
-{
-    static Window* window = [] {
-        auto* log = new MessageManager("GUI device window", false, false, "", "");
-        auto* config = new Config(log, nullptr, "", "window", false, "800x600x32", false, false);
-        const int position[2] = {0, 0};
-        return new Window(log, config, "GUI device test", 0, 0, false, 800, 600, false, false, position);
-    }();
-    return window;
-}
 
 std::vector<uint8_t> Solid(uint8_t r, uint8_t g, uint8_t b)
 {
@@ -83,14 +74,15 @@ TEST(GUIRenderDeviceTest, PanelButtonCheckBoxAndTwoScripts)
     config.GetEngineVariables().v_mode = "800x600x32";
     TimerManager timers;
     FileManager files(&log, dir.Win(), "Data");
-    RenderSystem_D3D7 rs(&log, &config, SharedWindow(), false, true);
+    Window* window = SharedTestWindow(800, 600);
+    RenderSystem_D3D7 rs(&log, &config, window, false, true);
     ASSERT_TRUE(rs.IsDeviceReady());
-    CameraManager cameras(&log, SharedWindow(), &rs);
+    CameraManager cameras(&log, window, &rs);
     LightManager lights(&log, &rs);
     ShaderManager shaders(&log, &files, &timers, &config, &rs);
     ModelManager models(&log, &files, &timers, &rs, &cameras, &lights, &shaders);
-    auto gui = std::make_unique<GUIManager>(&log, &files, SharedWindow(), &timers, &cameras, &shaders, &models,
-                                            nullptr, nullptr);
+    auto gui = std::make_unique<GUIManager>(&log, &files, window, &timers, &cameras, &shaders, &models, nullptr,
+                                            nullptr);
     gui->SetScreenSize(800.0f, 600.0f);
 
     dir.WriteFile("data/ui/blue.tga", Solid(0, 0, 255));
@@ -165,7 +157,6 @@ TEST(GUIRenderDeviceTest, PanelButtonCheckBoxAndTwoScripts)
     EXPECT_EQ(px.WhiteIn(450, 300, 650, 440), 0);
     EXPECT_EQ(px.WhiteIn(120, 350, 300, 395), 0) << "nothing between the two lines";
 
-    for (unsigned i = 0; i < log.GetRecordCount(); ++i)
-        EXPECT_EQ(log.GetRecord(i).text.find("Error:"), std::string::npos) << log.GetRecord(i).text;
+    ExpectNoErrorText(log);
     gui.reset();
 }

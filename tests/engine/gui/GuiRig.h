@@ -39,23 +39,12 @@
 #include "platform/ddraw/FakeDirectDraw.h"
 #include "platform/dinput/FakeDirectInput.h"
 #include "platform/win32/Clock.h"
+#include "tests/engine/core/LogChecks.h"
+#include "tests/engine/core/TestWindow.h"
 
 namespace GuiTest {
 
 using namespace KestrelEngine;
-
-// One window for the whole program: closing SDL's last window unloads
-// drivers whose allocations the leak checker cannot name.
-inline Window* SharedWindow()
-{
-    static Window* window = [] {
-        auto* log = new MessageManager("GUI test window", false, false, "", "");
-        auto* config = new Config(log, nullptr, "", "window", false, "1024x768x32", false, false);
-        const int position[2] = {0, 0};
-        return new Window(log, config, "GUI test", 0, 0, false, 1024, 768, false, false, position);
-    }();
-    return window;
-}
 
 inline ::testing::AssertionResult Near(const Vector2& a, const Vector2& b, float tolerance = 1e-4f)
 {
@@ -83,7 +72,7 @@ class GuiRig : public ::testing::Test, private ManualClock {
 protected:
     void SetUp() override
     {
-        window = SharedWindow();
+        window = SharedTestWindow(1024, 768);
         files = std::make_unique<FileManager>(&log, dir.Win(), "Data");
         config.GetEngineVariables().v_fullscreen = false;
         config.GetEngineVariables().v_mode = "1024x768x32";
@@ -185,20 +174,8 @@ protected:
         return ids;
     }
 
-    unsigned ErrorCount() const
-    {
-        unsigned n = 0;
-        for (unsigned i = 0; i < log.GetRecordCount(); ++i)
-            n += log.GetRecord(i).type == MessageType::Error ? 1 : 0;
-        return n;
-    }
-    bool Logged(const std::string& fragment) const
-    {
-        for (unsigned i = 0; i < log.GetRecordCount(); ++i)
-            if (log.GetRecord(i).text.find(fragment) != std::string::npos)
-                return true;
-        return false;
-    }
+    unsigned ErrorCount() const { return LogErrorCount(log); }
+    bool Logged(const std::string& fragment) const { return LogHolds(log, fragment); }
 
     Platform::FakeDirectDraw fake;
     Platform::FakeDirectInput input;

@@ -28,23 +28,12 @@
 #include "engine/scene/SpriteGroupManager.h"
 #include "platform/ddraw/FakeDirectDraw.h"
 #include "platform/win32/Clock.h"
+#include "tests/engine/core/LogChecks.h"
+#include "tests/engine/core/TestWindow.h"
 
 namespace SceneTest {
 
 using namespace KestrelEngine;
-
-// One window for the whole program: closing SDL's last window unloads
-// drivers whose allocations the leak checker cannot name.
-inline Window* SharedWindow()
-{
-    static Window* window = [] {
-        auto* log = new MessageManager("Scene test window", false, false, "", "");
-        auto* config = new Config(log, nullptr, "", "window", false, "640x480x32", false, false);
-        const int position[2] = {0, 0};
-        return new Window(log, config, "Test", 0, 0, false, 640, 480, false, false, position);
-    }();
-    return window;
-}
 
 class SceneRig : public ::testing::Test {
 protected:
@@ -57,8 +46,8 @@ protected:
         // update settles them, so every Step after it is exact.
         timers.Update();
         files = std::make_unique<FileManager>(&log, dir.Win(), "Data");
-        render = std::make_unique<RenderSystem_D3D7>(&log, &config, SharedWindow(), false, false);
-        cameras = std::make_unique<CameraManager>(&log, SharedWindow(), render.get());
+        render = std::make_unique<RenderSystem_D3D7>(&log, &config, SharedTestWindow(640, 480), false, false);
+        cameras = std::make_unique<CameraManager>(&log, SharedTestWindow(640, 480), render.get());
         lights = std::make_unique<LightManager>(&log, render.get());
         shaders = std::make_unique<ShaderManager>(&log, files.get(), &timers, &config, render.get());
         models = std::make_unique<ModelManager>(&log, files.get(), &timers, render.get(), cameras.get(),
@@ -99,21 +88,8 @@ protected:
         dir.WriteFile(host, bytes);
     }
 
-    unsigned ErrorCount() const
-    {
-        unsigned n = 0;
-        for (unsigned i = 0; i < log.GetRecordCount(); ++i)
-            if (log.GetRecord(i).type == MessageType::Error)
-                ++n;
-        return n;
-    }
-    bool Logged(const std::string& fragment) const
-    {
-        for (unsigned i = 0; i < log.GetRecordCount(); ++i)
-            if (log.GetRecord(i).text.find(fragment) != std::string::npos)
-                return true;
-        return false;
-    }
+    unsigned ErrorCount() const { return LogErrorCount(log); }
+    bool Logged(const std::string& fragment) const { return LogHolds(log, fragment); }
 
     ModelServices Services() const { return models->GetServices(); }
 

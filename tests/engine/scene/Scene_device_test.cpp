@@ -40,22 +40,11 @@
 #include "engine/scene/SpriteGroupManager.h"
 #include "platform/ddraw/DirectDraw.h"
 #include "platform/win32/Clock.h"
+#include "tests/engine/core/TestWindow.h"
 
 using namespace KestrelEngine;
 
 namespace {
-
-// One window for the program, never closed (see RenderSystem_D3D7_test.cpp).
-Window* SharedWindow()
-{
-    static Window* window = [] {
-        auto* log = new MessageManager("Scene device window", false, false, "", "");
-        auto* config = new Config(log, nullptr, "", "window", false, "640x480x32", false, false);
-        const int position[2] = {0, 0};
-        return new Window(log, config, "Test", 0, 0, false, 640, 480, false, false, position);
-    }();
-    return window;
-}
 
 // The device material every lit model is drawn with: ambient 0.6, diffuse 1.
 constexpr float MATERIAL_AMBIENT = 0.6f;
@@ -76,9 +65,9 @@ protected:
         vars.v_fullscreen = false;
         vars.v_vsync = false;
         files = std::make_unique<FileManager>(&log, dir.Win(), "Data");
-        render = std::make_unique<RenderSystem_D3D7>(&log, &config, SharedWindow(), false, false);
+        render = std::make_unique<RenderSystem_D3D7>(&log, &config, SharedTestWindow(640, 480), false, false);
         ASSERT_TRUE(render->IsDeviceReady());
-        cameras = std::make_unique<CameraManager>(&log, SharedWindow(), render.get());
+        cameras = std::make_unique<CameraManager>(&log, SharedTestWindow(640, 480), render.get());
         lights = std::make_unique<LightManager>(&log, render.get());
         shaders = std::make_unique<ShaderManager>(&log, files.get(), &timers, &config, render.get());
         models = std::make_unique<ModelManager>(&log, files.get(), &timers, render.get(), cameras.get(),
