@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/ddraw/DDrawSurface.h"
 #include "platform/ddraw/GlContext.h"
@@ -124,9 +125,15 @@ void GlDevice::ForgetGlState()
 {
     std::fill(std::begin(applied), std::end(applied), UNKNOWN);
     appliedHasZ = appliedHasStencil = appliedColoured = -1;
-    activeUnit = -1;
+    activeUnit = clientUnit = -1;
     for (StageShadow& s : stages)
         s = StageShadow();
+    matrixMode = 0;
+    arraysOn = false;
+    vertexArray = colourArray = nullptr;
+    arrayStride = colourStride = 0;
+    projectionValid = modelViewValid = viewportValid = materialValid = clearValuesValid = false;
+    appliedLightCount = -1;
     dirty = DIRTY_ALL;
 }
 
@@ -148,9 +155,26 @@ void GlDevice::Active(DWORD unit)
 {
     if (activeUnit != static_cast<int>(unit)) {
         context->Gl().ActiveTexture(GL_TEXTURE0 + unit);
-        context->Gl().ClientActiveTexture(GL_TEXTURE0 + unit);
         activeUnit = static_cast<int>(unit);
-        CountGlCalls(2);
+        CountGlCalls(1);
+    }
+}
+
+void GlDevice::ClientActive(DWORD unit)
+{
+    if (clientUnit != static_cast<int>(unit)) {
+        context->Gl().ClientActiveTexture(GL_TEXTURE0 + unit);
+        clientUnit = static_cast<int>(unit);
+        CountGlCalls(1);
+    }
+}
+
+void GlDevice::MatrixMode(GLenum mode)
+{
+    if (matrixMode != mode) {
+        glMatrixMode(mode);
+        matrixMode = mode;
+        CountGlCalls(1);
     }
 }
 
@@ -158,6 +182,10 @@ bool GlDevice::Prepare()
 {
     if (!context->OnContextThread())
         return false;
+    // Another device, a new context or a pixel write changed OpenGL behind
+    // this device's back.
+    if (context->Claim(this))
+        ForgetGlState();
     if (dirty & DIRTY_TARGET) {
         if (!context->EnsureTarget(target->Width(), target->Height()))
             return false;
@@ -178,10 +206,19 @@ HRESULT GlDevice::DoBeginScene()
 void GlDevice::ApplyViewport()
 {
     const D3DVIEWPORT7& vp = state.viewport;
-    GLint y = static_cast<GLint>(target->Height()) - static_cast<GLint>(vp.dwY + vp.dwHeight);
+    const D3DVIEWPORT7& old = appliedViewport;
+    DWORD height = target->Height();
+    if (viewportValid && height == appliedTargetHeight && vp.dwX == old.dwX && vp.dwY == old.dwY &&
+        vp.dwWidth == old.dwWidth && vp.dwHeight == old.dwHeight && vp.dvMinZ == old.dvMinZ &&
+        vp.dvMaxZ == old.dvMaxZ)
+        return;
+    GLint y = static_cast<GLint>(height) - static_cast<GLint>(vp.dwY + vp.dwHeight);
     glViewport(static_cast<GLint>(vp.dwX), y, static_cast<GLsizei>(vp.dwWidth), static_cast<GLsizei>(vp.dwHeight));
     glDepthRange(vp.dvMinZ, vp.dvMaxZ);
     CountGlCalls(2);
+    appliedViewport = vp;
+    appliedTargetHeight = height;
+    viewportValid = true;
 }
 
 HRESULT GlDevice::DoClear(const std::vector<D3DRECT>& rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil)
@@ -200,19 +237,43 @@ HRESULT GlDevice::DoClear(const std::vector<D3DRECT>& rects, DWORD flags, D3DCOL
         bits |= GL_DEPTH_BUFFER_BIT;
     if (flags & D3DCLEAR_STENCIL)
         bits |= GL_STENCIL_BUFFER_BIT;
-    float c[4];
-    Unpack(c, color);
-    glClearColor(c[0], c[1], c[2], c[3]);
-    glClearDepth(z);
-    glClearStencil(static_cast<GLint>(stencil));
-    // Direct3D clears whatever the write masks say; OpenGL obeys them.
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glStencilMask(0xFFFFFFFFu);
-    glEnable(GL_SCISSOR_TEST);
-    CountGlCalls(7);
+    if (!clearValuesValid || color != appliedClearColour) {
+        float c[4];
+        Unpack(c, color);
+        glClearColor(c[0], c[1], c[2], c[3]);
+        CountGlCalls(1);
+    }
+    if (!clearValuesValid || z != appliedClearZ) {
+        glClearDepth(z);
+        CountGlCalls(1);
+    }
+    if (!clearValuesValid || stencil != appliedClearStencil) {
+        glClearStencil(static_cast<GLint>(stencil));
+        CountGlCalls(1);
+    }
+    appliedClearColour = color;
+    appliedClearZ = z;
+    appliedClearStencil = stencil;
+    clearValuesValid = true;
+    // Direct3D clears whatever the write masks say; OpenGL obeys them. The
+    // colour mask is never narrowed here; the others go back to the
+    // device's values at the next draw.
+    DWORD zWrite = applied[D3DRENDERSTATE_ZWRITEENABLE];
+    if ((bits & GL_DEPTH_BUFFER_BIT) && (zWrite == UNKNOWN || zWrite == 0)) {
+        glDepthMask(GL_TRUE);
+        applied[D3DRENDERSTATE_ZWRITEENABLE] = UNKNOWN;
+        CountGlCalls(1);
+    }
+    // The stencil buffer has 8 bits.
+    if ((bits & GL_STENCIL_BUFFER_BIT) && (applied[D3DRENDERSTATE_STENCILWRITEMASK] & 0xFF) != 0xFF) {
+        glStencilMask(0xFFFFFFFFu);
+        applied[D3DRENDERSTATE_STENCILWRITEMASK] = UNKNOWN;
+        CountGlCalls(1);
+    }
     const D3DVIEWPORT7& vp = state.viewport;
+    LONG W = static_cast<LONG>(target->Width());
     LONG H = static_cast<LONG>(target->Height());
+    bool scissor = false;
     auto clearArea = [&](LONG x1, LONG y1, LONG x2, LONG y2) {
         x1 = std::max<LONG>(x1, static_cast<LONG>(vp.dwX));
         y1 = std::max<LONG>(y1, static_cast<LONG>(vp.dwY));
@@ -220,19 +281,33 @@ HRESULT GlDevice::DoClear(const std::vector<D3DRECT>& rects, DWORD flags, D3DCOL
         y2 = std::min<LONG>(y2, static_cast<LONG>(vp.dwY + vp.dwHeight));
         if (x1 >= x2 || y1 >= y2)
             return;
-        glScissor(x1, H - y2, x2 - x1, y2 - y1);
+        // The whole target needs no scissor.
+        if (x1 == 0 && y1 == 0 && x2 == W && y2 == H) {
+            if (scissor) {
+                glDisable(GL_SCISSOR_TEST);
+                scissor = false;
+                CountGlCalls(1);
+            }
+        } else {
+            if (!scissor) {
+                glEnable(GL_SCISSOR_TEST);
+                scissor = true;
+                CountGlCalls(1);
+            }
+            glScissor(x1, H - y2, x2 - x1, y2 - y1);
+            CountGlCalls(1);
+        }
         glClear(bits);
-        CountGlCalls(2);
+        CountGlCalls(1);
     };
     if (rects.empty())
-        clearArea(0, 0, static_cast<LONG>(target->Width()), H);
+        clearArea(0, 0, W, H);
     for (const D3DRECT& r : rects)
         clearArea(r.x1, r.y1, r.x2, r.y2);
-    glDisable(GL_SCISSOR_TEST);
-    CountGlCalls(1);
-    // The masks go back to the device's values at the next draw.
-    applied[D3DRENDERSTATE_ZWRITEENABLE] = UNKNOWN;
-    applied[D3DRENDERSTATE_STENCILWRITEMASK] = UNKNOWN;
+    if (scissor) {
+        glDisable(GL_SCISSOR_TEST);
+        CountGlCalls(1);
+    }
     return DD_OK;
 }
 
@@ -240,32 +315,54 @@ void GlDevice::ApplyTransforms()
 {
     // Direct3D's row-vector matrices read column-major are the same
     // transforms. Its clip z runs 0..w, OpenGL's -w..w: z' = 2z - w.
-    D3DMATRIX p = state.projection;
-    for (int i = 0; i < 4; ++i)
-        p.m[i][2] = 2 * p.m[i][2] - p.m[i][3];
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(&p.m[0][0]);
-    glMatrixMode(GL_MODELVIEW);
-    D3DMATRIX modelView = Multiply(state.world, state.view);
-    glLoadMatrixf(&modelView.m[0][0]);
-    CountGlCalls(4);
+    if (!projectionValid || !SameMatrix(state.projection, appliedProjection)) {
+        D3DMATRIX p = state.projection;
+        for (int i = 0; i < 4; ++i)
+            p.m[i][2] = 2 * p.m[i][2] - p.m[i][3];
+        MatrixMode(GL_PROJECTION);
+        glLoadMatrixf(&p.m[0][0]);
+        CountGlCalls(1);
+        appliedProjection = state.projection;
+        projectionValid = true;
+    }
+    if (!modelViewValid || !SameMatrix(state.world, appliedWorld) || !SameMatrix(state.view, appliedView)) {
+        MatrixMode(GL_MODELVIEW);
+        D3DMATRIX modelView = Multiply(state.world, state.view);
+        glLoadMatrixf(&modelView.m[0][0]);
+        CountGlCalls(1);
+        appliedWorld = state.world;
+        appliedView = state.view;
+        modelViewValid = true;
+    }
 }
 
 void GlDevice::ApplyLights()
 {
-    // Light positions are in world space: give them with only the view
-    // applied, then restore the model-view.
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(&state.view.m[0][0]);
+    D3DLIGHT7 wanted[MAX_GL_LIGHTS];
     int used = 0;
     for (const auto& [index, enabled] : state.lightEnabled) {
         if (!enabled || used >= MAX_GL_LIGHTS)
             continue;
         auto it = state.lights.find(index);
-        if (it == state.lights.end())
-            continue;
-        const D3DLIGHT7& l = it->second;
-        GLenum gl = GL_LIGHT0 + used++;
+        if (it != state.lights.end())
+            wanted[used++] = it->second;
+    }
+    // The lights are plain floats: equal bytes, equal lights.
+    if (used == appliedLightCount && SameMatrix(state.view, appliedLightView) &&
+        std::memcmp(wanted, appliedLights, sizeof(D3DLIGHT7) * static_cast<std::size_t>(used)) == 0)
+        return;
+    std::copy(wanted, wanted + used, appliedLights);
+    appliedLightCount = used;
+    appliedLightView = state.view;
+
+    // Light positions are in world space: give them with only the view
+    // applied; the model-view is loaded again after.
+    MatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(&state.view.m[0][0]);
+    modelViewValid = false;
+    for (int n = 0; n < used; ++n) {
+        const D3DLIGHT7& l = wanted[n];
+        GLenum gl = GL_LIGHT0 + n;
         float v[4];
         Colour(v, l.dcvAmbient);
         glLightfv(gl, GL_AMBIENT, v);
@@ -304,21 +401,26 @@ void GlDevice::ApplyLights()
     }
     for (int i = used; i < MAX_GL_LIGHTS; ++i)
         glDisable(GL_LIGHT0 + i);
-    D3DMATRIX modelView = Multiply(state.world, state.view);
-    glLoadMatrixf(&modelView.m[0][0]);
-    CountGlCalls(3 + MAX_GL_LIGHTS - used);
+    CountGlCalls(1 + MAX_GL_LIGHTS - used);
 }
 
 void GlDevice::ApplyMaterial()
 {
     const D3DMATERIAL7& m = state.material;
+    DWORD specular = state.renderStates[D3DRENDERSTATE_SPECULARENABLE] ? 1 : 0;
+    if (materialValid && specular == appliedMaterialSpecular &&
+        std::memcmp(&m, &appliedMaterial, sizeof(D3DMATERIAL7)) == 0)
+        return;
+    appliedMaterial = m;
+    appliedMaterialSpecular = specular;
+    materialValid = true;
     float v[4];
     Colour(v, m.dcvAmbient);
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, v);
     Colour(v, m.dcvDiffuse);
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, v);
     // Direct3D adds specular light only when asked to.
-    if (state.renderStates[D3DRENDERSTATE_SPECULARENABLE]) {
+    if (specular) {
         Colour(v, m.dcvSpecular);
     } else {
         v[0] = v[1] = v[2] = 0;
@@ -446,8 +548,7 @@ void GlDevice::ApplyRenderStates(bool coloured)
                                              : GL_SPECULAR;
             glColorMaterial(GL_FRONT_AND_BACK, mode);
             glEnable(GL_COLOR_MATERIAL);
-            glEnableClientState(GL_COLOR_ARRAY);
-            CountGlCalls(3);
+            CountGlCalls(2);
         } else {
             glDisable(GL_COLOR_MATERIAL);
             CountGlCalls(1);
@@ -462,6 +563,7 @@ void GlDevice::ApplyRenderStates(bool coloured)
         CountGlCalls(2);
         // Tracking leaves the vertex colour in the material: send it again.
         dirty |= DIRTY_MATERIAL;
+        materialValid = false;
         appliedColoured = colouredNow;
         Remember({D3DRENDERSTATE_COLORVERTEX, D3DRENDERSTATE_DIFFUSEMATERIALSOURCE,
                   D3DRENDERSTATE_AMBIENTMATERIALSOURCE, D3DRENDERSTATE_SPECULARMATERIALSOURCE,
@@ -505,6 +607,7 @@ void GlDevice::ApplyStage(DWORD unit, DDrawSurface* texture)
         if (sh.enabled != 0) {
             Active(unit);
             glDisable(GL_TEXTURE_2D);
+            ClientActive(unit);
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
             CountGlCalls(2);
             sh.enabled = 0;
@@ -516,6 +619,7 @@ void GlDevice::ApplyStage(DWORD unit, DDrawSurface* texture)
     DWORD levels = context->BindTexture(root, sh.texture);
     if (sh.enabled != 1) {
         glEnable(GL_TEXTURE_2D);
+        ClientActive(unit);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         CountGlCalls(2);
         sh.enabled = 1;
@@ -624,10 +728,9 @@ void GlDevice::ApplyStage(DWORD unit, DDrawSurface* texture)
             g[5] = t.m[1][1];
             g[13] = t.m[2][1];
         }
-        glMatrixMode(GL_TEXTURE);
+        MatrixMode(GL_TEXTURE);
         glLoadMatrixf(g);
-        glMatrixMode(GL_MODELVIEW);
-        CountGlCalls(3);
+        CountGlCalls(1);
         sh.transformFlags = flags;
         sh.matrix = t;
     }
@@ -670,22 +773,38 @@ HRESULT GlDevice::DoDraw(D3DPRIMITIVETYPE type, DWORD vertexFormat, const void* 
     const auto* base = static_cast<const std::uint8_t*>(vertices);
     GLsizei stride = coloured ? 36 : 32;
     const std::uint8_t* uv = base + (coloured ? 28 : 24);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glVertexPointer(3, GL_FLOAT, stride, base);
-    glNormalPointer(GL_FLOAT, stride, base + 12);
-    CountGlCalls(4);
-    if (coloured) {
+    // Every layout has positions and normals; the arrays are read at the
+    // draw, so the same pointers need not be given again.
+    if (!arraysOn) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        arraysOn = true;
+        CountGlCalls(2);
+    }
+    if (base != vertexArray || stride != arrayStride) {
+        glVertexPointer(3, GL_FLOAT, stride, base);
+        glNormalPointer(GL_FLOAT, stride, base + 12);
+        vertexArray = base;
+        arrayStride = stride;
+        CountGlCalls(2);
+    }
+    if (coloured && (base + 24 != colourArray || stride != colourStride)) {
         // 0xAARRGGBB in memory is B, G, R, A.
         glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, base + 24);
+        colourArray = base + 24;
+        colourStride = stride;
         CountGlCalls(1);
     }
-    for (DWORD unit = 0; unit < MAX_TEXTURE_STAGES; ++unit)
-        if (stages[unit].enabled == 1) {
-            Active(unit);
+    for (DWORD unit = 0; unit < MAX_TEXTURE_STAGES; ++unit) {
+        StageShadow& sh = stages[unit];
+        if (sh.enabled == 1 && (sh.coords != uv || sh.coordStride != stride)) {
+            ClientActive(unit);
             glTexCoordPointer(2, GL_FLOAT, stride, uv);
+            sh.coords = uv;
+            sh.coordStride = stride;
             CountGlCalls(1);
         }
+    }
     GLenum mode = GL_TRIANGLES;
     switch (type) {
     case D3DPT_POINTLIST: mode = GL_POINTS; break;

@@ -63,9 +63,9 @@ private:
     // What OpenGL holds besides the render states; "valid" false: unknown.
     GLenum matrixMode = 0;
     bool arraysOn = false; // vertex and normal arrays
-    const void* vertexArray = nullptr;
+    const void* vertexArray = nullptr; // the pointers last given
     const void* colourArray = nullptr;
-    GLsizei arrayStride = 0;
+    GLsizei arrayStride = 0, colourStride = 0; // 0: unknown
     bool projectionValid = false, modelViewValid = false;
     D3DMATRIX appliedProjection, appliedWorld, appliedView;
     bool viewportValid = false;
