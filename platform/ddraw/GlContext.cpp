@@ -145,7 +145,9 @@ bool GlContext::EnsureTarget(DWORD width, DWORD height)
         return false;
     targetWidth = width;
     targetHeight = height;
-    // A fresh back buffer starts black, as a new surface does.
+    // A fresh back buffer starts black, as a new surface does. The masks
+    // and clear values set for it are no device's any more.
+    claimant = nullptr;
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
@@ -368,6 +370,9 @@ void GlContext::DrainDeletions()
     if (!names.empty()) {
         glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
         CountGlCalls(1);
+        // Units that held them fall back to texture 0, and the names may
+        // come back for new textures: the device's bindings are stale.
+        claimant = nullptr;
     }
 }
 

@@ -189,6 +189,9 @@ bool GlDevice::Prepare()
     if (dirty & DIRTY_TARGET) {
         if (!context->EnsureTarget(target->Width(), target->Height()))
             return false;
+        // A new back buffer is cleared with settings of its own.
+        if (context->Claim(this))
+            ForgetGlState();
         dirty &= ~DIRTY_TARGET;
     }
     return true;
@@ -199,6 +202,8 @@ HRESULT GlDevice::DoBeginScene()
     if (!Prepare())
         return DDERR_GENERIC;
     context->DrainDeletions();
+    if (context->Claim(this))
+        ForgetGlState(); // deleted textures took their bindings along
     context->BindTarget();
     return DD_OK;
 }
