@@ -1,6 +1,7 @@
 // Pixel tests of the OpenGL backing: each mapping of Direct3D state that the
 // engine relies on, drawn offscreen and read back with a tolerance.
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,11 @@ using namespace Platform;
 using namespace Platform::testing;
 
 namespace {
+
+// Some drivers hand a deleted texture's name to the next texture made; ask
+// Mesa to do the same so that bindings left stale by a deletion show. It
+// must be set before the first context.
+const bool NAMES_REUSED = setenv("force_gl_names_reuse", "true", 0) == 0;
 
 constexpr std::uint32_t RED = 0xFFFF0000u, GREEN = 0xFF00FF00u, BLUE = 0xFF0000FFu;
 
@@ -384,6 +390,82 @@ TEST_F(GlDDrawDevice, LoadingThreadFillsSurfacesWhileTheMainThreadPresents)
     EXPECT_TRUE(Near(h.Pixel(20, 20), GREEN));
     h.device->SetTexture(0, nullptr);
     made->Release();
+}
+
+TEST_F(GlDDrawDevice, DrawingAfterAPixelWriteKeepsTextureBlendAndDepth)
+{
+    IDirectDrawSurface7* t = h.MakeTexture(4, 4, MakeRgbFormat(32, 0xFF0000, 0xFF00, 0xFF, 0), 1, {0xFF004000u});
+    ASSERT_NE(t, nullptr);
+    h.device->SetTexture(0, t);
+    h.device->SetRenderState(D3DRENDERSTATE_ZENABLE, TRUE);
+    h.device->SetRenderState(D3DRENDERSTATE_ZFUNC, D3DCMP_LESS);
+    h.device->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, TRUE);
+    h.device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+    h.device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
+    h.device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE);
+    h.Clear(0xFF000000u);
+    h.Draw(GlDeviceHarness::Quad(0.5f), GlDeviceHarness::QuadIndices());
+    ASSERT_TRUE(Near(h.Pixel(20, 20), 0x004000));
+
+    // The write replaces the colour but leaves the depth of the first draw.
+    h.WriteBack(0x800000);
+    ASSERT_TRUE(Near(h.Pixel(20, 20), 0x800000));
+    h.Draw(GlDeviceHarness::Quad(0.3f), GlDeviceHarness::QuadIndices());
+    EXPECT_TRUE(Near(h.Pixel(20, 20), 0x804000)) << "textured and added to the written pixels";
+    h.Draw(GlDeviceHarness::Quad(0.7f), GlDeviceHarness::QuadIndices());
+    EXPECT_TRUE(Near(h.Pixel(20, 20), 0x804000)) << "behind the first draw";
+    h.device->SetTexture(0, nullptr);
+    t->Release();
+}
+
+TEST_F(GlDDrawDevice, TextureMadeAfterADeletionShowsItsOwnPixels)
+{
+    const DDPIXELFORMAT rgb = MakeRgbFormat(32, 0xFF0000, 0xFF00, 0xFF, 0);
+    IDirectDrawSurface7* a = h.MakeTexture(4, 4, rgb, 1, {RED});
+    ASSERT_NE(a, nullptr);
+    h.device->SetTexture(0, a);
+    h.Clear(BLUE);
+    h.Draw(GlDeviceHarness::Quad(0.5f), GlDeviceHarness::QuadIndices());
+    ASSERT_TRUE(Near(h.Pixel(20, 20), RED));
+
+    // Its deletion is queued and carried out at the next scene, which may
+    // hand the same name to the next texture made.
+    h.device->SetTexture(0, nullptr);
+    a->Release();
+    IDirectDrawSurface7* b = h.MakeTexture(4, 4, rgb, 1, {GREEN});
+    IDirectDrawSurface7* c = h.MakeTexture(4, 4, rgb, 1, {0xFF0000FFu});
+    ASSERT_TRUE(b && c);
+    // B again after C: it must come from its own texture, not from the one
+    // bound when it was uploaded.
+    for (auto [texture, colour] : {std::pair{b, GREEN}, std::pair{c, BLUE}, std::pair{b, GREEN}}) {
+        h.device->SetTexture(0, texture);
+        h.Clear(0xFF000000u);
+        h.Draw(GlDeviceHarness::Quad(0.5f), GlDeviceHarness::QuadIndices());
+        EXPECT_TRUE(Near(h.Pixel(20, 20), colour)) << (texture == b ? "B" : "C");
+    }
+    h.device->SetTexture(0, nullptr);
+    b->Release();
+    c->Release();
+}
+
+TEST_F(GlDDrawDevice, ZWriteStateHoldsOnANewBackBuffer)
+{
+    h.device->SetRenderState(D3DRENDERSTATE_ZENABLE, TRUE);
+    h.device->SetRenderState(D3DRENDERSTATE_ZFUNC, D3DCMP_LESS);
+    h.device->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, FALSE);
+    h.Clear(BLUE);
+    h.Draw(GlDeviceHarness::ColouredQuad(0.5f, RED), GlDeviceHarness::QuadIndices());
+
+    ASSERT_TRUE(h.Resize(40, 30));
+    for (bool zWrite : {false, true}) {
+        h.device->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, zWrite);
+        // The colour alone: a Z clear would set the depth mask itself.
+        h.Clear(BLUE, D3DCLEAR_TARGET);
+        h.Draw(GlDeviceHarness::ColouredQuad(0.3f, RED), GlDeviceHarness::QuadIndices());
+        h.Draw(GlDeviceHarness::ColouredQuad(0.7f, GREEN), GlDeviceHarness::QuadIndices());
+        // With Z-write on the near quad keeps the far one out.
+        EXPECT_TRUE(Near(h.Pixel(20, 15), zWrite ? RED : GREEN)) << "Z-write " << zWrite;
+    }
 }
 
 } // namespace

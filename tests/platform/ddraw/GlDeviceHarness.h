@@ -152,6 +152,70 @@ public:
         ASSERT_EQ(s->Unlock(nullptr), DD_OK);
     }
 
+    // A new back buffer (and Z buffer, if there was one) of another size as
+    // the render target, as a mode change makes; the old ones are released.
+    bool Resize(DWORD newWidth, DWORD newHeight)
+    {
+        DDSURFACEDESC2 bd;
+        bd.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+        bd.dwWidth = newWidth;
+        bd.dwHeight = newHeight;
+        bd.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE;
+        IDirectDrawSurface7* newBack = nullptr;
+        IDirectDrawSurface7* newZ = nullptr;
+        if (FAILED(dd->CreateSurface(&bd, &newBack, nullptr)))
+            return false;
+        if (z) {
+            DDSURFACEDESC2 zd;
+            if (FAILED(z->GetSurfaceDesc(&zd)))
+                return false;
+            zd.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+            zd.dwWidth = newWidth;
+            zd.dwHeight = newHeight;
+            zd.ddsCaps.dwCaps = DDSCAPS_ZBUFFER | DDSCAPS_VIDEOMEMORY;
+            if (FAILED(dd->CreateSurface(&zd, &newZ, nullptr)) || FAILED(newBack->AddAttachedSurface(newZ))) {
+                if (newZ)
+                    newZ->Release();
+                newBack->Release();
+                return false;
+            }
+        }
+        if (FAILED(device->SetRenderTarget(newBack, 0))) {
+            if (newZ)
+                newZ->Release();
+            newBack->Release();
+            return false;
+        }
+        back->Release();
+        if (z)
+            z->Release();
+        back = newBack;
+        z = newZ;
+        width = newWidth;
+        height = newHeight;
+        D3DVIEWPORT7 vp;
+        vp.dwWidth = width;
+        vp.dwHeight = height;
+        vp.dvMaxZ = 1;
+        return SUCCEEDED(device->SetViewport(&vp));
+    }
+
+    // Copies one colour (0x00RRGGBB) over the whole back buffer from the CPU.
+    void WriteBack(std::uint32_t colour)
+    {
+        DDSURFACEDESC2 d;
+        d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+        d.dwWidth = width;
+        d.dwHeight = height;
+        d.ddpfPixelFormat = MakeRgbFormat(32, 0xFF0000, 0xFF00, 0xFF, 0);
+        d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+        IDirectDrawSurface7* source = nullptr;
+        ASSERT_EQ(dd->CreateSurface(&d, &source, nullptr), DD_OK);
+        Fill(source, {colour});
+        EXPECT_EQ(back->Blt(nullptr, source, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+        source->Release();
+    }
+
     void Clear(D3DCOLOR colour, DWORD flags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)
     {
         ASSERT_EQ(device->Clear(0, nullptr, flags, colour, 1.0f, 0), DD_OK);
