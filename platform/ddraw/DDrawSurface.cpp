@@ -26,6 +26,14 @@ bool Inside(const RECT& r, const DDrawSurface& s)
            r.right <= static_cast<LONG>(s.Width()) && r.bottom <= static_cast<LONG>(s.Height());
 }
 
+// A write to part of a render target sends the whole buffer back to OpenGL,
+// so the rest must first come from OpenGL's picture.
+bool Partial(const RECT* r, const DDrawSurface& s)
+{
+    return r && (r->left != 0 || r->top != 0 || r->right != static_cast<LONG>(s.Width()) ||
+                 r->bottom != static_cast<LONG>(s.Height()));
+}
+
 } // namespace
 
 DDrawSurface::DDrawSurface(DDrawDriver* driver, const DDSURFACEDESC2& desc)
@@ -247,7 +255,12 @@ HRESULT DDrawSurface::Blt(RECT* destRect, IDirectDrawSurface7* sourceInterface, 
         hr = DDERR_SURFACELOST;
     if (hr == DD_OK) {
         if (flags & DDBLT_COLORFILL) {
-            hr = fx ? Fill(destRect, fx->dwFillColor) : DDERR_INVALIDPARAMS;
+            if (!fx)
+                hr = DDERR_INVALIDPARAMS;
+            else if (IsRenderTarget() && Partial(destRect, *this))
+                hr = driver->ReadRenderTarget(this);
+            if (hr == DD_OK)
+                hr = Fill(destRect, fx->dwFillColor);
             if (hr == DD_OK && IsRenderTarget())
                 hr = driver->WriteRenderTarget(this);
         } else if (!source) {
@@ -257,6 +270,8 @@ HRESULT DDrawSurface::Blt(RECT* destRect, IDirectDrawSurface7* sourceInterface, 
         } else {
             if (source->IsRenderTarget())
                 hr = driver->ReadRenderTarget(source);
+            if (hr == DD_OK && source != this && IsRenderTarget() && Partial(destRect, *this))
+                hr = driver->ReadRenderTarget(this);
             if (hr == DD_OK)
                 hr = CopyFrom(source, destRect, sourceRect);
             if (hr == DD_OK && IsRenderTarget())
@@ -300,7 +315,7 @@ HRESULT DDrawSurface::Lock(RECT* rect, DDSURFACEDESC2* out, DWORD flags, void*)
     RECT r = rect ? *rect : WholeRect(*this);
     if (hr == DD_OK && !Inside(r, *this))
         hr = DDERR_INVALIDRECT;
-    if (hr == DD_OK && IsRenderTarget() && !(flags & DDLOCK_WRITEONLY))
+    if (hr == DD_OK && IsRenderTarget() && (!(flags & DDLOCK_WRITEONLY) || Partial(rect, *this)))
         hr = driver->ReadRenderTarget(this);
     if (hr == DD_OK) {
         PixelCodec codec(desc.ddpfPixelFormat);

@@ -2,6 +2,7 @@
 // engine relies on, drawn offscreen and read back with a tolerance.
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -466,6 +467,54 @@ TEST_F(GlDDrawDevice, ZWriteStateHoldsOnANewBackBuffer)
         // With Z-write on the near quad keeps the far one out.
         EXPECT_TRUE(Near(h.Pixel(20, 15), zWrite ? RED : GREEN)) << "Z-write " << zWrite;
     }
+}
+
+TEST_F(GlDDrawDevice, PartialPixelWritesKeepTheDrawingAroundThem)
+{
+    DDSURFACEDESC2 d;
+    d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+    d.dwWidth = 4;
+    d.dwHeight = 4;
+    d.ddpfPixelFormat = MakeRgbFormat(32, 0xFF0000, 0xFF00, 0xFF, 0);
+    d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+    IDirectDrawSurface7* source = nullptr;
+    ASSERT_EQ(h.dd->CreateSurface(&d, &source, nullptr), DD_OK);
+    GlDeviceHarness::Fill(source, {0x00FF00});
+
+    enum Kind { COPY, COLOUR_FILL, LOCKED_WRITE };
+    for (Kind kind : {COPY, COLOUR_FILL, LOCKED_WRITE}) {
+        // The CPU copy holds an older picture than the one OpenGL drew.
+        h.WriteBack(0x000080);
+        h.Clear(BLUE);
+        h.Draw(GlDeviceHarness::ColouredQuad(0.5f, RED), GlDeviceHarness::QuadIndices());
+        RECT r = {10, 8, 14, 12};
+        if (kind == COPY) {
+            ASSERT_EQ(h.back->Blt(&r, source, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+        } else if (kind == COLOUR_FILL) {
+            DDBLTFX fx;
+            fx.dwFillColor = 0x00FF00;
+            ASSERT_EQ(h.back->Blt(&r, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+        } else {
+            DDSURFACEDESC2 locked;
+            ASSERT_EQ(h.back->Lock(&r, &locked, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr), DD_OK);
+            ASSERT_EQ(locked.ddpfPixelFormat.dwRGBBitCount, 32u);
+            for (DWORD y = 0; y < 4; ++y)
+                for (DWORD x = 0; x < 4; ++x) {
+                    std::uint32_t v = 0x00FF00;
+                    std::memcpy(static_cast<std::uint8_t*>(locked.lpSurface) + y * locked.lPitch + x * 4, &v, 4);
+                }
+            ASSERT_EQ(h.back->Unlock(&r), DD_OK);
+        }
+        std::vector<std::uint32_t> picture = h.Read();
+        ASSERT_EQ(picture.size(), std::size_t(h.width) * h.height);
+        auto at = [&](DWORD x, DWORD y) { return picture[y * h.width + x]; };
+        for (auto [x, y] : {std::pair{10u, 8u}, std::pair{13u, 11u}})
+            EXPECT_TRUE(Near(at(x, y), GREEN)) << "kind " << kind << " inside at " << x << "," << y;
+        for (auto [x, y] : {std::pair{9u, 8u}, std::pair{14u, 11u}, std::pair{10u, 7u}, std::pair{13u, 12u},
+                            std::pair{0u, 0u}, std::pair{h.width - 1, h.height - 1}})
+            EXPECT_TRUE(Near(at(x, y), RED)) << "kind " << kind << " outside at " << x << "," << y;
+    }
+    source->Release();
 }
 
 } // namespace
