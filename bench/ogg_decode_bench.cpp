@@ -3,9 +3,6 @@
 // oggdec on the same file in the same run. ratio = ours / oggdec.
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,30 +15,12 @@
 #include "engine/core/MessageManager.h"
 #include "engine/sound/SoundFileReaderOGG.h"
 #include "platform/files/VirtualDrive.h"
-
-extern char** environ;
+#include "bench/TimedCommand.h"
 
 using namespace KestrelEngine;
 
 namespace {
 
-double RunOggdec(const std::string& path)
-{
-    std::vector<std::string> args = {"oggdec", "-Q", "-R", "-o", "/dev/null", path};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "oggdec", nullptr, nullptr, argv.data(), environ) != 0)
-        return -1.0;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1.0;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void BM_OggDecode60Seconds(benchmark::State& state)
 {
@@ -77,7 +56,7 @@ void BM_OggDecode60Seconds(benchmark::State& state)
         }
         benchmark::DoNotOptimize(total);
         ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        theirs += RunOggdec(path);
+        theirs += BenchSupport::TimeCommand({"oggdec", "-Q", "-R", "-o", "/dev/null", path});
     }
     const double n = double(state.iterations());
     state.counters["ours_s"] = ours / n;

@@ -18,6 +18,7 @@
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
 #include "platform/files/VirtualDrive.h"
+#include "bench/TimedCommand.h"
 
 namespace {
 
@@ -89,9 +90,8 @@ void BM_FileManagerReadsEveryEntry(benchmark::State& state)
 void BM_CatPackToDevNull(benchmark::State& state)
 {
     BenchPack& pack = Pack();
-    const std::string command = "cat '" + pack.packHost + "' > /dev/null";
     for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
+        if (BenchSupport::TimeCommand({"cat", pack.packHost}) < 0) {
             state.SkipWithError("cat failed");
             return;
         }

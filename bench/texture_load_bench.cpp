@@ -4,9 +4,6 @@
 // here by the engine's own writer from a procedural picture.
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -26,30 +23,12 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureManager.h"
 #include "platform/files/VirtualDrive.h"
-
-extern char** environ;
+#include "bench/TimedCommand.h"
 
 using namespace KestrelEngine;
 
 namespace {
 
-double RunDjpeg(const std::string& path)
-{
-    std::vector<std::string> args = {"djpeg", "-outfile", "/dev/null", path};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "djpeg", nullptr, nullptr, argv.data(), environ) != 0)
-        return -1.0;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1.0;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // Gradients and a ripple: something a texture might hold, not flat colour.
 void MakePicture(Image& image, MessageManager* log)
@@ -101,7 +80,7 @@ void BM_TextureLoadJpeg1024(benchmark::State& state)
         benchmark::DoNotOptimize(texture);
         ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         textures.Release(texture);
-        theirs += RunDjpeg(host + "/wall.jpg");
+        theirs += BenchSupport::TimeCommand({"djpeg", "-outfile", "/dev/null", host + "/wall.jpg"});
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["ours_ms"] = 1000.0 * ours / n;
