@@ -1,0 +1,64 @@
+// The container of the game layer's own binary files: a 13-byte header (total
+// length, five-character magic, version, little-endian) before a body that
+// the owner writes and reads through the open FileBinary.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace KestrelEngine {
+class Engine;
+class FileBinary;
+class FileManager;
+} // namespace KestrelEngine
+
+namespace GameFramework {
+
+// The on-disk header, 13 bytes packed.
+struct HeadedFileHeader {
+    uint32_t length = 0;
+    char magic[5] = {};
+    uint32_t version = 0;
+};
+
+class HeadedFile {
+public:
+    static constexpr uint32_t HEADER_SIZE = 13;
+    static constexpr int32_t MODE_READ = 0;
+    static constexpr int32_t MODE_WRITE = 1;
+
+    HeadedFile(KestrelEngine::Engine* engine, const std::string& magic, int32_t version);
+    HeadedFile(KestrelEngine::FileManager* fileManager, const std::string& magic, int32_t version);
+    // Never throws: a file still being written is finished as Close does, and
+    // a failure to do so is swallowed (the old file then stays as it was).
+    ~HeadedFile();
+
+    HeadedFile(const HeadedFile&) = delete;
+    HeadedFile& operator=(const HeadedFile&) = delete;
+
+    // mode 0 reads, 1 writes. Throws KestrelEngine::FileError. A written file
+    // goes to a temporary beside the target and replaces it only on Close.
+    void Open(const std::string& name, int32_t mode, bool anyVersion = false, uint32_t* version = nullptr);
+    KestrelEngine::FileBinary* GetFile() const { return file.get(); }
+    // Finishes and closes the open file. For a written file: stores the final
+    // length, then flushes, syncs and renames it over the old file; throws
+    // FileError when that fails (the old file is then left whole).
+    void Close();
+    // Drops a file being written without touching the old one; closes a read file.
+    void Abandon();
+
+    bool IsOpen() const { return file != nullptr; }
+    int32_t GetMode() const { return mode; }
+    int32_t GetVersion() const { return version; }
+    const char* GetMagic() const { return magic; }
+
+private:
+    KestrelEngine::FileManager* fileManager;
+    char magic[5] = {};
+    int32_t version;
+    std::unique_ptr<KestrelEngine::FileBinary> file;
+    int32_t mode = MODE_READ;
+};
+
+} // namespace GameFramework
