@@ -1,0 +1,206 @@
+// The match-3 board of one running level: its cells and holes, the item each
+// cell holds, picking, the click and swap rules, the line search, the pending
+// destruction groups, the fall and the refill. Items, bonuses, shadows and the
+// selection markers live in their own managers; the board places pointers.
+//
+// Row 0 is the side toward which items fall. Directions 0 to 7 in (column,
+// row): 0 (+1, 0), 1 (0, -1), 2 (-1, 0), 3 (0, +1), 4 (+1, +1), 5 (+1, -1),
+// 6 (-1, -1), 7 (-1, +1); 0 to 3 are the orthogonal neighbours.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/BoundingBox.h"
+#include "engine/core/Vector2.h"
+#include "game/board/Bonus.h"
+
+namespace KestrelEngine {
+class CameraManager;
+class Controls;
+class Engine;
+class GUIManager;
+class GUITextManager;
+class TimerManager;
+class Window;
+} // namespace KestrelEngine
+
+namespace GameFramework {
+class ScoreKeeper;
+class SoundPlayer;
+} // namespace GameFramework
+
+namespace Vorlane {
+
+class Cell;
+class CellSelectionManager;
+class Character;
+class GameData;
+class GameLogicData;
+class GUIGameLogicTextManager;
+class Item;
+class ItemManager;
+
+// Everything the lines through one cell destroy, waiting until its items are
+// ready. The items are remembered beside their cells, so that a group formed
+// before a fall destroys only the items it marked, never an item that fell or
+// was refilled into one of its cells later.
+struct DestructionGroup {
+    uint32_t matchedCount = 0;  // line cells, before bonuses widened the group
+    uint32_t bonusesHit = 0;
+    uint32_t kind0Hits = 0;
+    uint32_t kind1Hits = 0;
+    uint32_t kind2Hits = 0;
+    std::vector<Cell*> cells;   // no duplicates; the first matchedCount are the line
+    std::vector<Item*> items;   // the marked item of each cell, parallel to cells
+};
+
+// One destroyed item of the frame.
+struct DestroyedCell {
+    Cell* cell = nullptr;
+    bool freedLock = false;
+    bool hadItemDestruction = false;
+    bool hadCombinationDestruction = false;
+    bool hadColorDestruction = false;
+};
+
+struct BonusSpawn {
+    Cell* cell = nullptr;
+    BonusKind kind = BonusKind::ItemDestruction;
+};
+
+struct TypeWeight {
+    int32_t type = 0;
+    float weight = 0.0f;
+};
+
+struct TypeWeightCompare {
+    bool descending = false;
+    bool operator()(const TypeWeight& a, const TypeWeight& b) const
+    {
+        return descending ? a.weight > b.weight : a.weight < b.weight;
+    }
+};
+
+class Board {
+public:
+    Board(KestrelEngine::Engine* engine, GameFramework::SoundPlayer* soundPlayer, GameData* gameData,
+          GameLogicData* levelData, Character* character, GameFramework::ScoreKeeper* scoreKeeper,
+          BonusManager* bonusManager, ItemManager* itemManager, GUIGameLogicTextManager* floatingTexts,
+          bool untimed, uint32_t soulsTarget, uint32_t timeLimit);
+    virtual ~Board();
+
+    Board(const Board&) = delete;
+    Board& operator=(const Board&) = delete;
+
+    // One board frame.
+    void Update();
+
+    // --- grid ---------------------------------------------------------------
+    Cell* GetCell(int32_t column, int32_t row) const;
+    Cell* GetNeighbour(const Cell* cell, int direction) const;
+    Item* GetItem(const Cell* cell) const;
+    void SetItem(const Cell* cell, Item* item);
+    void SwapItems(const Cell* a, const Cell* b);
+    Cell* GetMoveFirstCell(uint32_t k) const;
+    Cell* GetMoveSecondCell(uint32_t k) const;
+    uint32_t GetMoveCount() const { return static_cast<uint32_t>(movePairs.size() / 2); }
+    KestrelEngine::Vector2 GetCellScreenPosition(const Cell* cell) const;
+
+    // --- lines and destruction ----------------------------------------------
+    void ExtendChain(std::vector<Cell*>& chain, uint32_t minLength);
+    void FindChains(uint32_t minLength);
+    bool IsCellInMatch(const Cell* cell);
+    void DestroyAt(Cell* cell);
+    // Destruction of ready groups, bonus spawns, fall, refill and cascades.
+    void Resolve();
+    void FillBoard();
+    void OrderItemTypes(const Cell* cell, std::vector<int32_t>& types, bool descending);
+    // Rebuilds movePairs: the swaps that would complete a line.
+    void FindMoves();
+
+    // --- cheats -------------------------------------------------------------
+    void CollectAllSouls() { soulsCollected = soulsTarget; }
+    void SetTimeUp() { timeLeft = 0.0f; }
+    void AddBonus(BonusKind kind);
+
+    // --- read by tests and tools ----------------------------------------------
+    const std::vector<Cell*>& GetCells() const { return cells; }
+    const std::vector<Item*>& GetItems() const { return items; }
+    uint32_t GetWidth() const { return width; }
+    uint32_t GetHeight() const { return height; }
+    Cell* GetSelectedCell() const { return selectedCell; }
+    void SetSelectedCell(Cell* cell) { selectedCell = cell; }
+    Cell* GetHoveredCell() const { return hoveredCell; }
+    uint32_t GetChainCount() const { return chainCount; }
+    const std::vector<Cell*>& GetChain(uint32_t k) const { return chains[k]; }
+    const std::vector<DestructionGroup*>& GetPendingGroups() const { return pendingGroups; }
+    // The items destroyed by the last Resolve, in order (scoring reads them).
+    const std::vector<DestroyedCell>& GetDestroyedCells() const { return destroyedCells; }
+    const KestrelEngine::BoundingBox& GetBoardBox() const { return boardBox; }
+    CellSelectionManager* GetCellSelections() const { return cellSelections; }
+
+    // --- counters read directly by the level logic, the display and the tutorial
+    uint32_t destroyedThisFrame = 0;
+    std::vector<Cell*> movePairs;  // two at a time
+    std::vector<KestrelEngine::Vector2> destroyedScreenPositions;
+    uint32_t soulsTarget = 0;
+    uint32_t soulsCollected = 0;
+    float timeLimit = 0.0f;
+    float timeLeft = 0.0f;
+    bool complete = false;
+    bool failed = false;
+    int32_t energyBonusMax = 0;
+    bool untimed = false;
+    float comboTimer = 0.0f;
+    uint32_t combo = 0;
+
+private:
+    void Pick();
+    void ClickAndSwap();
+    void TrySwap(Cell* first, Cell* second);
+    void StartNewItems();
+    bool InChain(const std::vector<Cell*>& chain, const Cell* cell) const;
+    // Puts the type of least (or most) line risk into an empty cell.
+    Item* PlaceNewItem(Cell* cell, bool descending);
+    bool GroupReady(const DestructionGroup& group) const;
+    void DestroyGroup(const DestructionGroup& group, std::vector<BonusSpawn>& spawns);
+    void Fall();
+    void PlaySound(int32_t id) const;
+    void CharacterBadSwap() const;
+
+    KestrelEngine::Engine* engine;
+    KestrelEngine::TimerManager* timers;
+    KestrelEngine::Window* window;
+    KestrelEngine::CameraManager* cameras;
+    KestrelEngine::Controls* controls;
+    KestrelEngine::GUIManager* gui;
+    KestrelEngine::GUITextManager* texts;
+    Character* character;                     // may be null
+    GameFramework::SoundPlayer* soundPlayer;  // may be null
+    GameFramework::ScoreKeeper* scoreKeeper;  // may be null
+    BonusManager* bonusManager;
+    ItemManager* itemManager;
+    GUIGameLogicTextManager* floatingTexts;   // may be null
+    CellSelectionManager* cellSelections;
+
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<Cell*> cells;  // owned, board-file order
+    std::vector<Cell*> grid;   // row * width + column; null for holes
+    std::vector<Item*> items;  // one per cell index
+    KestrelEngine::BoundingBox boardBox;
+    Cell* selectedCell = nullptr;
+    Cell* hoveredCell = nullptr;
+    uint32_t chainCount = 0;
+    std::vector<std::vector<Cell*>> chains;  // one reusable list per cell
+    std::vector<DestructionGroup*> pendingGroups;  // owned
+    std::vector<DestroyedCell> destroyedCells;
+
+    // Scratch of the refill and the fall, kept to avoid allocations per frame.
+    std::vector<int32_t> typeScratch;
+    std::vector<TypeWeight> weightScratch;
+    std::vector<Item*> fallen;
+};
+
+} // namespace Vorlane

@@ -1,0 +1,4 @@
+// The shadows live with their manager in Shadow.h.
+#pragma once
+
+#include "game/board/Shadow.h"
