@@ -4,6 +4,8 @@
 // running and frees the handle. Only thread handles are served.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/win32/WinTypes.h"
 
 namespace Platform {
