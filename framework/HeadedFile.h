@@ -61,4 +61,16 @@ private:
     int32_t mode = MODE_READ;
 };
 
+// Body fields as every headed file stores them: 4-byte little-endian
+// integers and IEEE floats, one-byte flags (any non-zero byte reads as set).
+// Each throws the FileBinary's FileError on a short read or write.
+int32_t ReadInt32(KestrelEngine::FileBinary* file);
+uint32_t ReadUInt32(KestrelEngine::FileBinary* file);
+float ReadFloat32(KestrelEngine::FileBinary* file);
+bool ReadFlag(KestrelEngine::FileBinary* file);
+void WriteInt32(KestrelEngine::FileBinary* file, int32_t value);
+void WriteUInt32(KestrelEngine::FileBinary* file, uint32_t value);
+void WriteFloat32(KestrelEngine::FileBinary* file, float value);
+void WriteFlag(KestrelEngine::FileBinary* file, bool value);
+
 } // namespace GameFramework

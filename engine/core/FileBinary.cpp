@@ -87,6 +87,25 @@ FileBinary::~FileBinary()
     }
 }
 
+bool FileBinary::Commit()
+{
+    if (!replacing)
+        return false;
+    const bool ok = replacing->Commit();
+    replacing.reset();
+    stream = nullptr;
+    return ok;
+}
+
+void FileBinary::Abandon()
+{
+    if (!replacing)
+        return;
+    replacing->Abandon();
+    replacing.reset();
+    stream = nullptr;
+}
+
 void FileBinary::Read(void* destination, uint32_t n, uint32_t* countRead)
 {
     if (n == 0) {

@@ -40,6 +40,12 @@ public:
     void WriteByte(uint8_t b);
     void ReadUInt32(uint32_t& destination);
 
+    // Write files only: Commit replaces the target now (flush, sync, rename)
+    // and tells whether that worked; Abandon drops what was written and leaves
+    // the old file as it was. Either ends writing; the destructor then does nothing.
+    bool Commit();
+    void Abandon();
+
     const std::string& GetName() const { return name; }
     uint32_t GetSize() const { return size; }
     uint32_t GetPosition() const { return position; }
