@@ -20,7 +20,7 @@ struct Ray;
 
 namespace Vorlane {
 
-class BoardCellRecord;
+struct BoardCellRecord;
 class GameData;
 
 class Cell {

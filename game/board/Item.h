@@ -80,7 +80,14 @@ public:
     void SetSelected(bool value) { selected = value; }
     // Appearing or marked for destruction: cannot be hovered, swapped or moved by the fall.
     bool IsBusy() const { return busy; }
-    void SetBusy(bool value) { busy = value; }
+    // A destruction group took the item: it stays busy until destroyed, even
+    // when it finishes appearing meanwhile.
+    void MarkForDestruction()
+    {
+        marked = true;
+        busy = true;
+    }
+    bool IsMarked() const { return marked; }
     bool HasLockedLook() const { return lockedLook; }
     void SetLockedLook(bool value) { lockedLook = value; }
     Bonus* GetBonus() const { return bonus; }
@@ -122,6 +129,7 @@ private:
     bool justAppeared = false;
     bool selected = false;
     bool busy = true;
+    bool marked = false;
     bool lockedLook = false;
     float idleWait = 0.0f;
     uint32_t hintRepeats = 0;

@@ -16,7 +16,7 @@ namespace Vorlane {
 class BonusManager;
 class GameData;
 class Item;
-class Level;
+struct Level;
 class ShadowManager;
 
 class ItemManager {

@@ -1,0 +1,361 @@
+#include "game/board/Board.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Ray.h"
+#include "engine/core/TimerManager.h"
+#include "engine/core/Window.h"
+#include "engine/gui/GUIManager.h"
+#include "engine/input/Controls.h"
+#include "engine/render/CameraManager.h"
+#include "framework/ScoreKeeper.h"
+#include "framework/sound/SoundPlayer.h"
+#include "game/board/BoardSounds.h"
+#include "game/board/Cell.h"
+#include "game/board/CellSelection.h"
+#include "game/board/Item.h"
+#include "game/board/ItemManager.h"
+#include "game/logic/GameLogicData.h"
+
+// The host character arrives with the game logic; until then the board plays
+// without its gestures.
+#if __has_include("game/logic/Character.h")
+#include "game/logic/Character.h"
+#define VORLANE_BOARD_HAS_CHARACTER 1
+#endif
+
+namespace Vorlane {
+
+using namespace KestrelEngine;
+
+namespace {
+
+const char* const MOUSE_BUTTON = "MOUSE1";
+
+} // namespace
+
+Board::Board(Engine* engine, GameFramework::SoundPlayer* soundPlayer, GameData* gameData, GameLogicData* levelData,
+             Character* character, GameFramework::ScoreKeeper* scoreKeeper, BonusManager* bonusManager,
+             ItemManager* itemManager, GUIGameLogicTextManager* floatingTexts, bool untimedLevel,
+             uint32_t soulsGoal, uint32_t seconds)
+    : engine(engine),
+      timers(engine->GetTimerManager()),
+      window(engine->GetWindow()),
+      cameras(engine->GetCameraManager()),
+      controls(engine->GetControls()),
+      gui(engine->GetGUIManager()),
+      texts(gui ? gui->GetTextManager() : nullptr),
+      character(character),
+      soundPlayer(soundPlayer),
+      scoreKeeper(scoreKeeper),
+      bonusManager(bonusManager),
+      itemManager(itemManager),
+      floatingTexts(floatingTexts)
+{
+    untimed = untimedLevel;
+    cellSelections = new CellSelectionManager(engine, gameData);
+
+    if (levelData) {
+        width = levelData->width;
+        height = levelData->height;
+        for (const BoardCellRecord* record : levelData->cellRecords) {
+            // A record outside the grid has no place on the board: it is left out.
+            if (!record || record->column >= width || record->row >= height)
+                continue;
+            cells.push_back(new Cell(engine, gameData, *record, static_cast<uint32_t>(cells.size())));
+        }
+    }
+
+    // A board without cells keeps an empty box.
+    if (!cells.empty()) {
+        boardBox = cells.front()->GetBoundingBox();
+        for (const Cell* cell : cells)
+            boardBox.Merge(cell->GetBoundingBox());
+    }
+
+    grid.assign(static_cast<std::size_t>(width) * height, nullptr);
+    for (Cell* cell : cells)
+        grid[static_cast<std::size_t>(cell->GetRow()) * width + static_cast<std::size_t>(cell->GetColumn())] = cell;
+
+    chains.resize(cells.size());
+    for (std::vector<Cell*>& chain : chains)
+        chain.reserve(std::max(width, height) + 1);
+    typeScratch.reserve(static_cast<std::size_t>(itemManager->GetItemTypeCount()));
+    weightScratch.reserve(static_cast<std::size_t>(itemManager->GetItemTypeCount()));
+    fallen.reserve(cells.size());
+    destroyedCells.reserve(cells.size());
+
+    itemManager->SetShadowHeight(boardBox.worldMax.z + 0.25f);
+    itemManager->Preallocate(static_cast<uint32_t>(cells.size()));
+    FillBoard();
+
+    selectedCell = nullptr;
+    destroyedThisFrame = 0;
+    soulsTarget = soulsGoal;
+    soulsCollected = 0;
+    timeLimit = timeLeft = static_cast<float>(seconds);
+    complete = failed = false;
+    energyBonusMax = scoreKeeper ? scoreKeeper->GetPoints(0) * static_cast<int32_t>(soulsTarget) : 0;
+    comboTimer = 0.0f;
+    combo = 0;
+    PlaySound(BoardSound::LEVEL_BEGIN);
+}
+
+Board::~Board()
+{
+    delete cellSelections;
+    for (DestructionGroup* group : pendingGroups)
+        delete group;
+    for (Cell* cell : cells)
+        delete cell;
+}
+
+// --- grid -------------------------------------------------------------------
+
+Cell* Board::GetCell(int32_t column, int32_t row) const
+{
+    if (static_cast<uint32_t>(column) >= width || static_cast<uint32_t>(row) >= height)
+        return nullptr;
+    return grid[static_cast<std::size_t>(row) * width + static_cast<std::size_t>(column)];
+}
+
+Cell* Board::GetNeighbour(const Cell* cell, int direction) const
+{
+    static const int STEPS[8][2] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}, {1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+    if (!cell || direction < 0 || direction > 7)
+        return nullptr;
+    return GetCell(cell->GetColumn() + STEPS[direction][0], cell->GetRow() + STEPS[direction][1]);
+}
+
+Item* Board::GetItem(const Cell* cell) const
+{
+    if (!cell || cell->GetIndex() >= items.size())
+        return nullptr;
+    return items[cell->GetIndex()];
+}
+
+void Board::SetItem(const Cell* cell, Item* item)
+{
+    // The cell's own index would do, but a cell of another board must not
+    // write here: it is found by pointer.
+    if (!cell)
+        return;
+    const uint32_t index = cell->GetIndex();
+    if (index < cells.size() && cells[index] == cell && index < items.size()) {
+        items[index] = item;
+        return;
+    }
+    auto it = std::find(cells.begin(), cells.end(), cell);
+    if (it != cells.end() && static_cast<std::size_t>(it - cells.begin()) < items.size())
+        items[static_cast<std::size_t>(it - cells.begin())] = item;
+}
+
+void Board::SwapItems(const Cell* a, const Cell* b)
+{
+    Item* first = GetItem(a);
+    Item* second = GetItem(b);
+    SetItem(a, second);
+    SetItem(b, first);
+}
+
+Cell* Board::GetMoveFirstCell(uint32_t k) const
+{
+    return 2 * static_cast<std::size_t>(k) + 1 < movePairs.size() ? movePairs[2 * k] : nullptr;
+}
+
+Cell* Board::GetMoveSecondCell(uint32_t k) const
+{
+    return 2 * static_cast<std::size_t>(k) + 1 < movePairs.size() ? movePairs[2 * k + 1] : nullptr;
+}
+
+Vector2 Board::GetCellScreenPosition(const Cell* cell) const
+{
+    if (!cell || !window || window->GetWidth() == 0 || window->GetHeight() == 0)
+        return Vector2(0.0f, 0.0f);
+    Vector2 pixels;
+    cameras->WorldToScreen(pixels, cameras->GetDefaultCamera(), cell->GetCentre());
+    return Vector2(pixels.x / static_cast<float>(window->GetWidth()) * gui->GetScreenWidth(),
+                   pixels.y / static_cast<float>(window->GetHeight()) * gui->GetScreenHeight());
+}
+
+// --- one frame ----------------------------------------------------------------
+
+void Board::Update()
+{
+    const float dt = timers->GetFrameTime();
+    if (!untimed) {
+        timeLeft -= dt;
+        if (timeLeft <= 0.0f)
+            timeLeft = 0.0f;
+        failed = timeLeft < 0.0001f;
+    }
+    comboTimer += dt;
+    destroyedThisFrame = 0;
+    destroyedScreenPositions.clear();
+
+    Resolve();
+    Pick();
+    if (hoveredCell)
+        ClickAndSwap();
+
+    for (Cell* cell : cells) {
+        cell->UpdateHighlight(cell == hoveredCell, cell == selectedCell);
+        if (Item* item = GetItem(cell))
+            item->SetSelected(cell == selectedCell);
+    }
+    cellSelections->Select(selectedCell);
+    StartNewItems();
+}
+
+void Board::Pick()
+{
+    hoveredCell = nullptr;
+    if (!gui || !window || cells.empty())
+        return;
+    const float guiWidth = gui->GetScreenWidth();
+    const float guiHeight = gui->GetScreenHeight();
+    if (guiWidth <= 0.0f || guiHeight <= 0.0f)
+        return;
+    const Vector2 cursor = gui->GetCursorPosition();
+    const float x = cursor.x / guiWidth * static_cast<float>(window->GetWidth());
+    const float y = cursor.y / guiHeight * static_cast<float>(window->GetHeight());
+    Camera* camera = cameras->GetDefaultCamera();
+    Vector3 nearPoint;
+    Vector3 farPoint;
+    cameras->ScreenToWorld(nearPoint, camera, Vector3(x, y, -1.0f));
+    cameras->ScreenToWorld(farPoint, camera, Vector3(x, y, 1.0f));
+    const Ray ray(nearPoint, farPoint - nearPoint);
+
+    Cell* best = nullptr;
+    float bestDistance = 0.0f;
+    for (Cell* cell : cells) {
+        float distance = 0.0f;
+        if (!cell->Pick(ray, &distance))
+            continue;
+        // Ties keep the earlier cell.
+        if (!best || distance < bestDistance) {
+            best = cell;
+            bestDistance = distance;
+        }
+    }
+    if (!best || best->IsLocked())
+        return;
+    const Item* item = GetItem(best);
+    if (!item || item->IsBusy())
+        return;
+    hoveredCell = best;
+}
+
+void Board::ClickAndSwap()
+{
+    const bool pressed = controls->IsKeyPressed(MOUSE_BUTTON);
+    const bool held = controls->IsKeyDown(MOUSE_BUTTON);
+    // Holding the button over a neighbour of the selection swaps (drag to swap).
+    if (!pressed && !(held && selectedCell))
+        return;
+    if (!selectedCell) {
+        selectedCell = hoveredCell;
+        PlaySound(BoardSound::SELECT);
+        return;
+    }
+    const Item* first = GetItem(selectedCell);
+    const Item* second = GetItem(hoveredCell);
+    if (hoveredCell != selectedCell && first && second && !first->IsBusy() && !second->IsBusy() &&
+        first->IsReady() && second->IsReady()) {
+        const int columns = std::abs(selectedCell->GetColumn() - hoveredCell->GetColumn());
+        const int rows = std::abs(selectedCell->GetRow() - hoveredCell->GetRow());
+        if (columns + rows == 1 && first->GetType() != second->GetType()) {
+            TrySwap(selectedCell, hoveredCell);
+        } else if (pressed) {
+            selectedCell = hoveredCell;
+            PlaySound(BoardSound::SELECT);
+        }
+        return;
+    }
+    if (pressed) {
+        selectedCell = nullptr;
+        PlaySound(BoardSound::DESELECT);
+    }
+}
+
+void Board::TrySwap(Cell* first, Cell* second)
+{
+    SwapItems(first, second);
+    bool grouped = false;
+    for (Cell* cell : {first, second}) {
+        if (IsCellInMatch(cell)) {
+            DestroyAt(cell);
+            grouped = true;
+        }
+    }
+    if (grouped) {
+        GetItem(first)->MoveTo(first->GetItemPosition());
+        GetItem(second)->MoveTo(second->GetItemPosition());
+        PlaySound(BoardSound::SWAP);
+    } else {
+        GetItem(first)->PlayRefusal();
+        GetItem(second)->PlayRefusal();
+        SwapItems(first, second);
+        PlaySound(BoardSound::BAD_SWAP);
+        CharacterBadSwap();
+    }
+    selectedCell = nullptr;
+}
+
+void Board::StartNewItems()
+{
+    for (Item* item : items) {
+        if (!item || item->IsActive())
+            continue;
+        // A new item waits until no falling item passes through its cell.
+        bool crossed = false;
+        for (const Item* other : items) {
+            if (other && other != item && other->GetState() == ItemState::Moving &&
+                item->GetPosition().IsBetween(other->GetDisplayPosition(), other->GetTarget())) {
+                crossed = true;
+                break;
+            }
+        }
+        if (!crossed)
+            item->Appear();
+    }
+}
+
+void Board::AddBonus(BonusKind kind)
+{
+    if (!bonusManager)
+        return;
+    Item* item = nullptr;
+    if (selectedCell) {
+        item = GetItem(selectedCell);
+        if (item && item->GetBonus())
+            item = nullptr;
+    } else {
+        for (Item* each : items) {
+            if (each && !each->GetBonus()) {
+                item = each;
+                break;
+            }
+        }
+    }
+    if (item)
+        item->SetBonus(bonusManager->CreateBonus(kind, item->GetType()));
+}
+
+void Board::PlaySound(int32_t id) const
+{
+    if (soundPlayer)
+        soundPlayer->PlaySound(id);
+}
+
+void Board::CharacterBadSwap() const
+{
+#ifdef VORLANE_BOARD_HAS_CHARACTER
+    if (character)
+        character->SetAnimation(CharacterAnimation::BadSwap, 0.0f);
+#endif
+}
+
+} // namespace Vorlane
