@@ -1,7 +1,7 @@
 // Base of the level-complete screen: the won level's position and its time.
 #pragma once
 
-#include "framework/LevelManagerBase.h"
+#include "framework/Level.h"
 #include "framework/WindowAction.h"
 
 namespace KestrelEngine {
@@ -9,6 +9,8 @@ class Engine;
 }
 
 namespace GameFramework {
+
+class LevelManagerBase;
 
 class GUILevelCompleteWindowBase {
 public:

@@ -1,7 +1,7 @@
 // Base of the stage-complete screen, shown for the last won level of a stage.
 #pragma once
 
-#include "framework/LevelManagerBase.h"
+#include "framework/Level.h"
 #include "framework/WindowAction.h"
 
 namespace KestrelEngine {
@@ -9,6 +9,8 @@ class Engine;
 }
 
 namespace GameFramework {
+
+class LevelManagerBase;
 
 class GUIStageCompleteWindowBase {
 public:

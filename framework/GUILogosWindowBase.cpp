@@ -1,0 +1,12 @@
+#include "framework/GUILogosWindowBase.h"
+
+#include "engine/core/Engine.h"
+
+namespace GameFramework {
+
+GUILogosWindowBase::GUILogosWindowBase(KestrelEngine::Engine* engine)
+    : engine(engine), messageManager(engine->GetMessageManager()), timerManager(engine->GetTimerManager())
+{
+}
+
+} // namespace GameFramework

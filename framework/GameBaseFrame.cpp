@@ -1,0 +1,284 @@
+// One frame of the game base: focus loss and return, video-mode checks and
+// device resets, the engine's frame, the cheat phrase, the debug console
+// commands, the screen flow and the update of every screen.
+#include <vector>
+
+#include "engine/core/Config.h"
+#include "engine/core/Console.h"
+#include "engine/core/Engine.h"
+#include "engine/core/MessageManager.h"
+#include "engine/core/StringUtils.h"
+#include "engine/core/TimerManager.h"
+#include "engine/core/Window.h"
+#include "engine/input/Controls.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureManager.h"
+#include "engine/scene/ModelManager.h"
+#include "engine/scene/ShaderManager.h"
+#include "engine/sound/SoundManager.h"
+#include "framework/GUIContinueGameLogicWindowBase.h"
+#include "framework/GUIDeleteProfileWindowBase.h"
+#include "framework/GUIExitWindowBase.h"
+#include "framework/GUIGameCompleteWindowBase.h"
+#include "framework/GUIGameCursorBase.h"
+#include "framework/GUIGameLogicGameExitWindowBase.h"
+#include "framework/GUIGameLogicMenuExitWindowBase.h"
+#include "framework/GUIGameLogicMenuWindowBase.h"
+#include "framework/GUIGameLogicPauseWindowBase.h"
+#include "framework/GUIGameLogicRestartWindowBase.h"
+#include "framework/GUIGameLogicWindowBase.h"
+#include "framework/GUIGameOverWindowBase.h"
+#include "framework/GUIHelpWindowBase.h"
+#include "framework/GUIHighScoresWindowBase.h"
+#include "framework/GUILevelCompleteWindowBase.h"
+#include "framework/GUILoadingWindowBase.h"
+#include "framework/GUILogosWindowBase.h"
+#include "framework/GUIMainMenuWindowBase.h"
+#include "framework/GUINewProfileWindowBase.h"
+#include "framework/GUIOptionsWindowBase.h"
+#include "framework/GUIProfileNameConflictWindowBase.h"
+#include "framework/GUIProfilesWindowBase.h"
+#include "framework/GUIRenameProfileWindowBase.h"
+#include "framework/GUIStageCompleteWindowBase.h"
+#include "framework/GUIStartGameLogicWindowBase.h"
+#include "framework/GUIWelcomeWindowBase.h"
+#include "framework/GameBase.h"
+#include "framework/GameLogicBase.h"
+#include "framework/LevelManagerBase.h"
+#include "framework/ProfileBase.h"
+#include "framework/ProfileManagerBase.h"
+#include "framework/sound/SoundPlayer.h"
+#include "platform/win32/Clock.h"
+
+namespace GameFramework {
+
+using namespace KestrelEngine;
+
+namespace {
+
+constexpr float MUSIC_PAUSE_SPEED = 0.5f;
+constexpr Platform::DWORD IDLE_SLEEP_MS = 100;
+const char* const RULE = "---------------------------------------";
+
+template <typename T>
+void UpdateIfPresent(T* window)
+{
+    if (window) window->Update();
+}
+
+// Typed characters, not key positions, so the phrase works on any layout.
+bool InPhrase(char c)
+{
+    for (const char* p = GameBase::CHEAT_PHRASE; *p; ++p)
+        if (*p == c) return true;
+    return false;
+}
+
+} // namespace
+
+void GameBase::Update()
+{
+    if (!UpdateFocus()) return;
+
+    if (!config->IsDone("g_update_video_mode")) {
+        renderSystem->CheckVideoMode();
+        config->SetDone("g_update_video_mode", true);
+    }
+
+    if (renderSystem->NeedsReset()) {
+        soundPlayer->PauseAllMusic(true, false, MUSIC_PAUSE_SPEED);
+        ResetRenderDevice();
+        soundPlayer->PauseAllMusic(false, true, MUSIC_PAUSE_SPEED);
+        controls->BlockInput();
+    }
+
+    engine->BeginFrame();
+
+    if (console && !console->IsEnabled()) UpdateCheatPhrase();
+
+    ProcessConsoleCommands();
+    soundPlayer->Update();
+
+    for (int pass = 0; pass < 3; ++pass) {
+        ProcessWindowActions();
+        ClearWindowActions();
+    }
+
+    UpdateWindows();
+    if (cursor) cursor->Update();
+
+    engine->EndFrame(0);
+
+    UpdateWindowModeCounter();
+}
+
+bool GameBase::UpdateFocus()
+{
+    if (!window->HasFocus() && window->GetMinimizeOnFocusLoss()) {
+        if (gameLogic && !focusPause && gameLogic->GetState() == GameLogicBase::STATE_PLAYING) {
+            // The first frame without the focus during play pauses the level
+            // behind the pause screen and is still drawn.
+            gameLogic->SetPaused(true);
+            if (gameLogicWindow) gameLogicWindow->SetActive(false);
+            if (gameLogicPauseWindow) gameLogicPauseWindow->Show();
+            savedTimerState = true;
+            soundPlayer->PauseAllMusic(true, false, MUSIC_PAUSE_SPEED);
+            focusPause = true;
+            return true;
+        }
+
+        if (gameLogic && !focusPause) {
+            savedTimerState = gameLogic->IsTimerPaused();
+            gameLogic->SetTimerPaused(true);
+        }
+        window->Update();
+        renderSystem->Refresh();
+        timerManager->Update();
+        if (soundManager) soundManager->Update(true);
+        if (!focusPause) {
+            soundPlayer->PauseAllMusic(true, false, MUSIC_PAUSE_SPEED);
+            focusPause = true;
+        }
+        Platform::Sleep(IDLE_SLEEP_MS);
+        return false;
+    }
+
+    if (focusPause) {
+        soundPlayer->PauseAllMusic(false, true, MUSIC_PAUSE_SPEED);
+        if (gameLogic) gameLogic->SetTimerPaused(savedTimerState);
+        focusPause = false;
+    }
+    return true;
+}
+
+void GameBase::UpdateCheatPhrase()
+{
+    std::uint16_t value = 0;
+    std::uint8_t kind = 0;
+    if (!controls->GetTypedKey(value, kind) || kind != 1 || value >= 0x80) return;
+    char typed = static_cast<char>(value);
+    if (typed >= 'A' && typed <= 'Z') typed = static_cast<char>(typed - 'A' + 'a');
+    if (!InPhrase(typed)) return;
+
+    const std::string phrase = CHEAT_PHRASE;
+    typedPhrase += typed;
+    if (typedPhrase == phrase) {
+        typedPhrase.clear();
+        console->SetEnabled(true);
+        console->Open();
+        PrintCheatModeHelp();
+        return;
+    }
+    if (typedPhrase[0] == phrase[0] && phrase.find(typedPhrase) != std::string::npos) return;
+    typedPhrase = typed == phrase[0] ? std::string(1, typed) : std::string();
+}
+
+void GameBase::UpdateWindowModeCounter()
+{
+    if (config->IsDone("v_window_change_mode")) return;
+    if (++windowModeCounter < 2) return;
+    windowModeCounter = 0;
+    config->SetDone("v_window_change_mode", true);
+    config->SetDone("g_update_video_mode", false);
+}
+
+void GameBase::ResetRenderDevice()
+{
+    renderSystem->Reset(3);
+}
+
+void GameBase::ProcessConsoleCommands()
+{
+    if (!config->IsDone("d_get_used_video_memory_size")) {
+        config->SetDone("d_get_used_video_memory_size", true);
+        const double bytes = textureManager ? double(textureManager->GetUsedVideoMemorySize()) : 0.0;
+        messageManager->LogMessage("Video Memory Used: " + FloatToString(float(bytes / 1048576.0), 2) + " Mb");
+    }
+    if (!config->IsDone("d_get_manages_occupation")) {
+        config->SetDone("d_get_manages_occupation", true);
+        messageManager->LogMessage("Shader users count: " + std::to_string(shaderManager->GetUserCount()));
+        messageManager->LogMessage("Shaders count: " + std::to_string(shaderManager->GetShaderCount()));
+        messageManager->LogMessage("Textures count: " +
+                                   std::to_string(textureManager ? textureManager->GetTextureCount() : 0));
+        messageManager->LogMessage("Models count: " + std::to_string(modelManager->GetModels().GetCount()));
+        // A silent game has no sound manager to ask: it holds no sounds.
+        messageManager->LogMessage("Sounds count: " +
+                                   std::to_string(soundManager ? soundManager->GetSoundCount() : 0));
+    }
+    if (!config->IsDone("d_get_loaded_textures")) {
+        config->SetDone("d_get_loaded_textures", true);
+        std::vector<Texture2D*> textures;
+        if (textureManager) textureManager->GetTextureList(textures);
+        for (std::size_t i = 0; i < textures.size(); ++i)
+            messageManager->LogMessage("Texture " + std::to_string(i) + ": " + textures[i]->GetKey());
+    }
+    if (!config->IsDone("g_open_map")) {
+        config->SetDone("g_open_map", true);
+        ProfileBase* profile = profileManager ? profileManager->GetCurrentProfile() : nullptr;
+        const std::uint32_t stages = levelManager ? levelManager->GetStageCount() : 0;
+        // Without stages there is no last level to open up to.
+        if (profile && stages > 0) {
+            const std::uint32_t levels = levelManager->GetLevelCount(stages - 1);
+            if (levels > 0) {
+                profile->UpdateFurthestPosition(LevelPosition(stages - 1, levels - 1), false);
+                profile->SetCurrentPosition(LevelPosition(0, 0));
+                profile->Save();
+            }
+        }
+    }
+    if (!config->IsDone("g_reset_map")) {
+        config->SetDone("g_reset_map", true);
+        ProfileBase* profile = profileManager ? profileManager->GetCurrentProfile() : nullptr;
+        if (profile) {
+            profile->SetCurrentPosition(LevelPosition(0, 0));
+            profile->Save();
+            profile->ResetGame();
+            profile->SetSavedGame(false);
+            profile->Save();
+        }
+    }
+}
+
+void GameBase::PrintCheatModeHelp()
+{
+    messageManager->LogHighlight("");
+    messageManager->LogHighlight(RULE);
+    messageManager->LogHighlight("- CHEAT MODE ON");
+    messageManager->LogHighlight(RULE);
+    messageManager->LogHighlight("- Key \"~\" - toggle console");
+    messageManager->LogHighlight("- Console command \"g_disable_cheats\" - cheat mode off");
+}
+
+void GameBase::UpdateWindows()
+{
+    UpdateIfPresent(logosWindow);
+    UpdateIfPresent(loadingWindow);
+    UpdateIfPresent(welcomeWindow);
+    UpdateIfPresent(exitWindow);
+    UpdateIfPresent(mainMenuWindow);
+    UpdateIfPresent(profilesWindow);
+    UpdateIfPresent(newProfileWindow);
+    UpdateIfPresent(renameProfileWindow);
+    UpdateIfPresent(deleteProfileWindow);
+    UpdateIfPresent(profileNameConflictWindow);
+    UpdateIfPresent(gameLogicLoadingWindow);
+    UpdateIfPresent(startGameLogicWindow);
+    UpdateIfPresent(continueGameLogicWindow);
+    UpdateIfPresent(highScoresWindow);
+    UpdateIfPresent(optionsWindow);
+    UpdateIfPresent(helpWindow);
+    UpdateIfPresent(gameLogicWindow);
+    UpdateIfPresent(gameLogicPauseWindow);
+    UpdateIfPresent(gameLogicMenuWindow);
+    UpdateIfPresent(gameLogicMenuExitWindow);
+    UpdateIfPresent(gameLogicRestartWindow);
+    UpdateIfPresent(gameLogicGameExitWindow);
+    UpdateIfPresent(gameLogic);
+    UpdateIfPresent(levelCompleteWindow);
+    UpdateIfPresent(stageCompleteWindow);
+    UpdateIfPresent(gameCompleteWindow);
+    UpdateIfPresent(gameOverWindow);
+}
+
+} // namespace GameFramework
