@@ -144,7 +144,7 @@ private:
     void CreateImmediateLayer(int32_t index, const std::string& modelName, const std::string& particleName,
                               float pauseMinimum, float pauseMaximum);
     void CreateIntroElements();
-    void ReadTitleModels();
+    void ReadTitleModels(const std::string& language);
     void CreateTextArea();
     void CreateSmallLogos();
     KestrelEngine::GUIWindow* CreateIntroWindow(const std::string& file);

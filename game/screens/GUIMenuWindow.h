@@ -65,6 +65,9 @@ public:
     void SetTitleKey(const std::string& key);
     void SetOpen(bool value);
     bool IsAnyControlAnimating() const;
+    // ENTER went down this frame while the window is open and no control
+    // plays its appear clip; screens accept by keyboard only then.
+    bool IsAcceptKeyPressed() const;
 
     bool IsOpen() const { return open; }
     bool IsOpenRequested() const { return openRequest; }
@@ -108,9 +111,14 @@ protected:
 
 private:
     bool DecideOpening() const;
+    void UpdateFade(float dt);
     // False when the rest of the frame waits for the caption plate.
     bool UpdatePlate();
     void UpdateFooter();
+
+    // A close while the fade is still 0 plays the disappear clips at once.
+    bool disappearAtOnce = false;
+    float footerAlpha = 0.0f;
 };
 
 } // namespace Vorlane
