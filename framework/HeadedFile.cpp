@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Error.h"
 #include "engine/core/FileBinary.h"
 #include "engine/core/FileManager.h"
@@ -29,11 +28,6 @@ uint32_t GetUInt32(const uint8_t* at)
 }
 
 } // namespace
-
-HeadedFile::HeadedFile(KestrelEngine::Engine* engine, const std::string& magicText, int32_t version)
-    : HeadedFile(engine->GetFileManager(), magicText, version)
-{
-}
 
 HeadedFile::HeadedFile(KestrelEngine::FileManager* fileManager, const std::string& magicText, int32_t version)
     : fileManager(fileManager), version(version)

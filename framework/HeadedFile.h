@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Engine.h"
+
 namespace KestrelEngine {
 class Engine;
 class FileBinary;
@@ -28,7 +30,13 @@ public:
     static constexpr int32_t MODE_READ = 0;
     static constexpr int32_t MODE_WRITE = 1;
 
-    HeadedFile(KestrelEngine::Engine* engine, const std::string& magic, int32_t version);
+    // A template, so only a caller that passes an Engine needs the whole
+    // engine linked; tests build these classes over the services alone.
+    template <class EngineType>
+    HeadedFile(EngineType* engine, const std::string& magic, int32_t version)
+        : HeadedFile(engine->GetFileManager(), magic, version)
+    {
+    }
     HeadedFile(KestrelEngine::FileManager* fileManager, const std::string& magic, int32_t version);
     // Never throws: a file still being written is finished as Close does, and
     // a failure to do so is swallowed (the old file then stays as it was).

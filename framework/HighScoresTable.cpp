@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Error.h"
 #include "engine/core/FileBinary.h"
 #include "engine/core/FileManager.h"
@@ -13,12 +12,6 @@ namespace GameFramework {
 using KestrelEngine::FileBinary;
 using KestrelEngine::FileError;
 
-
-HighScoresTable::HighScoresTable(KestrelEngine::Engine* engine, int32_t maximum, const std::string& baseFolder)
-    : HighScoresTable(engine->GetMessageManager(), engine->GetFileManager(), maximum, baseFolder)
-{
-    this->engine = engine;
-}
 
 HighScoresTable::HighScoresTable(KestrelEngine::MessageManager* messageManager,
                                  KestrelEngine::FileManager* fileManager, int32_t maximum,

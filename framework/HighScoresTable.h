@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "framework/HeadedFile.h"
 
 namespace KestrelEngine {
@@ -34,7 +35,14 @@ public:
     static constexpr const char* BACKUP_FILE_NAME = "high_scores.hsf.bak";
 
     // Reads the file; a missing or unreadable one is replaced by an empty table.
-    HighScoresTable(KestrelEngine::Engine* engine, int32_t maximum, const std::string& baseFolder);
+    // A template, so only a caller that passes an Engine needs the whole
+    // engine linked; tests build these classes over the services alone.
+    template <class EngineType>
+    HighScoresTable(EngineType* engine, int32_t maximum, const std::string& baseFolder)
+        : HighScoresTable(engine->GetMessageManager(), engine->GetFileManager(), maximum, baseFolder)
+    {
+        this->engine = engine;
+    }
     HighScoresTable(KestrelEngine::MessageManager* messageManager, KestrelEngine::FileManager* fileManager,
                     int32_t maximum, const std::string& baseFolder);
     virtual ~HighScoresTable();

@@ -1,6 +1,5 @@
 #include "framework/LevelManagerBase.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Error.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/FileTextual.h"
@@ -18,12 +17,6 @@ const char* const LEVELS_FOLDER = "data\\levels\\";
 const char* const STAGES_FILE = "data\\levels\\stages_info.ini";
 
 } // namespace
-
-LevelManagerBase::LevelManagerBase(KestrelEngine::Engine* engine)
-    : LevelManagerBase(engine->GetMessageManager(), engine->GetFileManager())
-{
-    this->engine = engine;
-}
 
 LevelManagerBase::LevelManagerBase(KestrelEngine::MessageManager* messageManager,
                                    KestrelEngine::FileManager* fileManager)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "framework/Level.h"
 
 namespace KestrelEngine {
@@ -21,7 +22,14 @@ namespace GameFramework {
 
 class LevelManagerBase {
 public:
-    explicit LevelManagerBase(KestrelEngine::Engine* engine);
+    // A template, so only a caller that passes an Engine needs the whole
+    // engine linked; tests build these classes over the services alone.
+    template <class EngineType>
+    explicit LevelManagerBase(EngineType* engine)
+        : LevelManagerBase(engine->GetMessageManager(), engine->GetFileManager())
+    {
+        this->engine = engine;
+    }
     LevelManagerBase(KestrelEngine::MessageManager* messageManager, KestrelEngine::FileManager* fileManager);
     virtual ~LevelManagerBase();
 

@@ -1,6 +1,5 @@
 #include "framework/ProfileBase.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Error.h"
 #include "engine/core/FileBinary.h"
 #include "engine/core/FileManager.h"
@@ -25,13 +24,6 @@ bool HasSeparator(const std::string& name)
 }
 
 } // namespace
-
-ProfileBase::ProfileBase(KestrelEngine::Engine* engine, const std::string& name, const std::string& baseFolder,
-                         const std::string& magic, int32_t version)
-    : ProfileBase(engine->GetMessageManager(), engine->GetFileManager(), name, baseFolder, magic, version)
-{
-    this->engine = engine;
-}
 
 ProfileBase::ProfileBase(KestrelEngine::MessageManager* messageManager, KestrelEngine::FileManager* fileManager,
                          const std::string&, const std::string& baseFolder, const std::string& magic,

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "framework/HeadedFile.h"
 #include "framework/Level.h"
 
@@ -44,8 +45,15 @@ public:
 
     // The name is not used by the base; the derived constructor then calls
     // Load (existing profile) or Create (new profile).
-    ProfileBase(KestrelEngine::Engine* engine, const std::string& name, const std::string& baseFolder,
-                const std::string& magic, int32_t version);
+    // A template, so only a caller that passes an Engine needs the whole
+    // engine linked; tests build these classes over the services alone.
+    template <class EngineType>
+    ProfileBase(EngineType* engine, const std::string& name, const std::string& baseFolder,
+                const std::string& magic, int32_t version)
+        : ProfileBase(engine->GetMessageManager(), engine->GetFileManager(), name, baseFolder, magic, version)
+    {
+        this->engine = engine;
+    }
     ProfileBase(KestrelEngine::MessageManager* messageManager, KestrelEngine::FileManager* fileManager,
                 const std::string& name, const std::string& baseFolder, const std::string& magic,
                 int32_t version);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Error.h"
 #include "engine/core/FileBinary.h"
 #include "engine/core/FileManager.h"
@@ -14,14 +13,6 @@ namespace GameFramework {
 
 using KestrelEngine::FileBinary;
 using KestrelEngine::FileError;
-
-ProfileManagerBase::ProfileManagerBase(KestrelEngine::Engine* engine, SoundPlayer* soundPlayer,
-                                       const std::string& baseFolder, const std::string& magic, int32_t version)
-    : ProfileManagerBase(engine->GetMessageManager(), engine->GetFileManager(), soundPlayer, baseFolder, magic,
-                         version)
-{
-    this->engine = engine;
-}
 
 ProfileManagerBase::ProfileManagerBase(KestrelEngine::MessageManager* messageManager,
                                        KestrelEngine::FileManager* fileManager, SoundPlayer* soundPlayer,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "framework/HeadedFile.h"
 
 namespace KestrelEngine {
@@ -35,8 +36,16 @@ public:
     static constexpr const char* INDEX_FILE_NAME = "profiles.pmf";
 
     // The derived constructor calls LoadAll. The sound player may be null (no volumes applied).
-    ProfileManagerBase(KestrelEngine::Engine* engine, SoundPlayer* soundPlayer, const std::string& baseFolder,
-                       const std::string& magic, int32_t version);
+    // A template, so only a caller that passes an Engine needs the whole
+    // engine linked; tests build these classes over the services alone.
+    template <class EngineType>
+    ProfileManagerBase(EngineType* engine, SoundPlayer* soundPlayer, const std::string& baseFolder,
+                       const std::string& magic, int32_t version)
+        : ProfileManagerBase(engine->GetMessageManager(), engine->GetFileManager(), soundPlayer, baseFolder,
+                             magic, version)
+    {
+        this->engine = engine;
+    }
     ProfileManagerBase(KestrelEngine::MessageManager* messageManager, KestrelEngine::FileManager* fileManager,
                        SoundPlayer* soundPlayer, const std::string& baseFolder, const std::string& magic,
                        int32_t version);

@@ -10,11 +10,6 @@ namespace Vorlane {
 
 using KestrelEngine::FileTextual;
 
-LevelManager::LevelManager(KestrelEngine::Engine* engine) : LevelManagerBase(engine)
-{
-    Load();
-}
-
 LevelManager::LevelManager(KestrelEngine::MessageManager* messageManager, KestrelEngine::FileManager* fileManager)
     : LevelManagerBase(messageManager, fileManager)
 {

@@ -29,7 +29,11 @@ public:
     static constexpr int32_t MAX_ITEM_TYPES = 5;
 
     // Reads every list at once; a missing or refused list is fatal.
-    explicit LevelManager(KestrelEngine::Engine* engine);
+    template <class EngineType>
+    explicit LevelManager(EngineType* engine) : LevelManagerBase(engine)
+    {
+        Load();
+    }
     LevelManager(KestrelEngine::MessageManager* messageManager, KestrelEngine::FileManager* fileManager);
     ~LevelManager() override;
 

@@ -4,18 +4,6 @@
 
 namespace Vorlane {
 
-Profile::Profile(KestrelEngine::Engine* engine, const std::string& fileName, const std::string& baseFolder)
-    : ProfileBase(engine, fileName, baseFolder, MAGIC, VERSION)
-{
-    Load(fileName);
-}
-
-Profile::Profile(KestrelEngine::Engine* engine, const std::u16string& displayName, const std::string& baseFolder)
-    : ProfileBase(engine, std::string(), baseFolder, MAGIC, VERSION)
-{
-    Create(displayName);
-}
-
 Profile::Profile(KestrelEngine::MessageManager* messageManager, KestrelEngine::FileManager* fileManager,
                  const std::string& fileName, const std::string& baseFolder)
     : ProfileBase(messageManager, fileManager, fileName, baseFolder, MAGIC, VERSION)

@@ -38,9 +38,19 @@ public:
     static constexpr int32_t VERSION = 101;
 
     // An existing profile, loaded from its file; a failed load throws an Error.
-    Profile(KestrelEngine::Engine* engine, const std::string& fileName, const std::string& baseFolder);
+    template <class EngineType>
+    Profile(EngineType* engine, const std::string& fileName, const std::string& baseFolder)
+        : ProfileBase(engine, fileName, baseFolder, MAGIC, VERSION)
+    {
+        Load(fileName);
+    }
     // A new profile with that display name; its file is written at once.
-    Profile(KestrelEngine::Engine* engine, const std::u16string& displayName, const std::string& baseFolder);
+    template <class EngineType>
+    Profile(EngineType* engine, const std::u16string& displayName, const std::string& baseFolder)
+        : ProfileBase(engine, std::string(), baseFolder, MAGIC, VERSION)
+    {
+        Create(displayName);
+    }
     Profile(KestrelEngine::MessageManager* messageManager, KestrelEngine::FileManager* fileManager,
             const std::string& fileName, const std::string& baseFolder);
     Profile(KestrelEngine::MessageManager* messageManager, KestrelEngine::FileManager* fileManager,

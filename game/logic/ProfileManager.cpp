@@ -2,13 +2,6 @@
 
 namespace Vorlane {
 
-ProfileManager::ProfileManager(KestrelEngine::Engine* engine, GameFramework::SoundPlayer* soundPlayer,
-                               const std::string& baseFolder)
-    : ProfileManagerBase(engine, soundPlayer, baseFolder, MAGIC, VERSION)
-{
-    LoadAll();
-}
-
 ProfileManager::ProfileManager(KestrelEngine::MessageManager* messageManager,
                                KestrelEngine::FileManager* fileManager, GameFramework::SoundPlayer* soundPlayer,
                                const std::string& baseFolder)

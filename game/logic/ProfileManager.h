@@ -15,8 +15,12 @@ public:
     static constexpr int32_t VERSION = 100;
 
     // Loads every profile and the index at once.
-    ProfileManager(KestrelEngine::Engine* engine, GameFramework::SoundPlayer* soundPlayer,
-                   const std::string& baseFolder);
+    template <class EngineType>
+    ProfileManager(EngineType* engine, GameFramework::SoundPlayer* soundPlayer, const std::string& baseFolder)
+        : ProfileManagerBase(engine, soundPlayer, baseFolder, MAGIC, VERSION)
+    {
+        LoadAll();
+    }
     ProfileManager(KestrelEngine::MessageManager* messageManager, KestrelEngine::FileManager* fileManager,
                    GameFramework::SoundPlayer* soundPlayer, const std::string& baseFolder);
     ~ProfileManager() override;
