@@ -1,6 +1,9 @@
 // The game's runner: the framework's runner that builds the game object.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "framework/GameLoaderBase.h"
 
 namespace Vorlane {
@@ -18,5 +21,12 @@ public:
 
     void Create() override;
 };
+
+// The exit steps after the game has been destroyed: "play.url" in the
+// executable's folder (which ends in a backslash) is handed to the shell's
+// "open" when it can be read; "fscommand\qlaunch.exe" is only noted.
+using ShellOpen = std::function<void(const std::string& path)>;
+using ShellNote = std::function<void(const std::string& text)>;
+void OpenShellFilesAtExit(const std::string& folder, const ShellOpen& open, const ShellNote& note);
 
 } // namespace Vorlane

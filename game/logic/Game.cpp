@@ -1,0 +1,188 @@
+// The game object: its identity in the engine settings, its console
+// variables, the cheat help, the text groups, the sound table and the
+// factories. Screens of later parts of the game are not built yet: their
+// factories answer none and the framework skips them.
+#include "game/logic/Game.h"
+
+#include "engine/core/Config.h"
+#include "engine/core/EngineSettings.h"
+#include "engine/core/MessageManager.h"
+#include "engine/gui/GUISoundManager.h"
+#include "engine/scene/ShaderDescriptor.h"
+#include "framework/GUIContinueGameLogicWindowBase.h"
+#include "framework/GUIDeleteProfileWindowBase.h"
+#include "framework/GUIExitWindowBase.h"
+#include "framework/GUIGameCompleteWindowBase.h"
+#include "framework/GUIGameCursorBase.h"
+#include "framework/GUIGameLogicGameExitWindowBase.h"
+#include "framework/GUIGameLogicMenuExitWindowBase.h"
+#include "framework/GUIGameLogicMenuWindowBase.h"
+#include "framework/GUIGameLogicPauseWindowBase.h"
+#include "framework/GUIGameLogicRestartWindowBase.h"
+#include "framework/GUIGameLogicWindowBase.h"
+#include "framework/GUIGameOverWindowBase.h"
+#include "framework/GUIHelpWindowBase.h"
+#include "framework/GUIHighScoresWindowBase.h"
+#include "framework/GUILevelCompleteWindowBase.h"
+#include "framework/GUILoadingWindowBase.h"
+#include "framework/GUILogosWindowBase.h"
+#include "framework/GUIMainMenuWindowBase.h"
+#include "framework/GUINewProfileWindowBase.h"
+#include "framework/GUIOptionsWindowBase.h"
+#include "framework/GUIProfileNameConflictWindowBase.h"
+#include "framework/GUIProfilesWindowBase.h"
+#include "framework/GUIRenameProfileWindowBase.h"
+#include "framework/GUIStageCompleteWindowBase.h"
+#include "framework/GUIStartGameLogicWindowBase.h"
+#include "framework/GUIWelcomeWindowBase.h"
+#include "framework/GameLogicBase.h"
+#include "framework/LanguageManager.h"
+#include "framework/sound/SoundPlayer.h"
+#include "game/logic/GameData.h"
+#include "game/logic/GameLogicData.h"
+#include "game/logic/GameSounds.h"
+#include "game/logic/LevelManager.h"
+#include "game/logic/ProfileManager.h"
+#include "game/screens/GUIBackgroundWindow.h"
+#include "game/screens/GUIMenuWindowManager.h"
+
+namespace Vorlane {
+
+using namespace GameFramework;
+
+namespace {
+
+const char* const RULE = "---------------------------------------";
+
+const char* const TEXT_GROUPS[] = {
+    "character", "continue_game_logic", "delete_profile", "exit", "game_complete", "game_logic",
+    "game_logic_exit", "game_logic_menu", "game_logic_pause", "game_over", "help", "high_scores",
+    "introduction", "level_complete", "loading", "main_menu", "new_profile", "options",
+    "profile_name_conflict", "profiles", "relax", "rename_profile", "stage_complete", "start_game",
+    "statistics", "welcome"};
+
+} // namespace
+
+Game::Game(const std::string& studioName, const std::string& title, int version)
+    : GameBase(studioName, title, version)
+{
+    KestrelEngine::SetSpriteMipMapping(false);
+    GameBase::Init();
+}
+
+// The members go first (relax, introduction, upgrade, character, menu
+// window manager, menu background), then the base part.
+Game::~Game() = default;
+
+void Game::FillEngineSettings(KestrelEngine::EngineSettings& settings)
+{
+    GameBase::FillEngineSettings(settings);
+    settings.defaultVideoMode = "1024x768x32";
+    settings.iconId = 101;
+}
+
+void Game::RegisterConsoleCommands()
+{
+    GameBase::RegisterConsoleCommands();
+    config->Register("g_camera_type", KestrelEngine::VariableType::Int, false, true, &cameraType, "1", false);
+    config->Register("g_camera_value", KestrelEngine::VariableType::Float, false, true, &cameraValue, "1", false);
+}
+
+void Game::LoadTexts()
+{
+    GameBase::LoadTexts();
+    for (const char* group : TEXT_GROUPS) LoadTextFile(group);
+}
+
+void Game::LoadSounds()
+{
+    for (const GameSounds::GUISound& sound : GameSounds::GUI_SOUNDS)
+        guiSoundManager->AddSound(sound.id, GetSoundFilePath(GameSounds::MENU_FOLDER, sound.name));
+    soundPlayer->ApplySoundVolume();
+    for (const GameSounds::MusicTrack& track : GameSounds::MUSIC_TRACKS)
+        soundPlayer->AddMusic(track.id, GetSoundFilePath(GameSounds::MUSIC_FOLDER, track.name), true);
+    for (const GameSounds::Effect& effect : GameSounds::EFFECTS)
+        soundPlayer->AddSound(effect.id, GetSoundFilePath(effect.folder, effect.name), effect.loop, effect.voices);
+}
+
+void Game::ProcessConsoleCommands()
+{
+    GameBase::ProcessConsoleCommands();
+}
+
+void Game::PrintCheatModeHelp()
+{
+    GameBase::PrintCheatModeHelp();
+    messageManager->LogHighlight(RULE);
+    messageManager->LogHighlight("- Press in game play");
+    messageManager->LogHighlight("- \"F1\" - collect all souls");
+    messageManager->LogHighlight("- \"F2\" - game over");
+    messageManager->LogHighlight("- \"F3\" - add \"destruction 1\" bonus");
+    messageManager->LogHighlight("- \"F4\" - add \"destruction 2\" bonus");
+    messageManager->LogHighlight("- \"F5\" - add \"destruction 3\" bonus");
+    messageManager->LogHighlight(RULE);
+    messageManager->LogHighlight("- Console command \"g_open_map\" - open all map");
+    messageManager->LogHighlight("- Console command \"g_reset_map\" - reset map");
+    messageManager->LogHighlight(RULE);
+    messageManager->LogHighlight("- Use \"Page Up\" to see remainder cheats");
+}
+
+void Game::ResetRenderDevice()
+{
+    GameBase::ResetRenderDevice();
+}
+
+LevelManagerBase* Game::CreateLevelManager()
+{
+    return new LevelManager(engine);
+}
+
+ProfileManagerBase* Game::CreateProfileManager()
+{
+    return new ProfileManager(engine, soundPlayer, userFolder);
+}
+
+DataKeeper* Game::CreateGameData()
+{
+    return new GameData(engine, languageManager->GetCurrentLanguage()->code);
+}
+
+DataKeeper* Game::CreateGameLogicData(GameFramework::Stage* stage, GameFramework::Level* level)
+{
+    // The level manager makes the game's own records.
+    return new GameLogicData(engine, languageManager->GetCurrentLanguage()->code, static_cast<Stage*>(stage),
+                             static_cast<Level*>(level));
+}
+
+// The game's screens, its cursor and its level logic come with later parts of
+// the game; until then the framework runs without them.
+GUIGameCursorBase* Game::CreateGameCursor() { return nullptr; }
+GUILogosWindowBase* Game::CreateLogosWindow() { return nullptr; }
+GUILoadingWindowBase* Game::CreateLoadingWindow() { return nullptr; }
+GUILoadingWindowBase* Game::CreateGameLogicLoadingWindow() { return nullptr; }
+GUIWelcomeWindowBase* Game::CreateWelcomeWindow() { return nullptr; }
+GUIExitWindowBase* Game::CreateExitWindow() { return nullptr; }
+GUIMainMenuWindowBase* Game::CreateMainMenuWindow() { return nullptr; }
+GUIProfilesWindowBase* Game::CreateProfilesWindow() { return nullptr; }
+GUINewProfileWindowBase* Game::CreateNewProfileWindow() { return nullptr; }
+GUIRenameProfileWindowBase* Game::CreateRenameProfileWindow() { return nullptr; }
+GUIDeleteProfileWindowBase* Game::CreateDeleteProfileWindow() { return nullptr; }
+GUIProfileNameConflictWindowBase* Game::CreateProfileNameConflictWindow() { return nullptr; }
+GUIStartGameLogicWindowBase* Game::CreateStartGameLogicWindow() { return nullptr; }
+GUIContinueGameLogicWindowBase* Game::CreateContinueGameLogicWindow() { return nullptr; }
+GUIHighScoresWindowBase* Game::CreateHighScoresWindow() { return nullptr; }
+GUIOptionsWindowBase* Game::CreateOptionsWindow() { return nullptr; }
+GUIHelpWindowBase* Game::CreateHelpWindow() { return nullptr; }
+GUIGameLogicWindowBase* Game::CreateGameLogicWindow() { return nullptr; }
+GUIGameLogicPauseWindowBase* Game::CreateGameLogicPauseWindow() { return nullptr; }
+GUIGameLogicMenuWindowBase* Game::CreateGameLogicMenuWindow() { return nullptr; }
+GUIGameLogicMenuExitWindowBase* Game::CreateGameLogicMenuExitWindow() { return nullptr; }
+GUIGameLogicRestartWindowBase* Game::CreateGameLogicRestartWindow() { return nullptr; }
+GUIGameLogicGameExitWindowBase* Game::CreateGameLogicGameExitWindow() { return nullptr; }
+GUILevelCompleteWindowBase* Game::CreateLevelCompleteWindow() { return nullptr; }
+GUIStageCompleteWindowBase* Game::CreateStageCompleteWindow() { return nullptr; }
+GUIGameCompleteWindowBase* Game::CreateGameCompleteWindow() { return nullptr; }
+GUIGameOverWindowBase* Game::CreateGameOverWindow() { return nullptr; }
+GameLogicBase* Game::CreateGameLogic(GameFramework::Stage*, GameFramework::Level*, std::int32_t) { return nullptr; }
+
+} // namespace Vorlane
