@@ -1,0 +1,61 @@
+// The game's profile: the ten flag bytes after the framework's body.
+#include <gtest/gtest.h>
+
+#include "content/forge/ProfileWriter.h"
+#include "engine/core/Error.h"
+#include "framework/PlayerFileRig.h"
+#include "game/logic/Profile.h"
+
+using namespace Vorlane;
+
+namespace {
+
+struct ProfileTest : ::testing::Test, PlayerFileRig {};
+
+TEST_F(ProfileTest, NewProfileEndsWithRelaxOffAndEverythingPending)
+{
+    Profile anna(&log, &files, std::u16string(u"Anna"), temp.Win());
+    const std::vector<uint8_t> bytes = Bytes("profiles/" + anna.GetFileName());
+    Forge::ProfileRecord expected;
+    expected.name = u"Anna";
+    EXPECT_EQ(bytes, Forge::BuildProfile(expected));
+    const std::vector<uint8_t> tail(bytes.end() - 10, bytes.end());
+    EXPECT_EQ(tail, (std::vector<uint8_t>{0, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_FALSE(anna.IsRelaxMode());
+    EXPECT_TRUE(anna.IsShowIntroduction());
+    for (int track = 0; track < TUTORIAL_TRACK_COUNT; ++track)
+        EXPECT_TRUE(anna.IsTutorialPending(track));
+}
+
+TEST_F(ProfileTest, FlagsReadAndWriteBackUnchanged)
+{
+    Forge::ProfileRecord record;
+    record.name = u"Bob";
+    record.gameFlags = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    temp.WriteFile("profiles/bob_1.prf", Forge::BuildProfile(record));
+    Profile bob(&log, &files, std::string("bob_1.prf"), temp.Win());
+    EXPECT_TRUE(bob.IsRelaxMode());
+    EXPECT_FALSE(bob.IsOfferRelaxMode());
+    EXPECT_FALSE(bob.IsGameCompletePending());
+    EXPECT_FALSE(bob.IsTutorialPending(5));
+    bob.Save();
+    EXPECT_EQ(Bytes("profiles/bob_1.prf"), Forge::BuildProfile(record));
+
+    bob.SetTutorialPending(5, true);  // the camera track, byte 9
+    bob.SetFlag(FLAG_RELAX_MODE, false);
+    bob.Save();
+    record.gameFlags = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    EXPECT_EQ(Bytes("profiles/bob_1.prf"), Forge::BuildProfile(record));
+}
+
+TEST_F(ProfileTest, OlderVersionAndMissingFlagsAreRefused)
+{
+    Forge::ProfileRecord record;
+    temp.WriteFile("profiles/old.prf", Forge::BuildProfile(record, 100));
+    record.gameFlags.resize(9);
+    temp.WriteFile("profiles/short.prf", Forge::BuildProfile(record));
+    for (const char* name : {"old.prf", "short.prf"})
+        EXPECT_THROW(Profile(&log, &files, std::string(name), temp.Win()), KestrelEngine::Error) << name;
+}
+
+} // namespace
