@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "content/forge/BoardWriter.h"
+#include "content/forge/ModelWriter.h"
+#include "content/forge/ParticleWriter.h"
 #include "engine/core/Error.h"
 #include "engine/scene/Model.h"
 #include "engine/scene/ParticleSystem.h"
@@ -16,6 +18,7 @@
 
 using namespace Vorlane;
 using KestrelEngine::FatalError;
+using KestrelEngine::Vector3;
 
 namespace {
 
@@ -168,6 +171,16 @@ TEST_F(GameLogicDataTest, AMissingBoardIsFatal)
 TEST_F(GameLogicDataTest, EnvironmentRecordsKeepTheirFlagsAndNoneInAnyCase)
 {
     rig.WriteData("boards\\meadow.vlf", Forge::BuildBoardFile(TwoCells()));
+    const std::vector<uint8_t> shader = Forge::BuildShaderFile(Forge::ShaderSpec());
+    for (const char* model : {"tree", "hill", "lantern"}) {
+        const std::string stem = std::string("environments\\autumn\\models\\") + model;
+        rig.WriteData(stem + ".mlf",
+                      Forge::BuildModelFile(Forge::StaticBoxModel(Vector3(-1, -1, 0), Vector3(1, 1, 2))));
+        rig.WriteData(stem + ".srf", shader);
+    }
+    rig.WriteData("environments\\autumn\\particles\\sparks.psf",
+                  Forge::BuildParticleFile(KestrelEngine::ParticleParameters()));
+    rig.WriteData("environments\\autumn\\particles\\sparks.srf", shader);
     WriteEnvironment("// decorations\r\n3\r\n"
                      "tree 1 0 1 _none_\r\n"
                      "hill 0 1 0 _NoNe_\r\n"
@@ -188,6 +201,7 @@ TEST_F(GameLogicDataTest, EnvironmentRecordsKeepTheirFlagsAndNoneInAnyCase)
     EXPECT_EQ(data.environmentModels[0]->GetName(), "environments\\autumn\\models\\tree.mlf");
     EXPECT_EQ(data.GetModels().size(), 3u);
     EXPECT_EQ(data.environmentParticles[2]->GetName(), "environments\\autumn\\particles\\sparks.psf");
+    EXPECT_EQ(rig.Count(KestrelEngine::MessageType::Error), 0u) << rig.Complaints();
 }
 
 TEST_F(GameLogicDataTest, MalformedEnvironmentListsAreFatal)
