@@ -257,6 +257,8 @@ protected:
         const float y = static_cast<float>(window->GetHeight()) - gui.y / 600.0f * static_cast<float>(window->GetHeight());
         engine->GetControls()->SetCursorPosition(Vector2(std::round(x), std::round(y)));
     }
+    // The cursor over no cell: the window's corner.
+    void HoverNothing() { engine->GetControls()->SetCursorPosition(Vector2(1.0f, 1.0f)); }
     void Mouse(bool down) { platforms.input.mouse.SetButton(0, down); }
     // Press and release over the cell, one frame each.
     void Click(const Cell* cell)
