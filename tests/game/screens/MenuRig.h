@@ -141,6 +141,7 @@ public:
         settings.installPath = folder.Win();
         settings.applicationName = "menutest";
         settings.logToFile = true;
+        settings.reopenLogPerMessage = true;  // every line reaches the file at once
         settings.logFolder = folder.Win();
         settings.logName = "log";
         settings.configFolder = folder.Win();
