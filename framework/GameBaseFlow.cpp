@@ -267,7 +267,7 @@ void GameBase::ProcessGameLogicLoadingWindow()
 {
     if (!Reports(gameLogicLoadingWindow, WindowAction::Done)) return;
     ProfileBase* profile = profileManager ? profileManager->GetCurrentProfile() : nullptr;
-    if (!profile) return;
+    if (!profile || !levelManager) return;
     gameLogicLoadingWindow->Hide();
     if (cursor) cursor->SetVisible(true);
     const LevelPosition& position = profile->GetCurrentPosition();
