@@ -55,6 +55,11 @@ void LevelManagerBase::Load()
         std::unique_ptr<FileTextual> file(fileManager->OpenTextual(readingPath, false));
         stageCount = static_cast<uint32_t>(file->ReadInt());
         for (uint32_t j = 0; j < stageCount; ++j) {
+            // A stage is made only once its list is there, so a damaged count
+            // stops at the first missing list instead of making stages without end.
+            const std::string listPath = LEVELS_FOLDER + GetLevelsInfoPath(static_cast<int32_t>(j));
+            if (!fileManager->Exists(listPath))
+                delete fileManager->OpenTextual(listPath, false);  // throws the FileError naming it
             std::unique_ptr<Stage> stage(CreateStage());
             stage->stageIndex = j;
             stages.push_back(std::move(stage));

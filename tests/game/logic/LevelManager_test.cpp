@@ -74,6 +74,10 @@ TEST_F(LevelManagerTest, RefusesEntriesThatWouldBreakTheBoard)
         Stages({"1 a 3 e 10 10", text});
         EXPECT_NE(FatalText().find("stage1.ini"), std::string::npos) << text;
     }
+    Stages({"1 a 3 e 10 10", "1 a 3 e 10 10"});
+    temp.WriteFile("data/levels/stages_info.ini", std::string("4000000000"));  // stops at the first missing list
+    EXPECT_NE(FatalText().find("stage2.ini"), std::string::npos);
+
     Stages({"1 a 3 e 10 10"});
     std::filesystem::remove(temp.Host("data/levels/stage0.ini"));
     temp.WriteFile("data/levels/stage0/levels_info.ini", "1 a 3 e 10 10");  // never looked up

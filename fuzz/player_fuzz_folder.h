@@ -1,0 +1,66 @@
+// Shared by the player-file fuzz targets: a user folder of their own, in a
+// fresh temporary folder removed when the program ends, with the file
+// manager and a quiet log over it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/FileManager.h"
+#include "engine/core/MessageManager.h"
+#include "platform/files/VirtualDrive.h"
+
+namespace FuzzPlayer {
+
+struct Folder {
+    std::string host;
+    KestrelEngine::MessageManager log{"fuzz", false, false, "", ""};
+    std::unique_ptr<KestrelEngine::FileManager> files;
+
+    explicit Folder(const std::string& tag)
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / ("kestrel-" + tag + "-XXXXXX")).string();
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back(0);
+        if (mkdtemp(buffer.data()) == nullptr)
+            std::abort();
+        host = buffer.data();
+        files = std::make_unique<KestrelEngine::FileManager>(&log, Platform::ToWindowsPath(host), "");
+    }
+    ~Folder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(host, ignored);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    std::string Win() const { return Platform::ToWindowsPath(host); }
+
+    // Every input starts from an empty folder.
+    void Clear() const
+    {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(host, ignored))
+            std::filesystem::remove_all(entry.path(), ignored);
+    }
+    void Write(const std::string& relative, const uint8_t* data, size_t size) const
+    {
+        const std::filesystem::path path = host + "/" + relative;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    }
+    void Write(const std::string& relative, const std::vector<uint8_t>& bytes) const
+    {
+        Write(relative, bytes.data(), bytes.size());
+    }
+};
+
+} // namespace FuzzPlayer
