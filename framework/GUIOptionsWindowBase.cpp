@@ -83,9 +83,9 @@ void GUIOptionsWindowBase::Apply()
 {
     EngineVariables& variables = config->GetEngineVariables();
     bool changed = false;
-    if (!videoModes.empty()) {
-        // A selection left past the end (the list changed) falls back to the first entry.
-        const VideoModeEntry* entry = videoModes[selectedMode < videoModes.size() ? selectedMode : 0];
+    // A selection past the end of the list is treated like an empty list.
+    if (selectedMode < videoModes.size()) {
+        const VideoModeEntry* entry = videoModes[selectedMode];
         const std::string mode = entry->label + "x" + IntToString(colorDepth);
         if (ToLower(variables.v_mode) != mode) {
             variables.v_mode = mode;

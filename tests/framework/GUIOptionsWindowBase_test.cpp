@@ -167,6 +167,10 @@ TEST_F(OptionsTest, ApplyWritesWhatChangedAndIssuesTheVideoModeCheck)
     window->Apply();
     EXPECT_TRUE(VideoModeIssued());
     EXPECT_EQ(config->GetEngineVariables().v_mode, "640x480x16");
+
+    window->selectedMode = 3;  // past the end: the mode is left alone
+    window->Apply();
+    EXPECT_EQ(config->GetEngineVariables().v_mode, "640x480x16");
 }
 
 TEST_F(OptionsTest, AnEmptyListLeavesTheModeButAppliesTheRest)
