@@ -39,7 +39,8 @@ int32_t LayoutLanguage(Platform::HKL layout)
 LanguageManager::LanguageManager(FileManager* fileManager, const std::string& registryKey)
     : fileManager(fileManager)
 {
-    for (const BuiltInLanguage& language : BUILT_IN) languages.push_back(new Language{language.code, language.id, language.name});
+    for (const BuiltInLanguage& language : BUILT_IN)
+        languages.push_back(new Language{language.code, language.id, language.name});
 
     std::string code;
     GameTools::ReadRegistryString(registryKey, "Language", code);
