@@ -388,10 +388,13 @@ protected:
     {
         return new GameLogicBase(engine, soundPlayer, stage, level, lives);
     }
+    // Keeps the lines the banner adds to this frame's log records.
     void PrintCheatModeHelp() override
     {
+        const unsigned before = messageManager->GetRecordCount();
         GameBase::PrintCheatModeHelp();
-        cheatHelp.push_back("printed");
+        for (unsigned i = before; i < messageManager->GetRecordCount(); ++i)
+            cheatHelp.push_back(messageManager->GetRecord(i).text);
     }
 
 private:
