@@ -1,0 +1,408 @@
+// The models the game data loads for the menus, the in-game display, the
+// campaign map nodes, the host character and the menu background's layers,
+// authored in place in the 800 x 600 GUI space, with their shaders and
+// pictures; the host's sprite sheets; the menus' particle systems; and the
+// layer list background.ini. All from content/sources/game_objects/menus.txt.
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "content/datagen/Canvas.h"
+#include "content/datagen/Choices.h"
+#include "content/datagen/GameArt.h"
+#include "content/datagen/Generator.h"
+#include "content/datagen/ImageEncoder.h"
+#include "content/datagen/MeshKit.h"
+#include "content/forge/ParticleWriter.h"
+#include "content/forge/ShaderWriter.h"
+#include "engine/scene/ParticleParameters.h"
+
+namespace {
+
+using Datagen::Canvas;
+using Datagen::Mesh;
+using KestrelEngine::Color;
+using KestrelEngine::Vector3;
+
+constexpr float PI = 3.14159265358979f;
+const std::string PICTURES = "ui\\menus\\models\\textures\\";
+
+struct Sheet {
+    uint32_t columns = 1;
+    uint32_t rows = 1;
+    uint32_t frames = 1;
+};
+
+struct Picture {
+    std::string path;  // data-relative
+    Sheet sheet;
+    bool blend = true;
+};
+
+float Smooth(float t)
+{
+    t = std::fmax(0.0f, std::fmin(1.0f, t));
+    return t * t * (3.0f - 2.0f * t);
+}
+
+Color Scaled(Color c, float s)
+{
+    return Color(std::fmin(c.r * s, 1.0f), std::fmin(c.g * s, 1.0f), std::fmin(c.b * s, 1.0f), c.a);
+}
+
+// A bordered tile in [x0, x1) x [y0, y1) with a lighter top edge.
+void Tile(Canvas& canvas, int x0, int y0, int x1, int y1, const Color& fill, const Color& edge, int width)
+{
+    canvas.Rect(x0, y0, x1, y1, edge);
+    canvas.Rect(x0 + width, y0 + width, x1 - width, y1 - width, fill);
+    canvas.Rect(x0 + width, y1 - 2 * width, x1 - width, y1 - width, Scaled(fill, 1.25f));
+}
+
+void Triangle(Canvas& canvas, int cx, int cy, int size, int direction, const Color& colour)
+{
+    // direction 0 left, 1 right, 2 up, 3 down: the point faces that way.
+    for (int i = 0; i < size; ++i) {
+        const int half = (size - i) / 2;
+        const int along = (direction == 0 || direction == 3) ? -size / 2 + i : size / 2 - i;
+        if (direction <= 1)
+            canvas.Rect(cx + along, cy - half, cx + along + 1, cy + half + 1, colour);
+        else
+            canvas.Rect(cx - half, cy + along, cx + half + 1, cy + along + 1, colour);
+    }
+}
+
+class MenuArt {
+public:
+    MenuArt(const Datagen::Choices& k, Datagen::DataTree& tree) : k(k), tree(tree) {}
+
+    Picture Get(const std::string& picture)
+    {
+        auto found = made.find(picture);
+        if (found != made.end())
+            return found->second;
+        Picture result = Make(picture);
+        made[picture] = result;
+        return result;
+    }
+
+private:
+    Color C(const std::string& key) const { return k.Colour("pictures", key); }
+
+    // Four frames side by side: normal, hovered, pressed, disabled.
+    Canvas ButtonSheet(const Color& base, int glyph)
+    {
+        Canvas canvas(256, 64, Color(0, 0, 0, 0));
+        const float shades[4] = {1.0f, 1.35f, 0.7f, 0.0f};
+        for (int i = 0; i < 4; ++i) {
+            const Color fill = i == 3 ? Color(0.35f, 0.35f, 0.35f, 1) : Scaled(base, shades[i]);
+            Tile(canvas, i * 64 + 1, 1, i * 64 + 63, 63, fill, C("frame_border"), 3);
+            if (glyph >= 0)
+                Triangle(canvas, i * 64 + 32, 32, 28, glyph, C("mark"));
+        }
+        return canvas;
+    }
+
+    Picture Make(const std::string& name)
+    {
+        Picture p;
+        p.path = PICTURES + name + ".tga";
+        Canvas canvas(8, 8, Color(0, 0, 0, 0));
+        if (name == "clear") {
+            // nothing drawn: an invisible area
+        } else if (name == "frame" || name == "panel") {
+            canvas = Canvas(128, 128, Color(0, 0, 0, 0));
+            Tile(canvas, 0, 0, 128, 128, C(name), C(name + "_border"), 6);
+        } else if (name == "mana" || name == "energy" || name == "track" || name == "hardware" ||
+                   name == "figure") {
+            p.path = PICTURES + name + ".jpg";
+            p.blend = false;
+            canvas = Datagen::SurfaceTexture(64, Scaled(C(name), 0.6f), C(name), 5000 + uint32_t(name.size()), 0.04f);
+        } else if (name == "button" || name == "main_button" || name == "small_button") {
+            canvas = ButtonSheet(C(name), -1);
+            p.sheet = {4, 1, 4};
+        } else if (name.rfind("arrow_", 0) == 0) {
+            const int direction = name == "arrow_left" ? 0 : name == "arrow_right" ? 1 : name == "arrow_up" ? 2 : 3;
+            canvas = ButtonSheet(C("arrow"), direction);
+            p.sheet = {4, 1, 4};
+        } else if (name == "check") {
+            // Frames 0-2 unchecked normal, hovered, pressed; 3-5 checked; 6, 7 disabled.
+            canvas = Canvas(256, 128, Color(0, 0, 0, 0));
+            for (int f = 0; f < 8; ++f) {
+                const int x = (f % 4) * 64, top = 128 - (f / 4) * 64;
+                const bool checked = (f >= 3 && f <= 5) || f == 7;
+                const int state = f <= 2 ? f : f <= 5 ? f - 3 : 3;
+                const float shades[4] = {1.0f, 1.35f, 0.7f, 0.5f};
+                Tile(canvas, x + 4, top - 60, x + 60, top - 4, Scaled(C("check"), shades[state]), C("frame_border"),
+                     4);
+                if (checked)
+                    canvas.Disc(float(x + 32), float(top - 32), 10, 16, C("mark"));
+            }
+            p.sheet = {4, 2, 8};
+        } else if (name == "node") {
+            // Six looks: locked, open, hovered, selected, ahead, shadow.
+            canvas = Canvas(256, 32, Color(0, 0, 0, 0));
+            const float shades[6] = {0.5f, 1.0f, 1.4f, 1.2f, 0.35f, 0.0f};
+            for (int f = 0; f < 6; ++f) {
+                const Color c = f == 5 ? Color(0, 0, 0, 0.6f) : Scaled(C("node"), shades[f]);
+                canvas.Disc(float(f * 32 + 16), 16, 11, 15, c);
+                if (f == 3)
+                    canvas.Disc(float(f * 32 + 16), 16, 3, 6, C("mark"));
+            }
+            p.sheet = {8, 1, 6};
+        } else if (name == "bubble") {
+            canvas = Canvas(128, 64, Color(0, 0, 0, 0));
+            Tile(canvas, 0, 0, 128, 64, C("bubble"), Color(0.3f, 0.25f, 0.2f, 1), 3);
+        } else if (name.rfind("layer_", 0) == 0) {
+            canvas = Layer(name);
+        } else {
+            throw std::runtime_error("menus.txt: unknown picture " + name);
+        }
+        Datagen::AddGameTexture(tree, encoder, p.path, canvas);
+        return p;
+    }
+
+    Canvas Layer(const std::string& name)
+    {
+        Canvas canvas(256, 256, Color(0, 0, 0, 0));
+        if (name == "layer_sky") {
+            canvas.VerticalGradient(Color(0.10f, 0.08f, 0.22f, 1), Color(0.02f, 0.02f, 0.08f, 1));
+            for (int i = 0; i < 40; ++i) {
+                const int x = (i * 97) % 256, y = 120 + (i * 53) % 136;
+                canvas.Rect(x, y, x + 2, y + 2, Color(1, 1, 0.9f, 1));
+            }
+        } else if (name == "layer_hills") {
+            for (int x = 0; x < 256; ++x) {
+                const float h = 150.0f + 40.0f * std::sin(float(x) * 0.03f) + 20.0f * std::sin(float(x) * 0.11f);
+                canvas.Rect(x, 0, x + 1, int(h), Color(0.08f, 0.16f, 0.10f, 1));
+            }
+        } else if (name == "layer_moon") {
+            canvas.Disc(128, 128, 70, 100, Color(1.0f, 0.95f, 0.75f, 1));
+        } else if (name == "layer_castle") {
+            const Color stone(0.12f, 0.10f, 0.16f, 1);
+            canvas.Rect(30, 0, 226, 120, stone);
+            for (int t = 0; t < 3; ++t) {
+                const int x = 30 + t * 78;
+                canvas.Rect(x, 0, x + 40, 200, stone);
+                for (int b = 0; b < 3; ++b)
+                    canvas.Rect(x + b * 14, 200, x + b * 14 + 8, 214, stone);
+            }
+            canvas.Rect(110, 40, 146, 90, Color(0.9f, 0.7f, 0.3f, 1));
+        } else {
+            const Color stone(0.16f, 0.10f, 0.20f, 1);
+            for (int s = 0; s < 3; ++s) {
+                const int cx = 50 + s * 78;
+                for (int y = 0; y < 230; ++y) {
+                    const int half = y < 150 ? 16 : 16 * (230 - y) / 80;
+                    canvas.Rect(cx - half, y, cx + half, y + 1, stone);
+                }
+            }
+        }
+        return canvas;
+    }
+
+    const Datagen::Choices& k;
+    Datagen::DataTree& tree;
+    Datagen::ImageEncoder encoder;
+    std::map<std::string, Picture> made;
+};
+
+Forge::ModelSpec MenuModel(float x0, float y0, float x1, float y1, const std::string& style, uint32_t frames,
+                           float& framesPerSecond)
+{
+    const Mesh quad = Datagen::Quad(x0, y0, x1, y1);
+    const Vector3 centre(0.5f * (x0 + x1), 0.5f * (y0 + y1), 0);
+    if (style == "fill_v" || style == "fill_h" || style == "fill_energy") {
+        // Frame 0 full, frame 1 empty; the game shows value v at frame 1 - v.
+        framesPerSecond = 0;
+        return Datagen::KeyframedModel(quad, 2, 0, Datagen::GUI_MODEL_FLAGS, [&](uint32_t f, Mesh& m) {
+            if (f == 0)
+                return;
+            for (Forge::ModelVertex& v : m.vertices) {
+                if (style == "fill_h")
+                    v.position.x = std::fmin(v.position.x, x0 + 0.5f);
+                else
+                    v.position.y = std::fmin(v.position.y, y0 + 0.5f);
+            }
+        });
+    }
+    if (frames <= 1) {
+        framesPerSecond = 0;
+        return Datagen::StaticModel(quad, Datagen::GUI_MODEL_FLAGS);
+    }
+    if (style == "bubble") {
+        framesPerSecond = 25;
+        return Datagen::KeyframedModel(quad, frames, framesPerSecond, Datagen::GUI_MODEL_FLAGS,
+                                       [&](uint32_t f, Mesh& m) {
+                                           const float t = float(f) / float(frames - 1);
+                                           const float right = x0 + 60.0f + (x1 - x0 - 60.0f) * t;
+                                           for (Forge::ModelVertex& v : m.vertices)
+                                               if (v.position.x > x0)
+                                                   v.position.x = right;
+                                       });
+    }
+    if (style.rfind("layer_", 0) == 0) {
+        // A slow sway that ends where it began, so the loop is seamless.
+        framesPerSecond = 8;
+        return Datagen::KeyframedModel(quad, frames, framesPerSecond, Datagen::GUI_MODEL_FLAGS,
+                                       [&](uint32_t f, Mesh& m) {
+                                           const float dy = 3.0f * std::sin(2.0f * PI * float(f) / float(frames - 1));
+                                           for (Forge::ModelVertex& v : m.vertices)
+                                               v.position.y += dy;
+                                       });
+    }
+    // Appear: growing from the middle to full size on the last frame.
+    framesPerSecond = 32;
+    return Datagen::KeyframedModel(quad, frames, framesPerSecond, Datagen::GUI_MODEL_FLAGS, [&](uint32_t f, Mesh& m) {
+        const float s = 0.2f + 0.8f * Smooth(float(f) / float(frames - 1));
+        Datagen::FrameTransform t;
+        t.pivot = centre;
+        t.scale = Vector3(s, s, 1);
+        for (Forge::ModelVertex& v : m.vertices)
+            t.Apply(v);
+    });
+}
+
+void AddMenuModel(Datagen::DataTree& tree, const std::string& path, Forge::ModelSpec spec, const Picture& picture,
+                  float framesPerSecond)
+{
+    spec.framesPerSecond = framesPerSecond;
+    tree.Add("data\\" + path, Forge::BuildModelFile(spec));
+    const bool alpha = picture.path.compare(picture.path.size() - 4, 4, ".tga") == 0;
+    Forge::ShaderSpec shader = Forge::SimpleShader(picture.path, picture.blend ? (alpha ? "32bit" : picture.path) : "");
+    if (picture.sheet.frames > 1) {
+        Forge::ShaderStageSpec& stage = shader.stages[0];
+        stage.animationMode = 1;
+        stage.frameCount = picture.sheet.frames;
+        stage.columns = picture.sheet.columns;
+        stage.rows = picture.sheet.rows;
+        stage.framesPerSecond = 0;  // the widget picks the frame
+    }
+    std::string shaderPath = path;
+    shaderPath.replace(shaderPath.size() - 3, 3, "srf");
+    tree.Add("data\\" + shaderPath, Forge::BuildShaderFile(shader));
+}
+
+// The host's sprite sheets: a pumpkin-headed figure per cell whose mouth,
+// eyes and lean change from cell to cell; the opacity picture is its outline.
+void HostSheets(Datagen::DataTree& tree, const Color& skin)
+{
+    Datagen::ImageEncoder encoder;
+    const struct {
+        int set;
+        int rows;
+    } sets[3] = {{1, 8}, {2, 4}, {3, 4}};
+    for (const auto& s : sets) {
+        const int cell = 64;
+        Canvas colour(8 * cell, uint32_t(s.rows * cell), Color(0, 0, 0, 1));
+        Canvas opacity(8 * cell, uint32_t(s.rows * cell), Color(0, 0, 0, 1));
+        for (int r = 0; r < s.rows; ++r)
+            for (int c = 0; c < 8; ++c) {
+                const int index = r * 8 + c;
+                // Sheet cell 0 is at the top left; rows grow downward in the sheet.
+                const float x = float(c * cell) + 32.0f + 3.0f * std::sin(float(index) * 0.7f);
+                const float y = float((s.rows - 1 - r) * cell) + 36.0f;
+                colour.Disc(x, y, 18, 22, skin);
+                colour.Rect(int(x) - 3, int(y) + 20, int(x) + 3, int(y) + 27, Color(0.2f, 0.5f, 0.1f, 1));
+                colour.Rect(int(x) - 10, int(y) + 4, int(x) - 4, int(y) + 9, Color(0.1f, 0.05f, 0, 1));
+                colour.Rect(int(x) + 4, int(y) + 4, int(x) + 10, int(y) + 9, Color(0.1f, 0.05f, 0, 1));
+                const int mouth = 2 + (index * 3) % 7;
+                colour.Rect(int(x) - 9, int(y) - 8 - mouth / 2, int(x) + 9, int(y) - 8 + mouth / 2,
+                            Color(0.15f, 0.05f, 0, 1));
+                colour.Rect(int(x) - 8, int(y) - 36, int(x) + 8, int(y) - 18, Color(0.3f, 0.2f, 0.45f, 1));
+                opacity.Disc(x, y, 20, 23, Color(1, 1, 1, 1));
+                opacity.Rect(int(x) - 3, int(y) + 20, int(x) + 3, int(y) + 27, Color(1, 1, 1, 1));
+                opacity.Rect(int(x) - 8, int(y) - 36, int(x) + 8, int(y) - 18, Color(1, 1, 1, 1));
+            }
+        const std::string stem = "ui\\menus\\textures\\jacko_set" + std::to_string(s.set);
+        Datagen::AddGameTexture(tree, encoder, stem + ".jpg", colour);
+        Datagen::AddGameTexture(tree, encoder, stem + "_alpha.jpg", opacity);
+    }
+}
+
+void MenuParticles(Datagen::DataTree& tree, const Datagen::Choices& k)
+{
+    Datagen::ImageEncoder encoder;
+    Canvas spark(32, 32, Color(1, 1, 1, 1));
+    spark.RadialAlpha(16, 16, 16);
+    Datagen::AddGameTexture(tree, encoder, "ui\\menus\\particles\\textures\\spark.tga", spark);
+    for (const std::string& name : k.Keys("particles")) {
+        std::vector<std::string> fields;
+        std::stringstream in(k.String("particles", name));
+        std::string field;
+        while (std::getline(in, field, '|'))
+            fields.push_back(field);
+        if (fields.size() != 5)
+            throw std::runtime_error("menus.txt: [particles] " + name + " needs five fields");
+        std::stringstream colourText(fields[0]);
+        float rgb[3] = {1, 1, 1};
+        colourText >> rgb[0] >> rgb[1] >> rgb[2];
+        KestrelEngine::ParticleParameters p;
+        p.maxParticles = 150;
+        p.cycleLength = 1.0f;
+        p.gravityOn = false;
+        p.groundOn = false;
+        p.killWhenSlow = false;
+        for (int key = 0; key < KestrelEngine::PARTICLE_KEY_COUNT; ++key) {
+            const float t = float(key) / float(KestrelEngine::PARTICLE_KEY_COUNT - 1);
+            p.emissionRate[key] = std::stof(fields[1]);
+            p.lifeCentre[key] = std::stof(fields[2]);
+            p.lifeSpread[key] = std::stof(fields[2]) * 0.3f;
+            p.directionCentre[key] = Vector3(0, 1, 0);
+            p.directionSpread[key] = Vector3(1, 1, 0);
+            p.colour[key] = Color(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1.0f - t);
+            p.speedCentre[key] = std::stof(fields[3]);
+            p.speedSpread[key] = std::stof(fields[3]) * 0.5f;
+            p.size[key] = std::stof(fields[4]) * (1.0f - 0.5f * t);
+        }
+        const std::string stem = "data\\ui\\menus\\" + name;
+        tree.Add(stem + ".psf", Forge::BuildParticleFile(p));
+        Forge::ShaderSpec shader = Forge::SimpleShader("ui\\menus\\particles\\textures\\spark.tga", "32bit");
+        shader.destinationBlend = 1;  // additive
+        tree.Add(stem + ".srf", Forge::BuildShaderFile(shader));
+    }
+}
+
+std::vector<uint8_t> BackgroundList(const Datagen::Choices& k)
+{
+    std::vector<std::string> entries;
+    std::stringstream in(k.String("background", "entries"));
+    std::string entry;
+    while (std::getline(in, entry, '|'))
+        entries.push_back(entry);
+    std::string text = "\xEF\xBB\xBF// model particles pause_min pause_max immediate threshold\r\n" +
+                       std::to_string(entries.size()) + "\r\n";
+    for (std::string& e : entries) {
+        const size_t first = e.find_first_not_of(' '), last = e.find_last_not_of(' ');
+        text += e.substr(first, last - first + 1) + "\r\n";
+    }
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+} // namespace
+
+DATAGEN_GENERATOR(menu_models)
+{
+    const Datagen::Choices k(context.sourcesDir + "/game_objects/menus.txt");
+    MenuArt art(k, context.tree);
+    for (const std::string& file : k.Keys("models")) {
+        std::stringstream in(k.String("models", file));
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        std::string style;
+        uint32_t frames = 1;
+        in >> x0 >> y0 >> x1 >> y1 >> style;
+        if (!in || !k.Has("styles", style))
+            throw std::runtime_error("menus.txt: bad model line " + file);
+        if (!(in >> frames))
+            frames = 1;
+        const std::string path = file.rfind("ui\\", 0) == 0 ? file : "ui\\menus\\models\\" + file;
+        float framesPerSecond = 0;
+        const Forge::ModelSpec spec = MenuModel(x0, y0, x1, y1, style, frames, framesPerSecond);
+        AddMenuModel(context.tree, path, spec, art.Get(k.String("styles", style)), framesPerSecond);
+    }
+    HostSheets(context.tree, k.Colour("pictures", "figure"));
+    MenuParticles(context.tree, k);
+    context.tree.Add("data\\ui\\menus\\background\\background.ini", BackgroundList(k));
+}
