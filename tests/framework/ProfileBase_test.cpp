@@ -3,7 +3,7 @@
 // loads and saves, and deleting a profile's files.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 
 #include "content/forge/HeadedFileWriter.h"
 #include "content/forge/ProfileWriter.h"
@@ -17,6 +17,16 @@ using namespace GameFramework;
 namespace {
 
 constexpr const char* MAGIC = "TSPRF";
+
+// letters + "_" + exactly `digits` decimal digits + ".prf".
+bool NameIs(const std::string& name, const std::string& letters, size_t digits)
+{
+    const std::string head = letters + "_";
+    if (name.size() != head.size() + digits + 4 || name.compare(0, head.size(), head) != 0 ||
+        name.compare(name.size() - 4, 4, ".prf") != 0)
+        return false;
+    return std::all_of(name.begin() + head.size(), name.end() - 4, [](char c) { return c >= '0' && c <= '9'; });
+}
 
 class PlainProfile : public ProfileBase {
 public:
@@ -54,7 +64,7 @@ TEST_F(ProfileBaseTest, NewProfileIsWrittenAtOnceAndReadsBack)
 {
     auto bob = Created(u"  Bob  ");
     EXPECT_EQ(bob->GetName(), u"Bob");
-    EXPECT_TRUE(std::regex_match(bob->GetFileName(), std::regex("bob_[0-9]{12}\\.prf"))) << bob->GetFileName();
+    EXPECT_TRUE(NameIs(bob->GetFileName(), "bob", 12)) << bob->GetFileName();
     EXPECT_EQ(bob->GetLives(), 3);
     Forge::ProfileRecord expected;
     expected.name = u"Bob";
@@ -105,18 +115,19 @@ TEST_F(ProfileBaseTest, FileNamesFromDisplayNames)
 {
     const struct {
         std::u16string name;
-        const char* pattern;
+        const char* letters;
+        size_t digits;
     } cases[] = {
-        {u"Anna Lee", "annalee_[0-9]{8}\\.prf"},
-        {u"abcdefghijklmn", "abcdefghijklmn_[0-9]\\.prf"},                // 14 letters: one digit
-        {u"abcdefghijklmno", "abcdefghijklmn_[0-9]\\.prf"},               // 15: cut to 14
-        {u"Abcdefghij Klmnopqrstuvwxyz", "abcdefghijklmn_[0-9]\\.prf"},
-        {u"\u0410\u043d\u043d\u0430", "_[0-9]{15}\\.prf"},                // Cyrillic only
-        {u"R2-D2 ../..\\x", "rdx_[0-9]{12}\\.prf"},                       // never a path
+        {u"Anna Lee", "annalee", 8},
+        {u"abcdefghijklmn", "abcdefghijklmn", 1},  // 14 letters: one digit
+        {u"abcdefghijklmno", "abcdefghijklmn", 1}, // 15: cut to 14
+        {u"Abcdefghij Klmnopqrstuvwxyz", "abcdefghijklmn", 1},
+        {u"\u0410\u043d\u043d\u0430", "", 15},     // Cyrillic only
+        {u"R2-D2 ../..\\x", "rdx", 12},            // never a path
     };
     for (const auto& c : cases) {
         auto profile = Created(c.name);
-        EXPECT_TRUE(std::regex_match(profile->GetFileName(), std::regex(c.pattern))) << profile->GetFileName();
+        EXPECT_TRUE(NameIs(profile->GetFileName(), c.letters, c.digits)) << profile->GetFileName();
         EXPECT_TRUE(HostExists("profiles/" + profile->GetFileName())) << profile->GetFileName();
     }
 }
