@@ -15,6 +15,7 @@
 #include "engine/sound/SoundManager.h"
 #include "framework/DataKeeper.h"
 #include "platform/win32/Threads.h"
+#include "platform/win32/Windowing.h"
 #include "tests/framework/EngineRig.h"
 
 using namespace GameFramework;
@@ -97,6 +98,18 @@ TEST_F(LoadingTest, WindowedWaitPresentsEveryTwentyMillisecondsUntilTheWorkerHas
     loading->Hide();
     EXPECT_FALSE(loading->IsDone());
     EXPECT_EQ(loading->GetDataKeeper(), nullptr);
+}
+
+TEST_F(LoadingTest, TheWaitDispatchesWindowMessages)
+{
+    Start();
+    SlowKeeper keeper(engine.get(), false);
+    loading->Show(&keeper);
+    Platform::PostMessageA(engine->GetWindow()->GetHandle(), Platform::WM_CLOSE, 0, 0);
+    EXPECT_FALSE(engine->IsQuitting());
+    loading->RunLoading();
+    EXPECT_TRUE(engine->IsQuitting()) << "the close request reached the window during the load";
+    EXPECT_TRUE(keeper.loaded.load());
 }
 
 TEST_F(LoadingTest, FullscreenWaitPresentsNothing)
