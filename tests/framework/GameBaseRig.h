@@ -401,6 +401,44 @@ private:
     Options options;
 };
 
+// A game whose factories build nothing, for the constructor and the runner
+// without an engine.
+struct BareGame : GameBase {
+    using GameBase::GameBase;
+    LevelManagerBase* CreateLevelManager() override { return nullptr; }
+    ProfileManagerBase* CreateProfileManager() override { return nullptr; }
+    DataKeeper* CreateGameData() override { return nullptr; }
+    GUIGameCursorBase* CreateGameCursor() override { return nullptr; }
+    GUILogosWindowBase* CreateLogosWindow() override { return nullptr; }
+    GUILoadingWindowBase* CreateLoadingWindow() override { return nullptr; }
+    GUILoadingWindowBase* CreateGameLogicLoadingWindow() override { return nullptr; }
+    GUIWelcomeWindowBase* CreateWelcomeWindow() override { return nullptr; }
+    GUIExitWindowBase* CreateExitWindow() override { return nullptr; }
+    GUIMainMenuWindowBase* CreateMainMenuWindow() override { return nullptr; }
+    GUIProfilesWindowBase* CreateProfilesWindow() override { return nullptr; }
+    GUINewProfileWindowBase* CreateNewProfileWindow() override { return nullptr; }
+    GUIRenameProfileWindowBase* CreateRenameProfileWindow() override { return nullptr; }
+    GUIDeleteProfileWindowBase* CreateDeleteProfileWindow() override { return nullptr; }
+    GUIProfileNameConflictWindowBase* CreateProfileNameConflictWindow() override { return nullptr; }
+    GUIStartGameLogicWindowBase* CreateStartGameLogicWindow() override { return nullptr; }
+    GUIContinueGameLogicWindowBase* CreateContinueGameLogicWindow() override { return nullptr; }
+    GUIHighScoresWindowBase* CreateHighScoresWindow() override { return nullptr; }
+    GUIOptionsWindowBase* CreateOptionsWindow() override { return nullptr; }
+    GUIHelpWindowBase* CreateHelpWindow() override { return nullptr; }
+    GUIGameLogicWindowBase* CreateGameLogicWindow() override { return nullptr; }
+    GUIGameLogicPauseWindowBase* CreateGameLogicPauseWindow() override { return nullptr; }
+    GUIGameLogicMenuWindowBase* CreateGameLogicMenuWindow() override { return nullptr; }
+    GUIGameLogicMenuExitWindowBase* CreateGameLogicMenuExitWindow() override { return nullptr; }
+    GUIGameLogicRestartWindowBase* CreateGameLogicRestartWindow() override { return nullptr; }
+    GUIGameLogicGameExitWindowBase* CreateGameLogicGameExitWindow() override { return nullptr; }
+    GUILevelCompleteWindowBase* CreateLevelCompleteWindow() override { return nullptr; }
+    GUIStageCompleteWindowBase* CreateStageCompleteWindow() override { return nullptr; }
+    GUIGameCompleteWindowBase* CreateGameCompleteWindow() override { return nullptr; }
+    GUIGameOverWindowBase* CreateGameOverWindow() override { return nullptr; }
+    DataKeeper* CreateGameLogicData(Stage*, Level*) override { return nullptr; }
+    GameLogicBase* CreateGameLogic(Stage*, Level*, std::int32_t) override { return nullptr; }
+};
+
 // The data tree every start-up needs: one font as id 0 (also the console's),
 // the "game_title" and "common" groups in English.
 inline void WriteStartupData(const TempFolder& install, bool fontList = true)

@@ -1,0 +1,180 @@
+// Start-up and shutdown of the game base: what Init leaves behind, the
+// version and folders from the registry and the platform, and a fatal error
+// inside Init that still closes the log and saves the configuration.
+#include <cstdlib>
+
+#include "engine/core/Console.h"
+#include "engine/core/Error.h"
+#include "engine/core/FilePaths.h"
+#include "engine/gui/GUIFont.h"
+#include "engine/gui/GUIFontManager.h"
+#include "engine/gui/GUIManager.h"
+#include "framework/GameLoaderBase.h"
+#include "platform/win32/Registry.h"
+#include "platform/win32/Windowing.h"
+#include "tests/framework/GameBaseRig.h"
+
+using namespace GameBaseTest;
+
+namespace {
+
+class GameBaseStartupTest : public GameRig {};
+
+TEST_F(GameBaseStartupTest, InitShowsTheLogosWithTheConsoleLockedAndTheCaptionFromTheTexts)
+{
+    Start();
+    EXPECT_EQ(game->logos->record.shows, 1);
+    EXPECT_EQ(game->loading->record.shows, 0);
+    // The other screens wait for the game data.
+    EXPECT_EQ(game->mainMenu, nullptr);
+    EXPECT_EQ(game->keepersAlive, 1);
+
+    EXPECT_TRUE(game->soundsAfterScreens);
+    EXPECT_FALSE(game->logosShownBeforeSounds);
+
+    ASSERT_NE(game->GetConsole(), nullptr);
+    EXPECT_FALSE(game->GetConsole()->IsEnabled());
+
+    char caption[64] = {};
+    Platform::GetWindowTextA(game->Engine()->GetWindow()->GetHandle(), caption, sizeof(caption));
+    EXPECT_STREQ(caption, "Test Caption");
+
+    KestrelEngine::GUIManager* gui = game->Engine()->GetGUIManager();
+    EXPECT_FLOAT_EQ(gui->GetScreenWidth(), 800.0f);
+    EXPECT_FLOAT_EQ(gui->GetScreenHeight(), 600.0f);
+
+    for (const char* command : {"d_get_used_video_memory_size", "d_get_manages_occupation", "d_get_loaded_textures",
+                                "g_update_video_mode", "g_open_map", "g_reset_map"})
+        EXPECT_TRUE(Config()->IsDone(command)) << command;
+    EXPECT_EQ(Config()->GetDefault("d_show_statistics"), "0");
+}
+
+TEST_F(GameBaseStartupTest, TheFontListGivesEveryFontItsSettings)
+{
+    Start();
+    KestrelEngine::GUIFont* font = game->Engine()->GetGUIManager()->GetFontManager()->GetFont(0);
+    ASSERT_NE(font, nullptr);
+    EXPECT_FLOAT_EQ(font->size, 20.0f);
+    EXPECT_FLOAT_EQ(font->spaceWidthFactor, 0.3f);
+    EXPECT_EQ(game->GetConsole()->GetFont(), font);
+}
+
+TEST_F(GameBaseStartupTest, QuitEndsTheRunAndTheShutdownSavesTheConfigurationAndClosesTheLog)
+{
+    Start();
+    game->Engine()->Quit();
+    EXPECT_TRUE(game->IsQuitRequested());
+    game.reset();
+    EXPECT_FALSE(user.ReadFile("Test Game.ini").empty());
+    EXPECT_NE(user.ReadFile("Test Game.html").find("Log end"), std::string::npos);
+}
+
+// A missing font list ends the start-up with a fatal error that names the
+// file, and the half-built game still shuts down in order.
+TEST_F(GameBaseStartupTest, AMissingFontListIsFatalAndNamesTheFile)
+{
+    TempFolder empty;
+    WriteStartupData(empty, false);
+    try {
+        game = std::make_unique<TestGame>(empty, user, Options());
+        FAIL() << "the start-up went on without fonts";
+    } catch (const KestrelEngine::FatalError& error) {
+        EXPECT_NE(error.GetText().find("data\\ui\\fonts\\en.ini"), std::string::npos) << error.GetText();
+    }
+    const std::string log = user.ReadFile("Test Game.html");
+    EXPECT_NE(log.find("PROGRAM ABORTING"), std::string::npos);
+    EXPECT_NE(log.find("Log end"), std::string::npos);
+    EXPECT_FALSE(user.ReadFile("Test Game.ini").empty());
+}
+
+// Through the runner the same failure becomes the message box, after the
+// game is gone.
+TEST_F(GameBaseStartupTest, TheRunnerShowsTheFatalTextAfterTheGameIsDestroyed)
+{
+    TempFolder empty;
+    WriteStartupData(empty, false);
+    struct Loader : GameLoaderBase {
+        Loader(const TempFolder& install, const TempFolder& user)
+            : GameLoaderBase(nullptr, nullptr, "", 1), install(install), user(user)
+        {
+        }
+        void Create() override { game = new TestGame(install, user, Options()); }
+        const TempFolder& install;
+        const TempFolder& user;
+    } loader(empty, user);
+
+    ::testing::internal::CaptureStderr();
+    loader.Run();
+    const std::string shown = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(shown.find("Fatal Error: GameBase::LoadFonts: "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("en.ini"), std::string::npos) << shown;
+    EXPECT_EQ(loader.GetGame(), nullptr);
+    EXPECT_NE(user.ReadFile("Test Game.html").find("Log end"), std::string::npos);
+}
+
+// The loop takes one message per turn and asks after each whether to quit,
+// so a close request ends it before another frame.
+TEST_F(GameBaseStartupTest, AWindowCloseEndsTheMainLoopBeforeAnotherFrame)
+{
+    Start();
+    struct Adopter : GameLoaderBase {
+        explicit Adopter(GameBase* adopted) : GameLoaderBase(nullptr, nullptr, "", 1) { game = adopted; }
+        void Create() override {}
+    };
+    TestGame* running = game.get();
+    Adopter loader(game.release());
+    Platform::PostMessageA(running->Engine()->GetWindow()->GetHandle(), Platform::WM_CLOSE, 0, 0);
+    loader.MainLoop();
+    EXPECT_TRUE(running->IsQuitRequested());
+    EXPECT_EQ(running->logos->record.updates, 0);
+    loader.Destroy();
+}
+
+struct VersionCase {
+    const char* registryText;  // null: no value
+    int version;
+};
+
+class GameBaseVersionTest : public ::testing::TestWithParam<VersionCase> {
+protected:
+    void TearDown() override { Platform::SetRegistryFileForRoot(Platform::HKEY_LOCAL_MACHINE, ""); }
+    TempFolder folder;
+};
+
+TEST_P(GameBaseVersionTest, TheRegistryVersionReplacesTheArgument)
+{
+    std::string registry = "[SOFTWARE\\Test Studio\\Test Game]\n";
+    if (GetParam().registryText) registry += std::string("Version=") + GetParam().registryText + "\n";
+    folder.WriteFile("registry.ini", registry);
+    Platform::SetRegistryFileForRoot(Platform::HKEY_LOCAL_MACHINE, folder.Win("registry.ini"));
+
+    BareGame game("Test Studio", "Test Game", 100);
+    EXPECT_EQ(game.GetVersion(), GetParam().version);
+    EXPECT_EQ(game.GetRegistryKey(), "SOFTWARE\\Test Studio\\Test Game");
+    EXPECT_EQ(game.GetUserFolder(), KestrelEngine::GetAppDataFolder() + "\\Test Studio\\Test Game");
+    // Nothing is built before Init, and the destructor copes.
+    EXPECT_EQ(game.GetEngine(), nullptr);
+    EXPECT_TRUE(game.IsQuitRequested());
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, GameBaseVersionTest,
+                         ::testing::Values(VersionCase{nullptr, 100}, VersionCase{"101", 101},
+                                           VersionCase{"2x", 2}, VersionCase{"none", 0}));
+
+TEST(GameBaseInstallFolder, AnInstallPathIsUsedOnlyWithoutAFirstPackBesideTheExecutable)
+{
+    TempFolder folder;
+    folder.WriteFile("registry.ini", "[SOFTWARE\\Test Studio\\Test Game]\nInstallPath=Z:\\elsewhere\n");
+    Platform::SetRegistryFileForRoot(Platform::HKEY_LOCAL_MACHINE, folder.Win("registry.ini"));
+    BareGame game("Test Studio", "Test Game", 100);
+    Platform::SetRegistryFileForRoot(Platform::HKEY_LOCAL_MACHINE, "");
+
+    const std::string executable = KestrelEngine::GetExecutableDirectory();
+    const bool packBeside = KestrelEngine::PathExists(executable + "\\data\\pack0.pak");
+    EXPECT_EQ(game.GetInstallFolder(), packBeside ? executable : std::string("Z:\\elsewhere"));
+
+    BareGame unregistered("Test Studio", "Other Game", 100);
+    EXPECT_EQ(unregistered.GetInstallFolder(), executable);
+}
+
+} // namespace
