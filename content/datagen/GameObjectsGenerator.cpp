@@ -210,12 +210,18 @@ Mesh ItemMesh(const std::string& shape, float radius, float height, int rings, i
             outline.push_back(r * std::cos(a));
             outline.push_back(r * std::sin(a));
         }
-        // Standing up: the star's face looks along y so its points show.
-        Mesh star = Datagen::Extrude(outline, -radius * 0.35f, radius * 0.35f);
+        // Two standing star plates across each other, so the points show
+        // whichever way the item turns.
+        Mesh star = Datagen::Extrude(outline, -radius * 0.3f, radius * 0.3f);
         FrameTransform stand;
         stand.pitch = PI * 0.5f;
         stand.move = Vector3(0, 0, radius * 1.15f);
         Apply(star, stand);
+        Mesh across = star;
+        FrameTransform turn;
+        turn.yaw = PI * 0.5f;
+        Apply(across, turn);
+        star.Append(across);
         return star;
     }
     if (shape == "cube") {

@@ -1,5 +1,5 @@
-// Shared by the data-keeper tests: a headless Engine (recording Direct3D and
-// DirectInput fakes, silent sound, manual clock) whose installation folder is
+// Shared by the data-keeper tests: a headless Engine (recording Direct3D,
+// unless a test draws, and DirectInput fakes, silent sound, manual clock) whose installation folder is
 // either a fresh temporary folder that the test fills through the forge
 // writers, or the executable's folder with the generated sample data.
 #pragma once
@@ -26,8 +26,11 @@ namespace GameDataTest {
 class HeadlessEngine {
 public:
     // installPath in Windows form; empty: a temporary folder of our own.
-    explicit HeadlessEngine(const std::string& installPath = "")
+    // Without the fake device the engine draws on Mesa (device tests).
+    explicit HeadlessEngine(const std::string& installPath = "", bool fakeDevice = true)
     {
+        if (fakeDevice)
+            fakeDraw = std::make_unique<Platform::FakeDirectDraw>();
         Platform::UseManualClock(1000ull * 1000000000ull);
         Platform::SetSoundOutputKind(Platform::SoundOutputKind::Null);
         KestrelEngine::EngineSettings settings;
@@ -46,6 +49,7 @@ public:
     ~HeadlessEngine()
     {
         engine.reset();
+        fakeDraw.reset();
         Platform::SetSoundOutputKind(Platform::SoundOutputKind::Sdl);
         Platform::UseRealClock();
     }
@@ -87,7 +91,7 @@ public:
     }
 
 private:
-    Platform::FakeDirectDraw fakeDraw;
+    std::unique_ptr<Platform::FakeDirectDraw> fakeDraw;
     Platform::FakeDirectInput fakeInput;
     Platform::ScopedDirectInputOverride useFakeInput{&fakeInput};
     TempFolder install;
