@@ -1,6 +1,10 @@
 // The game's profile: the ten flag bytes after the framework's body.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "content/forge/ProfileWriter.h"
 #include "engine/core/Error.h"
 #include "framework/PlayerFileRig.h"
@@ -56,6 +60,23 @@ TEST_F(ProfileTest, OlderVersionAndMissingFlagsAreRefused)
     temp.WriteFile("profiles/short.prf", Forge::BuildProfile(record));
     for (const char* name : {"old.prf", "short.prf"})
         EXPECT_THROW(Profile(&log, &files, std::string(name), temp.Win()), KestrelEngine::Error) << name;
+}
+
+// A player's file survives the game being killed in the middle of saving it.
+TEST_F(ProfileTest, KilledDuringSavesLeavesALoadableProfile)
+{
+    Profile anna(&log, &files, std::u16string(u"Anna"), temp.Win());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (uint32_t i = 0;; ++i)
+            anna.AddResult(new GameFramework::LevelResult(0, i % 7, i, 1.0f));
+    }
+    usleep(200000);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_NO_THROW(Profile(&log, &files, anna.GetFileName(), temp.Win()));
 }
 
 } // namespace
