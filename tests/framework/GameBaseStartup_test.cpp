@@ -112,6 +112,20 @@ TEST_F(GameBaseStartupTest, TheRunnerShowsTheFatalTextAfterTheGameIsDestroyed)
     EXPECT_NE(user.ReadFile("Test Game.html").find("Log end"), std::string::npos);
 }
 
+TEST_F(GameBaseStartupTest, SoundFilesAreWavWhenThereIsOneElseOgg)
+{
+    install.WriteFile("data/audio/menu/both.wav", std::string("RIFF"));
+    install.WriteFile("data/audio/menu/both.ogg", std::string("OggS"));
+    install.WriteFile("data/audio/menu/wav.wav", std::string("RIFF"));
+    install.WriteFile("data/audio/game/ogg.ogg", std::string("OggS"));
+    Start();
+    EXPECT_EQ(game->GetSoundFilePath("menu", "both"), "audio\\menu\\both.wav");
+    EXPECT_EQ(game->GetSoundFilePath("menu", "wav"), "audio\\menu\\wav.wav");
+    EXPECT_EQ(game->GetSoundFilePath("game", "ogg"), "audio\\game\\ogg.ogg");
+    // Missing in both forms: the Ogg name, which the reader turns into silence.
+    EXPECT_EQ(game->GetSoundFilePath("game", "none"), "audio\\game\\none.ogg");
+}
+
 // The loop takes one message per turn and asks after each whether to quit,
 // so a close request ends it before another frame.
 TEST_F(GameBaseStartupTest, AWindowCloseEndsTheMainLoopBeforeAnotherFrame)
