@@ -58,6 +58,8 @@ public:
     {
         return stage < levels.size() && level < levels[stage].size() ? levels[stage][level].get() : nullptr;
     }
+    // Whether a position (say, one read from a profile) names a level of the lists.
+    bool HasLevel(const LevelPosition& position) const { return GetLevel(position.stage, position.level) != nullptr; }
     uint32_t GetTotalLevelCount() const;
 
 protected:

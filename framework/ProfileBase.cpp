@@ -18,6 +18,14 @@ namespace {
 // Past this a name would be no file name any more; never reached in practice.
 constexpr size_t MAX_FILE_NAME_LENGTH = 200;
 
+// Volumes are 0..1; a damaged file's value (NaN included) must not reach the sound devices.
+float StoredVolume(float value)
+{
+    if (!(value >= 0.0f))
+        return value < 0.0f ? 0.0f : 1.0f;
+    return value > 1.0f ? 1.0f : value;
+}
+
 bool HasSeparator(const std::string& name)
 {
     return name.find_first_of("\\/:") != std::string::npos;
@@ -184,8 +192,8 @@ void ProfileBase::WriteSettings(FileBinary* out)
 
 void ProfileBase::ReadSettings(FileBinary* in)
 {
-    musicVolume = ReadFloat32(in);
-    soundVolume = ReadFloat32(in);
+    musicVolume = StoredVolume(ReadFloat32(in));
+    soundVolume = StoredVolume(ReadFloat32(in));
 }
 
 void ProfileBase::Save()

@@ -46,6 +46,9 @@ TEST_F(LevelManagerBaseTest, CountsStagesAndLevels)
     EXPECT_EQ(levels->GetLevel(1, 5)->levelIndex, 5u);
     EXPECT_EQ(levels->GetLevel(1, 6), nullptr);
     EXPECT_EQ(levels->GetStage(3), nullptr);
+    EXPECT_TRUE(levels->HasLevel(LevelPosition(2, 6)));
+    EXPECT_FALSE(levels->HasLevel(LevelPosition(2, 7)));
+    EXPECT_FALSE(levels->HasLevel(LevelPosition(3, 0)));
     EXPECT_TRUE(LogHolds(log, "\nLevel Manager: Found 3 stages with 18 levels..."));
 }
 

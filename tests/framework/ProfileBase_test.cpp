@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "content/forge/HeadedFileWriter.h"
 #include "content/forge/ProfileWriter.h"
@@ -109,6 +110,21 @@ TEST_F(ProfileBaseTest, BodyRoundTripsFieldByField)
 
     profile->Save();
     EXPECT_EQ(Bytes("profiles/zo_1.prf"), File(record));
+}
+
+TEST_F(ProfileBaseTest, DamagedVolumesAreBroughtIntoRange)
+{
+    const float cases[][2] = {{-0.5f, 0.0f}, {2.0f, 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 1.0f},
+                              {0.4f, 0.4f}};
+    for (const auto& c : cases) {
+        Forge::ProfileRecord record;
+        record.musicVolume = c[0];
+        record.soundVolume = c[0];
+        Place("v_1.prf", File(record));
+        auto profile = Loaded("v_1.prf");
+        EXPECT_EQ(profile->GetMusicVolume(), c[1]) << c[0];
+        EXPECT_EQ(profile->GetSoundVolume(), c[1]) << c[0];
+    }
 }
 
 TEST_F(ProfileBaseTest, FileNamesFromDisplayNames)
