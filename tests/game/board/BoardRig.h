@@ -197,6 +197,17 @@ protected:
         Settle();
     }
 
+    // Replaces the item of a cell by a new one of the type, appearing from now.
+    Item* Fresh(Cell* cell, int32_t type)
+    {
+        Item* item = items->GetItem(type);
+        items->ReleaseItem(board->GetItem(cell));
+        item->SetPosition(cell->GetItemPosition());
+        board->SetItem(cell, item);
+        item->Appear();
+        return item;
+    }
+
     // The types on the board in the same form (' ' for an empty cell or hole).
     std::vector<std::string> Types() const
     {
@@ -223,6 +234,8 @@ protected:
         if (bonuses)
             bonuses->Update();
         engine->EndFrame(0);
+        // The fake records every device call; nobody here reads them.
+        platforms.fake.ClearLog();
     }
 
     // Frames until nothing is pending, moving or appearing.
