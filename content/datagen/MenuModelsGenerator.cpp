@@ -1,7 +1,8 @@
 // The models the game data loads for the menus, the in-game display, the
 // campaign map nodes, the host character and the menu background's layers,
 // authored in place in the 800 x 600 GUI space, with their shaders and
-// pictures; the host's sprite sheets; the menus' particle systems; and the
+// pictures; the host's sprite sheets; the game cursor's pictures; the
+// menus' particle systems; and the
 // layer list background.ini. All from content/sources/game_objects/menus.txt.
 #include <cmath>
 #include <map>
@@ -322,6 +323,19 @@ void HostSheets(Datagen::DataTree& tree, const Color& skin)
     }
 }
 
+// The game's own cursor: an arrow whose tip is the picture's top-left
+// pixel, with its outline as the opacity picture.
+void GameCursor(Datagen::DataTree& tree, const Color& fill, const Color& outline)
+{
+    Datagen::ImageEncoder encoder;
+    Canvas colour(64, 64, Color(0, 0, 0, 1));
+    colour.Arrow(64, fill, outline);
+    Canvas opacity(64, 64, Color(0, 0, 0, 1));
+    opacity.Arrow(64, Color(1, 1, 1, 1), Color(1, 1, 1, 1));
+    Datagen::AddGameTexture(tree, encoder, "ui\\cursors\\cursor.jpg", colour);
+    Datagen::AddGameTexture(tree, encoder, "ui\\cursors\\cursor_alpha.jpg", opacity);
+}
+
 void MenuParticles(Datagen::DataTree& tree, const Datagen::Choices& k)
 {
     Datagen::ImageEncoder encoder;
@@ -403,6 +417,7 @@ DATAGEN_GENERATOR(menu_models)
         AddMenuModel(context.tree, path, spec, art.Get(k.String("styles", style)), framesPerSecond);
     }
     HostSheets(context.tree, k.Colour("pictures", "figure"));
+    GameCursor(context.tree, k.Colour("pictures", "cursor"), k.Colour("pictures", "cursor_outline"));
     MenuParticles(context.tree, k);
     context.tree.Add("data\\ui\\menus\\background\\background.ini", BackgroundList(k));
 }

@@ -1,0 +1,77 @@
+// The game data's GUI models as the screens show them: windows made from the
+// main menu's frame and buttons, the in-game panel, its bars and a figure of
+// the host, drawn on Mesa where the models say, over the black clear colour.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/gui/GUIManager.h"
+#include "engine/gui/GUIWindow.h"
+#include "engine/render/Image.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/scene/AnimationControl.h"
+#include "engine/scene/Model.h"
+#include "engine/scene/ShaderUser.h"
+#include "game/logic/GameData.h"
+#include "platform/files/KnownFolders.h"
+#include "platform/files/VirtualDrive.h"
+#include "tests/game/logic/GameDataRig.h"
+
+using namespace KestrelEngine;
+using Vorlane::GameData;
+
+TEST(GameDataLook, MenuAndPanelModelsAreDrawnWhereTheyAreAuthored)
+{
+    GameDataTest::HeadlessEngine rig(Platform::GetExecutableFolder(), false);
+    Engine* engine = rig.Get();
+    GUIManager* gui = engine->GetGUIManager();
+    gui->SetScreenSize(800, 600);
+    GameData data(engine, "en");
+    data.Load();
+
+    std::vector<const Model*> shown = {data.mainMenuFrameModel, data.gameLogicBackgroundModel,
+                                       data.gameLogicManaBackgroundModel, data.gameLogicManaModel,
+                                       data.gameLogicEnergyModel, data.characterModels[2]};
+    for (const Model* button : data.mainMenuButtonModels)
+        shown.push_back(button);
+    std::vector<GUIWindow*> windows;
+    for (const Model* model : shown) {
+        GUIWindow* window = gui->CreateGUIWindowFromModel(3, Vector2(0, 0), Vector2(1, 1), model, nullptr);
+        ASSERT_NE(window, nullptr);
+        // Appearing models are shown at their last frame, fully grown.
+        if (Model* own = window->GetModel(); own && own->GetAnimation()->GetFrameCount() > 2)
+            own->GetAnimation()->currentFrame = float(own->GetAnimation()->GetFrameCount() - 1) - 0.0001f;
+        windows.push_back(window);
+    }
+    windows[5]->GetModel()->SetShader(*data.characterSheets[2]);  // the host's menu figure
+    for (int frame = 0; frame < 3; ++frame) {
+        engine->BeginFrame();
+        engine->EndFrame(0);
+    }
+    Image picture;
+    engine->GetScreenCapture()->CaptureWindow(&picture);
+    if (const char* keep = std::getenv("KESTREL_KEEP_PICTURES"))
+        ImageFile::Save(picture, engine->GetFileManager(), Platform::ToWindowsPath(keep) + "\\menus.bmp");
+
+    // A GUI point's pixel (rows bottom-up in the picture, GUI y up).
+    auto lit = [&](float x, float y) {
+        const uint32_t px = uint32_t(x * picture.GetWidth() / 800.0f);
+        const uint32_t py = uint32_t(y * picture.GetHeight() / 600.0f);
+        const uint8_t* p = picture.GetPixels() + (size_t(py) * picture.GetWidth() + px) * 3;
+        return int(p[0]) + p[1] + p[2] > 60;
+    };
+    EXPECT_TRUE(lit(400, 482)) << "main menu button 0";
+    EXPECT_TRUE(lit(400, 146)) << "main menu button 6";
+    EXPECT_TRUE(lit(34, 300)) << "the mana bar";
+    EXPECT_TRUE(lit(766, 300)) << "the energy bar";
+    EXPECT_TRUE(lit(400, 575)) << "the in-game panel";
+    EXPECT_TRUE(lit(660, 185)) << "the host's face";
+    EXPECT_FALSE(lit(590, 110)) << "the host's sheet is transparent around him";
+    EXPECT_FALSE(lit(120, 300)) << "nothing is authored there";
+    for (GUIWindow* window : windows)
+        gui->DestroyGUIWindow(window);
+    EXPECT_EQ(rig.Complaints(), "");
+}
