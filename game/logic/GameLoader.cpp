@@ -27,8 +27,11 @@ bool CanOpen(const std::string& path)
 {
     std::FILE* file = KestrelEngine::OpenFile(path, "rt");
     if (!file) return false;
+    // A folder opens here but cannot be read: it is no file to hand on.
+    std::fgetc(file);
+    const bool readable = !std::ferror(file);
     std::fclose(file);
-    return true;
+    return readable;
 }
 
 } // namespace
