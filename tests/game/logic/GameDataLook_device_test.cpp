@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -30,7 +31,10 @@ TEST(GameDataLook, MenuAndPanelModelsAreDrawnWhereTheyAreAuthored)
     GUIManager* gui = engine->GetGUIManager();
     gui->SetScreenSize(800, 600);
     GameData data(engine, "en");
-    data.Load();
+    // As behind the start-up loading screen: the load runs on a worker while
+    // the device belongs to this thread, so it must not touch the device.
+    std::thread worker([&data] { data.Load(); });
+    worker.join();
 
     std::vector<const Model*> shown = {data.mainMenuFrameModel, data.gameLogicBackgroundModel,
                                        data.gameLogicManaBackgroundModel, data.gameLogicManaModel,

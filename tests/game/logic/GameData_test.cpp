@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "content/forge/ModelWriter.h"
+#include "content/forge/ShaderWriter.h"
 #include "engine/core/Error.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/scene/AnimationControl.h"
@@ -128,6 +130,25 @@ TEST_F(GameDataListTest, AllImmediateLeavesTheListsEmptyAndTheLoadGoesOn)
     EXPECT_TRUE(data.backgroundPauses.empty());
     EXPECT_EQ(data.itemModels.size(), 5u);  // the files are missing here: unit boxes
     EXPECT_NE(data.soulProgressParticleSystem, nullptr);
+}
+
+TEST_F(GameDataListTest, AMissingItemModelFallsBackForThatTypeAlone)
+{
+    Background("0");
+    for (int n : {0, 1, 2, 4}) {
+        const std::string stem = "game_objects\\pumpkin\\pumpkin_" + std::to_string(n);
+        rig.WriteData(stem + ".mlf", Forge::BuildModelFile(Forge::KeyframedBoxModel(
+                                         KestrelEngine::Vector3(-1, -1, 0), KestrelEngine::Vector3(1, 1, 2), 81, 10)));
+        rig.WriteData(stem + ".srf", Forge::BuildShaderFile(Forge::ShaderSpec()));
+    }
+    GameData data(rig.Get(), "en");
+    data.Load();
+    ASSERT_EQ(data.itemModels.size(), 5u);
+    for (int n : {0, 1, 2, 4})
+        EXPECT_EQ(data.itemModels[size_t(n)]->GetAnimation()->GetFrameCount(), 81u) << n;
+    // The unit box, named after the missing file.
+    EXPECT_EQ(data.itemModels[3]->GetAnimation()->GetFrameCount(), 1u);
+    EXPECT_EQ(data.itemModels[3]->GetName(), "game_objects\\pumpkin\\pumpkin_3.mlf");
 }
 
 TEST_F(GameDataListTest, AListCutShortLoadsTheEntriesItHasAndNoMore)
