@@ -54,6 +54,9 @@ void LevelManagerBase::Load()
         readingPath = STAGES_FILE;
         std::unique_ptr<FileTextual> file(fileManager->OpenTextual(readingPath, false));
         stageCount = static_cast<uint32_t>(file->ReadInt());
+        // No stage means no level to start: as unplayable as a stage without levels.
+        if (stageCount == 0)
+            messageManager->LogFatal("No stages in \"" + readingPath + "\"");
         for (uint32_t j = 0; j < stageCount; ++j) {
             // A stage is made only once its list is there, so a damaged count
             // stops at the first missing list instead of making stages without end.

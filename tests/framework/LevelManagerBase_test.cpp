@@ -86,6 +86,10 @@ TEST_F(LevelManagerBaseTest, MissingListsAndEmptyStagesAreFatal)
         EXPECT_THROW(manager->Load(), KestrelEngine::FatalError);
         EXPECT_TRUE(LogHolds(log, "stage1\\levels_info.ini"));
     }
+    Lists({});
+    EXPECT_THROW(Load(), KestrelEngine::FatalError);
+    EXPECT_TRUE(LogHolds(log, "No stages in \"data\\levels\\stages_info.ini\""));
+
     Lists({"2", "0"});
     try {
         Load();
