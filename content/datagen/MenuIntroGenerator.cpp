@@ -1,0 +1,262 @@
+// The menu background's intro elements: the frame round the screen, the
+// studio logo, the title mount, each language's title file with its pieces,
+// the caption plate with its opening, and the two pictures of the small
+// publisher logo. All from content/sources/menus/intro.txt. The layer list
+// and the layers themselves come with the game's other menu models.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "content/datagen/Canvas.h"
+#include "content/datagen/Choices.h"
+#include "content/datagen/GameArt.h"
+#include "content/datagen/Generator.h"
+#include "content/datagen/ImageEncoder.h"
+#include "content/datagen/MeshKit.h"
+#include "content/datagen/TextSources.h"
+
+namespace {
+
+using Datagen::Canvas;
+using Datagen::Mesh;
+using KestrelEngine::Color;
+using KestrelEngine::Vector3;
+
+const std::string MODELS = "ui\\menus\\models\\background\\";
+const std::string TEXTURES = "ui\\menus\\models\\background\\textures\\";
+const float SPEED = 25.0f;
+
+struct Box {
+    float x0, y0, x1, y1;
+};
+
+Box ReadBox(const Datagen::Choices& k, const std::string& section, const std::string& key)
+{
+    const std::vector<float> v = k.Floats(section, key);
+    if (v.size() != 4)
+        throw std::runtime_error("[" + section + "] " + key + " needs four numbers");
+    return {v[0], v[1], v[2], v[3]};
+}
+
+float Smooth(float t)
+{
+    t = std::clamp(t, 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// Grows about the centre from `from` of its size (x and y apart) to full
+// size on the last frame.
+Forge::ModelSpec Growing(const Mesh& mesh, uint32_t frames, float fromX, float fromY)
+{
+    const Vector3 lo = mesh.Min(), hi = mesh.Max();
+    const Vector3 centre((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, 0.0f);
+    return Datagen::KeyframedModel(mesh, frames, SPEED, Datagen::GUI_MODEL_FLAGS, [&](uint32_t f, Mesh& m) {
+        const float t = Smooth(float(f) / float(frames - 1));
+        Datagen::FrameTransform move;
+        move.pivot = centre;
+        move.scale = Vector3(fromX + (1.0f - fromX) * t, fromY + (1.0f - fromY) * t, 1.0f);
+        for (Forge::ModelVertex& v : m.vertices)
+            move.Apply(v);
+    });
+}
+
+// A tile with a border and a lighter band along its top.
+Canvas Plate(uint32_t w, uint32_t h, const Color& fill, const Color& edge, int border)
+{
+    Canvas c(w, h, Color(0, 0, 0, 0));
+    c.Rect(0, 0, int(w), int(h), edge);
+    c.Rect(border, border, int(w) - border, int(h) - border, fill);
+    const Color light(std::min(fill.r * 1.4f, 1.0f), std::min(fill.g * 1.4f, 1.0f), std::min(fill.b * 1.4f, 1.0f), 1);
+    c.Rect(border, int(h) - 2 * border, int(w) - border, int(h) - border, light);
+    return c;
+}
+
+// Block letters, five columns by seven rows, top row first.
+const std::map<char, std::vector<const char*>> LETTERS = {
+    {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+    {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
+    {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
+    {'N', {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"}},
+    {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
+    {'V', {"#...#", "#...#", "#...#", "#...#", ".#.#.", ".#.#.", "..#.."}},
+};
+
+// The word in block letters, outlined, on a clear picture.
+Canvas Word(const std::string& word, const Color& fill, const Color& outline)
+{
+    const int cell = 6, gap = 2, margin = 4;
+    const int letterWidth = 5 * cell;
+    const uint32_t w = 512, h = 64;
+    Canvas c(w, h, Color(0, 0, 0, 0));
+    const int total = int(word.size()) * (letterWidth + gap * cell) - gap * cell;
+    const int left = (int(w) - total) / 2;
+    const int top = int(h) - (int(h) - 7 * cell) / 2;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < word.size(); ++i) {
+            auto found = LETTERS.find(word[i]);
+            if (found == LETTERS.end())
+                continue;
+            const int x0 = left + int(i) * (letterWidth + gap * cell);
+            for (int row = 0; row < 7; ++row)
+                for (int col = 0; col < 5; ++col) {
+                    if (found->second[size_t(row)][col] != '#')
+                        continue;
+                    const int x = x0 + col * cell, y = top - (row + 1) * cell;
+                    if (pass == 0)
+                        c.Rect(x - margin / 2, y - margin / 2, x + cell + margin / 2, y + cell + margin / 2, outline);
+                    else
+                        c.Rect(x, y, x + cell, y + cell, fill);
+                }
+        }
+    }
+    return c;
+}
+
+class IntroArt {
+public:
+    IntroArt(const Datagen::Choices& k, Datagen::DataTree& tree) : k(k), tree(tree) {}
+
+    void Frame()
+    {
+        const Box r = ReadBox(k, "frame", "rect");
+        const float t = k.Float("frame", "thickness");
+        Mesh mesh;
+        mesh.Append(Datagen::Quad(r.x0, r.y0, r.x1, r.y0 + t));  // bottom
+        mesh.Append(Datagen::Quad(r.x0, r.y1 - t, r.x1, r.y1));  // top
+        mesh.Append(Datagen::Quad(r.x0, r.y0 + t, r.x0 + t, r.y1 - t));  // left
+        mesh.Append(Datagen::Quad(r.x1 - t, r.y0 + t, r.x1, r.y1 - t));  // right
+        const uint32_t frames = uint32_t(k.Int("frame", "frames"));
+        const float cx = (r.x0 + r.x1) * 0.5f, cy = (r.y0 + r.y1) * 0.5f;
+        // Each bar slides in from beyond its edge.
+        const Forge::ModelSpec spec =
+            Datagen::KeyframedModel(mesh, frames, SPEED, Datagen::GUI_MODEL_FLAGS, [&](uint32_t f, Mesh& m) {
+                const float away = 2.0f * t * (1.0f - Smooth(float(f) / float(frames - 1)));
+                for (size_t q = 0; q < m.vertices.size(); q += 4) {
+                    float mx = 0, my = 0;
+                    for (size_t i = q; i < q + 4; ++i) {
+                        mx += m.vertices[i].position.x * 0.25f;
+                        my += m.vertices[i].position.y * 0.25f;
+                    }
+                    const bool horizontal = std::fabs(my - cy) > std::fabs(mx - cx) * (r.y1 - r.y0) / (r.x1 - r.x0);
+                    for (size_t i = q; i < q + 4; ++i) {
+                        if (horizontal)
+                            m.vertices[i].position.y += my > cy ? away : -away;
+                        else
+                            m.vertices[i].position.x += mx > cx ? away : -away;
+                    }
+                }
+            });
+        const std::string texture = TEXTURES + "frame.tga";
+        Canvas picture = Plate(64, 64, k.Colour("frame", "colour"), k.Colour("frame", "edge"), 6);
+        Datagen::AddGameTexture(tree, encoder, texture, picture);
+        Datagen::AddGameModel(tree, MODELS + "frame.mlf", spec, texture, true);
+    }
+
+    void StudioLogo()
+    {
+        const Box r = ReadBox(k, "studio_logo", "rect");
+        Canvas c(256, 128, Color(0, 0, 0, 0));
+        const Color wing = k.Colour("studio_logo", "wing"), body = k.Colour("studio_logo", "body");
+        c.Disc(84, 70, 0, 46, wing);
+        c.Disc(172, 70, 0, 46, wing);
+        c.Disc(96, 34, 0, 26, wing);
+        c.Disc(160, 34, 0, 26, wing);
+        c.Rect(120, 14, 136, 112, body);
+        c.Disc(128, 112, 0, 10, body);
+        const std::string texture = TEXTURES + "studio_logo.tga";
+        Datagen::AddGameTexture(tree, encoder, texture, c);
+        Datagen::AddGameModel(tree, MODELS + "logo_brightmoth.mlf",
+                              Growing(Datagen::Quad(r.x0, r.y0, r.x1, r.y1), uint32_t(k.Int("studio_logo", "frames")),
+                                      0.05f, 1.0f),
+                              texture, true);
+    }
+
+    void Title(const std::vector<std::string>& languages)
+    {
+        const uint32_t frames = uint32_t(k.Int("title", "frames"));
+        const Box mount = ReadBox(k, "title", "mount");
+        const std::string mountTexture = TEXTURES + "title_mount.tga";
+        Datagen::AddGameTexture(tree, encoder, mountTexture,
+                                Plate(128, 32, k.Colour("title", "mount_colour"), k.Colour("title", "mount_edge"), 3));
+        Datagen::AddGameModel(tree, MODELS + "mount_title.mlf",
+                              Growing(Datagen::Quad(mount.x0, mount.y0, mount.x1, mount.y1), frames, 0.02f, 0.6f),
+                              mountTexture, true);
+
+        const Box word = ReadBox(k, "title", "rect");
+        const std::string wordTexture = TEXTURES + "title_word.tga";
+        Datagen::AddGameTexture(tree, encoder, wordTexture,
+                                Word(k.String("title", "word"), k.Colour("title", "letters"), k.Colour("title", "outline")));
+        // A thin underline below the word, the title's second piece.
+        const std::string lineTexture = TEXTURES + "title_line.tga";
+        Canvas line(64, 8, k.Colour("title", "letters"));
+        Datagen::AddGameTexture(tree, encoder, lineTexture, line);
+        for (const std::string& code : languages) {
+            const std::string stem = MODELS + "title_" + code;
+            tree.Add("data\\" + stem + ".ini", std::string("\xEF\xBB\xBF// pieces of the title\r\n2\r\n"));
+            Datagen::AddGameModel(tree, stem + "_0.mlf",
+                                  Growing(Datagen::Quad(word.x0, word.y0, word.x1, word.y1), frames, 0.1f, 0.1f),
+                                  wordTexture, true);
+            Datagen::AddGameModel(tree, stem + "_1.mlf",
+                                  Growing(Datagen::Quad(word.x0 + 20, word.y0 - 4, word.x1 - 20, word.y0 - 1), frames,
+                                          0.0f, 1.0f),
+                                  lineTexture, false);
+        }
+    }
+
+    void CaptionPlate()
+    {
+        const Box r = ReadBox(k, "plate", "rect");
+        const uint32_t frames = uint32_t(k.Int("plate", "frames"));
+        const std::string texture = TEXTURES + "caption_plate.tga";
+        Datagen::AddGameTexture(tree, encoder, texture,
+                                Plate(128, 16, k.Colour("plate", "colour"), k.Colour("plate", "edge"), 2));
+        const Forge::ModelSpec opening = Growing(Datagen::Quad(r.x0, r.y0, r.x1, r.y1), frames, 0.04f, 0.5f);
+        Datagen::AddGameModel(tree, MODELS + "text_appear.mlf", opening, texture, true);
+        Datagen::AddGameModel(tree, MODELS + "text.mlf", opening, texture, true);
+    }
+
+    // "logo_0" and the highlighted "logo_1", each with its opacity picture.
+    void SmallLogo()
+    {
+        for (int lit = 0; lit < 2; ++lit) {
+            const Color badge = k.Colour("small_logo", lit ? "badge_light" : "badge");
+            const Color mark = k.Colour("small_logo", "mark");
+            Canvas picture(256, 128, Color(0, 0, 0, 1));
+            Canvas opacity(256, 128, Color(0, 0, 0, 1));
+            // The badge fills the 209 x 86 that lies on the screen.
+            picture.Rect(4, 4, 205, 82, badge);
+            opacity.Rect(4, 4, 205, 82, Color(1, 1, 1, 1));
+            picture.Disc(44, 43, 14, 24, mark);
+            picture.Rect(80, 50, 190, 58, mark);
+            picture.Rect(80, 30, 160, 38, mark);
+            const std::string stem = "logo_" + std::to_string(lit);
+            tree.Add("data\\" + stem + ".jpg", encoder.Encode(picture, 24, stem + ".jpg"));
+            tree.Add("data\\" + stem + "_alpha.jpg", encoder.Encode(opacity, 24, stem + "_alpha.jpg"));
+        }
+    }
+
+private:
+    const Datagen::Choices& k;
+    Datagen::DataTree& tree;
+    Datagen::ImageEncoder encoder;
+};
+
+} // namespace
+
+DATAGEN_GENERATOR(menu_intro)
+{
+    const Datagen::Choices k(context.sourcesDir + "/menus/intro.txt");
+    std::vector<std::string> codes;
+    for (const Datagen::TextLanguage& language : Datagen::ReadTextSources(context.sourcesDir))
+        codes.push_back(language.code);
+    IntroArt art(k, context.tree);
+    art.Frame();
+    art.StudioLogo();
+    art.Title(codes);
+    art.CaptionPlate();
+    art.SmallLogo();
+}
