@@ -43,9 +43,10 @@ struct Folder {
 
     std::string Win() const { return Platform::ToWindowsPath(host); }
 
-    // Every input starts from an empty folder.
-    void Clear() const
+    // Every input starts from an empty folder and an empty log.
+    void Clear()
     {
+        log.ClearRecords();
         std::error_code ignored;
         for (const auto& entry : std::filesystem::directory_iterator(host, ignored))
             std::filesystem::remove_all(entry.path(), ignored);
