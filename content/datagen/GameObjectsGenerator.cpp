@@ -313,7 +313,7 @@ void Items(Context& c)
                                                           pose.yaw = 1.5f * t;
                                                           Apply(m, pose);
                                                       }),
-                              Texture("pumpkin", name), true);
+                              Texture("pumpkin", name));
     }
 }
 
@@ -370,12 +370,18 @@ void Bonuses(Context& c)
     Mesh fuse;
     fuse.Box(Vector3(-0.5f, -0.5f, lift + radius * 0.75f), Vector3(0.5f, 0.5f, lift + radius * 1.1f));
     bomb.Append(fuse);
-    // Combination destruction: a ring around the item.
-    Mesh ring = Datagen::Revolve(6, 20, [&](float t, float, float& r, float& z) {
-        const float a = 2.0f * PI * t;
-        r = radius * 1.25f + 1.2f * std::cos(a);
-        z = radius * 0.9f + 1.2f * std::sin(a);
-    });
+    // Combination destruction: a ring of eight beads around the item.
+    Mesh ring;
+    for (int i = 0; i < 8; ++i) {
+        Mesh bead = Datagen::Revolve(5, 8, [&](float t, float, float& r, float& z) {
+            r = 1.6f * std::sin(PI * t);
+            z = -1.6f * std::cos(PI * t);
+        });
+        const float a = 2.0f * PI * float(i) / 8.0f;
+        for (Forge::ModelVertex& v : bead.vertices)
+            v.position += Vector3(radius * 1.3f * std::cos(a), radius * 1.3f * std::sin(a), radius * 0.9f);
+        ring.Append(bead);
+    }
     // Colour destruction: a spinning diamond above the item, in the item's colour.
     Mesh gem = Datagen::Revolve(2, 6, [&](float t, float, float& r, float& z) {
         r = t > 0.0f && t < 1.0f ? radius * 0.45f : 0.0f;
@@ -391,7 +397,7 @@ void Bonuses(Context& c)
         Datagen::AddGameTexture(c.tree, c.encoder, Texture("bonuses", b.name), glow);
         Datagen::AddGameModel(c.tree, ROOT + "bonuses\\" + b.name + ".mlf",
                               Datagen::KeyframedModel(*b.mesh, frames, fps, SCENE_MODEL_FLAGS, spin),
-                              Texture("bonuses", b.name), true);
+                              Texture("bonuses", b.name));
     }
     // The colour bonus pictures, one per item type (type t shows picture t + 1).
     for (int n = 1; n <= 5; ++n) {

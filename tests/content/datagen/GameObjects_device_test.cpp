@@ -186,4 +186,57 @@ TEST_F(GameObjectsLook, TheFiveItemTypesDifferInColourAndOutline)
     EXPECT_EQ(Complaints(), "");
 }
 
+TEST_F(GameObjectsLook, CellDecorationsAndBonusesAreDrawn)
+{
+    Camera* camera = engine->GetCameraManager()->GetDefaultCamera();
+    camera->SetPosition(Vector3(0, 0, 75));
+    LightManager* lights = engine->GetLightManager();
+    lights->SetAmbientColor(Color(0.3f, 0.3f, 0.3f, 1));
+    Light* sun = lights->CreateLight();
+    sun->type = LightType::Directional;
+    sun->direction = Vector3(0.3f, -0.4f, -1);
+    sun->diffuseColor = Color(1, 1, 1, 1);
+    sun->enabled = true;
+
+    // One column each, on a cell: the lock, the selection ring, the pointer,
+    // then an item under each bonus.
+    const char* const decorations[6] = {"cell\\cell_block.mlf", "cell\\cell_select.mlf", "cell\\cell_tip.mlf",
+                                        "bonuses\\item_destruction.mlf", "bonuses\\combination_destruction.mlf",
+                                        "bonuses\\color_destruction.mlf"};
+    std::vector<Model*> decoration;
+    for (int n = 0; n < 6; ++n) {
+        const Matrix4 at = Matrix4::MakeTranslation(Vector3(-50.0f + 20.0f * float(n), -14, 0)) *
+                           Matrix4::MakeRotation(Vector3(1, 0, 0), -1.1f);
+        std::vector<Model*> models = {Load("cell\\cell.mlf"), Load(decorations[n])};
+        decoration.push_back(models[1]);
+        if (n >= 3)
+            models.push_back(Load("pumpkin\\pumpkin_" + std::to_string(n - 2) + ".mlf"));
+        for (Model* model : models) {
+            model->worldMatrix = at;
+            model->box.SetTransform(at);
+        }
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+        engine->BeginFrame();
+        engine->EndFrame(0);
+        Platform::AdvanceManualClockMs(20);
+    }
+    Image picture;
+    engine->GetScreenCapture()->CaptureWindow(&picture);
+    if (const char* keep = std::getenv("KESTREL_KEEP_PICTURES"))
+        ImageFile::Save(picture, engine->GetFileManager(), Platform::ToWindowsPath(keep) + "\\cells.bmp");
+    // Each decoration shows: hiding it leaves a different picture.
+    const std::vector<uint8_t> all(picture.GetPixels(), picture.GetPixels() + picture.GetDataSize());
+    for (Model* model : decoration) {
+        model->ClearFlags(0x40000);
+        engine->BeginFrame();
+        engine->EndFrame(0);
+        Image without;
+        engine->GetScreenCapture()->CaptureWindow(&without);
+        EXPECT_FALSE(std::equal(all.begin(), all.end(), without.GetPixels())) << model->GetName();
+        model->SetFlags(0x40000);
+    }
+    EXPECT_EQ(Complaints(), "");
+}
+
 } // namespace
