@@ -54,9 +54,10 @@ Mesh RecordMesh(const Datagen::Choices& k, const std::string& s)
             // A little variety in height, the same every build.
             const float h = size[1] * (0.8f + 0.4f * float((i * 7) % 5) / 4.0f);
             if (shape == "cones") {
+                // A short drum at the foot, then a cone to the tip.
                 Mesh cone = Datagen::Revolve(3, 8, [&](float t, float, float& r, float& z) {
-                    r = t < 0.01f ? 0.0f : size[0] * (t < 0.34f ? 1.0f - 0.0f : (1.0f - t) * 1.5f);
-                    z = t < 0.34f ? h * 0.25f * t * 3.0f : h * (0.25f + 0.75f * (t - 0.34f) / 0.66f);
+                    r = t < 0.01f ? 0.0f : size[0] * (t < 0.34f ? 1.0f : (1.0f - t) * 1.5f);
+                    z = t < 0.34f ? h * 0.75f * t : h * (0.25f + 0.75f * (t - 0.34f) / 0.66f);
                 });
                 for (Forge::ModelVertex& v : cone.vertices)
                     v.position += at;

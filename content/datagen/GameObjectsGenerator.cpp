@@ -151,9 +151,9 @@ void Cells(Context& c)
     const float width = k.Float("cell_tip", "width") * 0.5f;
     const float lift = k.Float("cell_tip", "lift");
     Mesh arrow = Datagen::Revolve(2, 4, [&](float t, float, float& radius, float& z) {
-        // Tip at the bottom, widest at a third, flat top.
-        radius = t <= 0.0f ? 0.0f : (t < 0.99f ? width * 1.6f : 0.0f);
-        z = lift + (t <= 0.0f ? 0.0f : (t < 0.99f ? length * 0.4f : length * 0.4f));
+        // The tip at the bottom, then the head's wide rim and its flat top.
+        radius = t > 0.0f && t < 0.99f ? width * 1.6f : 0.0f;
+        z = lift + (t > 0.0f ? length * 0.4f : 0.0f);
     });
     Mesh shaft;
     shaft.Box(Vector3(-width * 0.5f, -width * 0.5f, lift + length * 0.4f),
