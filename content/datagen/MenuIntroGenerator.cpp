@@ -1,7 +1,8 @@
 // The menu background's intro elements: the frame round the screen, the
 // studio logo, the title mount, each language's title file with its pieces,
 // the caption plate with its opening, and the two pictures of the small
-// publisher logo. All from content/sources/menus/intro.txt. The layer list
+// publisher logo. From content/sources/menus/intro.txt, the plate also from
+// the caption area in content/sources/game_objects/menus.txt. The layer list
 // and the layers themselves come with the game's other menu models.
 #include <algorithm>
 #include <cmath>
@@ -207,9 +208,15 @@ public:
         }
     }
 
-    void CaptionPlate()
+    // Around the caption's text area, wherever the menu models put it.
+    void CaptionPlate(const Datagen::Choices& menuModels)
     {
-        const Box r = ReadBox(k, "plate", "rect");
+        const std::vector<std::string> area = menuModels.Words("models", "background\\text_area.mlf");
+        const std::vector<float> margin = k.Floats("plate", "margin");
+        if (area.size() < 4 || margin.size() != 2)
+            throw std::runtime_error("the caption's text area or the plate's margin is malformed");
+        const Box r{std::stof(area[0]) - margin[0], std::stof(area[1]) - margin[1], std::stof(area[2]) + margin[0],
+                    std::stof(area[3]) + margin[1]};
         const uint32_t frames = uint32_t(k.Int("plate", "frames"));
         const std::string texture = TEXTURES + "caption_plate.tga";
         Datagen::AddGameTexture(tree, encoder, texture,
@@ -257,6 +264,6 @@ DATAGEN_GENERATOR(menu_intro)
     art.Frame();
     art.StudioLogo();
     art.Title(codes);
-    art.CaptionPlate();
+    art.CaptionPlate(Datagen::Choices(context.sourcesDir + "/game_objects/menus.txt"));
     art.SmallLogo();
 }

@@ -18,7 +18,16 @@
 #include "game/logic/ProfileManager.h"
 #include "game/screens/GUIMenuWindowManager.h"
 #include "game/screens/MenuFixtures.h"
+#include "engine/core/Window.h"
+#include "engine/input/Controls.h"
+#include "platform/dinput/KeyCodes.h"
+#include "platform/files/KnownFolders.h"
+#include "platform/files/VirtualDrive.h"
 #include "tools/GUITextPrinter.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 using namespace KestrelEngine;
 using namespace MenuTest;
@@ -407,6 +416,69 @@ TEST_F(BackgroundTest, ARevealWithNothingNewlyReachedBurstsNothing)
     rig.Frames(40, 0.1f);
     EXPECT_FALSE(background->GetBurst()->emitting);
     EXPECT_EQ(background->GetBurst()->liveCount, 0);
+}
+
+// The small logo swaps to its highlight under the cursor, and a click opens
+// "website.url" beside the executable through the shell (a stand-in
+// xdg-open on the PATH records what it was handed) and minimises the game.
+TEST_F(BackgroundTest, TheLogoLinkHighlightsAndOpensTheWebsiteFile)
+{
+    Prepare();
+    RunOpening();
+    rig.Frames(60);  // the small logo has faded in
+    ASSERT_TRUE(background->IsSmallLogoShown());
+    GUIWindow* logo = background->GetSmallLogoWindow();
+    GUIWindow* lit = background->GetSmallLogoHighlightWindow();
+    ASSERT_TRUE(logo->IsVisible());
+    auto cursorAt = [&](float x, float y) {  // GUI units; the window is 640 x 480
+        rig.engine->GetControls()->SetCursorPosition(Vector2(x * 640.0f / 800.0f, 479.0f - y * 480.0f / 600.0f));
+    };
+
+    background->DisableLogoLink();  // a dialog is open
+    cursorAt(650, 60);
+    rig.Frames(2);
+    EXPECT_TRUE(logo->IsVisible());
+    EXPECT_FALSE(lit->IsVisible());
+    background->EnableLogoLink();
+    rig.Frame();
+    EXPECT_FALSE(logo->IsVisible()) << "swapped in the frame the cursor is on it";
+    EXPECT_TRUE(lit->IsVisible());
+    cursorAt(400, 300);
+    rig.Frame();
+    EXPECT_TRUE(logo->IsVisible());
+    EXPECT_FALSE(lit->IsVisible());
+
+    // The shell's opener is a stand-in on the PATH that notes what it got.
+    const std::string marker = rig.folder.Host("opened.txt");
+    rig.folder.WriteFile("bin/xdg-open", "#!/bin/sh\necho \"$@\" > '" + marker + "'\n");
+    std::filesystem::permissions(rig.folder.Host("bin/xdg-open"), std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", rig.folder.Host("bin").c_str(), 1);
+    auto click = [&] {
+        rig.input.mouse.SetButton(0, true);
+        rig.Frame();
+        rig.input.mouse.SetButton(0, false);
+        for (int i = 0; i < 50 && !std::filesystem::exists(marker); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        rig.Frame();
+    };
+    const std::string website = Platform::HostPathFor(Platform::GetExecutableFolder()) + "/website.url";
+    std::filesystem::remove(website);
+    cursorAt(650, 60);
+    rig.Frame();
+    ASSERT_TRUE(lit->IsVisible());
+    click();
+    EXPECT_FALSE(std::filesystem::exists(marker)) << "no file, no opening";
+    { std::ofstream(website) << "[InternetShortcut]\r\nURL=https://example.org/\r\n"; }
+    background->DisableLogoLink();
+    click();
+    EXPECT_FALSE(std::filesystem::exists(marker)) << "a disabled link does not react";
+    background->EnableLogoLink();
+    rig.Frame();
+    click();
+    setenv("PATH", path.c_str(), 1);
+    std::filesystem::remove(website);
+    EXPECT_NE(rig.folder.ReadFile("opened.txt").find("https://example.org/"), std::string::npos);
 }
 
 } // namespace
