@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/Config.h"
+#include "engine/core/StringUtils.h"
 #include "framework/sound/SoundPlayer.h"
 #include "tests/framework/GameBaseRig.h"
 
@@ -51,6 +52,11 @@ struct RenameCase {
     bool accepted;
     const char16_t* nameAfter;
 };
+
+void PrintTo(const RenameCase& c, std::ostream* out)
+{
+    *out << KestrelEngine::ToNarrow(c.to);
+}
 
 class GUIRenameTest : public GUIWindowBasesTest, public ::testing::WithParamInterface<RenameCase> {};
 

@@ -113,6 +113,11 @@ struct WonCase {
     bool finished;
 };
 
+void PrintTo(const WonCase& c, std::ostream* out)
+{
+    *out << c.played.stage << "-" << c.played.level;
+}
+
 class GameBaseLevelWonTest : public GameRig, public ::testing::WithParamInterface<WonCase> {};
 
 TEST_P(GameBaseLevelWonTest, MovesTheProfileOnAndBanksTheScore)
@@ -198,6 +203,11 @@ struct LostCase {
     std::int32_t levelScore;
     bool highScores;
 };
+
+void PrintTo(const LostCase& c, std::ostream* out)
+{
+    *out << c.profileScore << "+" << c.levelScore;
+}
 
 class GameBaseGameOverTest : public GameRig, public ::testing::WithParamInterface<LostCase> {};
 

@@ -129,6 +129,11 @@ struct PhraseCase {
     bool cheatMode;
 };
 
+void PrintTo(const PhraseCase& c, std::ostream* out)
+{
+    *out << '"' << c.typed << '"';
+}
+
 class GameBaseCheatPhraseTest : public GameBaseFrameTest, public ::testing::WithParamInterface<PhraseCase> {};
 
 TEST_P(GameBaseCheatPhraseTest, TypedCharactersBuildThePhrase)

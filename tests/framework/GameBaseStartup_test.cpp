@@ -149,6 +149,11 @@ struct VersionCase {
     int version;
 };
 
+void PrintTo(const VersionCase& c, std::ostream* out)
+{
+    *out << (c.registryText ? c.registryText : "none");
+}
+
 class GameBaseVersionTest : public ::testing::TestWithParam<VersionCase> {
 protected:
     void TearDown() override { Platform::SetRegistryFileForRoot(Platform::HKEY_LOCAL_MACHINE, ""); }
