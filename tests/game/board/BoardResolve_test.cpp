@@ -236,9 +236,10 @@ TEST_F(Resolve, ALongSeededGameKeepsEveryItemAndLeavesNoLine)
            "ooooooooo", "ooooxoooo"},
           4, 99);
     ASSERT_TRUE(Settle());
+    const int TURNS = 2000;
     uint32_t swaps = 0, destroyed = 0, refills = 0;
     SetRandomSeed(4242);
-    for (int turn = 0; turn < 2000; ++turn) {
+    for (int turn = 0; turn < TURNS; ++turn) {
         // Mostly a recorded move, sometimes any neighbour (often refused).
         Cell* first = nullptr;
         Cell* second = nullptr;

@@ -30,6 +30,7 @@
 #include "engine/scene/ModelFlags.h"
 #include "engine/scene/ModelManager.h"
 #include "engine/sound/Sound.h"
+#include "engine/sound/SoundManager.h"
 #include "framework/ScoreKeeper.h"
 #include "framework/sound/SoundPlayer.h"
 #include "game/board/Board.h"
@@ -83,7 +84,7 @@ protected:
         settings.installPath = dir.Win();
         settings.applicationName = "board";
         settings.packFolder = "Data";
-        settings.defaultVideoMode = "640x480x32";
+        settings.defaultVideoMode = "320x240x32";  // the fake clears in software: keep it small
         settings.defaultFullscreen = false;
         engine = std::make_unique<Engine>(settings);
         engine->GetGUIManager()->SetScreenSize(800.0f, 600.0f);
@@ -223,6 +224,11 @@ protected:
 
     // --- frames -------------------------------------------------------------
 
+    // The engine's end of frame without the drawing: the fake clears and
+    // draws in software, which would cost far more than the rules. Models
+    // advance their animations as the draw pass does, the cameras follow,
+    // the queued sounds
+    // start and the pressed keys clear.
     void Frame(double seconds = 0.1)
     {
         Platform::AdvanceManualClock(static_cast<uint64_t>(seconds * 1e9 + 0.5));
@@ -233,9 +239,29 @@ protected:
             items->Update();
         if (bonuses)
             bonuses->Update();
+        engine->GetCameraManager()->Update();
+        const ObjectManager<Model>& models = engine->GetModelManager()->GetModels();
+        for (std::size_t i = 0; i < models.GetSlotCount(); ++i)
+            if (Model* model = models.GetSlot(i))
+                model->Update(true);
+        if (engine->GetSoundManager())
+            engine->GetSoundManager()->Update(true);
+        engine->GetControls()->ClearPressedKeys();
+    }
+
+    // One whole engine frame, drawing included.
+    void DrawnFrame(double seconds = 0.1)
+    {
+        Platform::AdvanceManualClock(static_cast<uint64_t>(seconds * 1e9 + 0.5));
+        engine->BeginFrame();
+        if (board)
+            board->Update();
+        if (items)
+            items->Update();
+        if (bonuses)
+            bonuses->Update();
         engine->EndFrame(0);
-        // The fake records every device call; nobody here reads them.
-        platforms.fake.ClearLog();
+        platforms.fake.ClearLog();  // the fake records every device call; nobody here reads them
     }
 
     // Frames until nothing is pending, moving or appearing.

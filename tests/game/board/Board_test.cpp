@@ -29,6 +29,10 @@ TEST_F(BoardModel, BuildsFromTheBoardFileWithHolesLocksAndALineFreeFilling)
     }
     EXPECT_TRUE(board->GetItem(At(1, 2))->HasLockedLook());
     EXPECT_TRUE(ItemsConsistent());
+    // The whole engine frame draws the board's models.
+    DrawnFrame();
+    DrawnFrame();
+    EXPECT_GT(engine->GetModelManager()->GetDrawnModels(), board->GetCells().size());
     board->FindChains(3);
     EXPECT_EQ(board->GetChainCount(), 0u);
     // The shadows lie a quarter unit above the board's highest point.
