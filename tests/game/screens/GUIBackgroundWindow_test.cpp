@@ -479,6 +479,17 @@ TEST_F(BackgroundTest, TheLogoLinkHighlightsAndOpensTheWebsiteFile)
     setenv("PATH", path.c_str(), 1);
     std::filesystem::remove(website);
     EXPECT_NE(rig.folder.ReadFile("opened.txt").find("https://example.org/"), std::string::npos);
+
+    // Leaving for a level hides the link; coming back shows it at once.
+    cursorAt(400, 300);
+    background->HideLogoLink();
+    rig.Frames(60);
+    EXPECT_FALSE(logo->IsVisible());
+    EXPECT_FALSE(lit->IsVisible());
+    background->ShowLogoLink();
+    rig.Frame();
+    EXPECT_TRUE(logo->IsVisible());
+    EXPECT_FALSE(lit->IsVisible());
 }
 
 } // namespace
