@@ -281,6 +281,9 @@ TEST(MenuBackgroundDevice, TheOpeningAndADialogOverTheGeneratedData)
         const Vector2 buttonAt = dialog->button->GetMainWindow()->GetAbsolutePosition() +
                                  Vorlane::GUIControl::GetModelPosition(data->bigButtonTemplate.button);
         const Vector2 buttonSize = Vorlane::GUIControl::GetModelSize(data->bigButtonTemplate.button);
+        ASSERT_FALSE(background->GetTitleWindows().empty());
+        const Vector2 titleAt = Vorlane::GUIControl::GetModelPosition(background->GetTitleWindows()[0]->GetModel());
+        const Vector2 titleSize = Vorlane::GUIControl::GetModelSize(background->GetTitleWindows()[0]->GetModel());
         const Vector2 captionAt = Vorlane::GUIControl::GetModelPosition(data->backgroundTextAreaModel);
         const Vector2 captionSize = Vorlane::GUIControl::GetModelSize(data->backgroundTextAreaModel);
         dialog.reset();
@@ -297,7 +300,9 @@ TEST(MenuBackgroundDevice, TheOpeningAndADialogOverTheGeneratedData)
         EXPECT_GT(picture.Count(captionAt.x, captionAt.y, captionAt.x + captionSize.x, captionAt.y + captionSize.y, bright),
                   30)
             << "the typed title on the caption plate";
-        EXPECT_GT(picture.Count(250, 528, 550, 586, [](const Pixel& p) { return p.r > 200 && p.g > 180 && p.b < 180; }), 300)
+        EXPECT_GT(picture.Count(titleAt.x, titleAt.y, titleAt.x + titleSize.x, titleAt.y + titleSize.y,
+                                [](const Pixel& p) { return p.r > 200 && p.g > 180 && p.b < 180; }),
+                  300)
             << "the title's letters";
         // The dialog's frame differs from what lies around it, and the button from the frame.
         const Pixel inside = picture.AtGui(frameAt.x + 30, frameAt.y + frameSize.y * 0.5f);
