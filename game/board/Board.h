@@ -115,6 +115,9 @@ public:
     // Destruction of ready groups, bonus spawns, fall, refill and cascades.
     void Resolve();
     void FillBoard();
+    // Drops every pending group undestroyed (the level is over, or a test or
+    // benchmark resets the board); the marked items stay as they are.
+    void DiscardPendingGroups();
     void OrderItemTypes(const Cell* cell, std::vector<int32_t>& types, bool descending);
     // Rebuilds movePairs: the swaps that would complete a line.
     void FindMoves();

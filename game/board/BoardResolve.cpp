@@ -121,6 +121,13 @@ void Board::Resolve()
         FindMoves();
 }
 
+void Board::DiscardPendingGroups()
+{
+    for (DestructionGroup* group : pendingGroups)
+        delete group;
+    pendingGroups.clear();
+}
+
 void Board::Fall()
 {
     fallen.clear();
