@@ -255,6 +255,17 @@ TEST(MenuBackgroundDevice, TheOpeningAndADialogOverTheGeneratedData)
         for (int i = 0; i < 2000 && !background->IsReadyForLoading(); ++i)
             frame();
         ASSERT_TRUE(background->IsReadyForLoading());
+        // The opening as the player sees it while the data loads: "Loading..." on the plate.
+        Picture opening;
+        ASSERT_TRUE(engine.GetScreenCapture()->GrabWindow(opening.bitmap));
+        SavePng(opening, fs::path(Platform::HostPathFor(install)) / "menu_opening.png");
+        {
+            const Vector2 at(background->GetTextAreaWindow()->position), size(background->GetTextAreaWindow()->size);
+            EXPECT_GT(opening.Count(at.x, at.y, at.x + size.x, at.y + size.y,
+                                    [](const Pixel& p) { return p.r + p.g + p.b > 600; }),
+                      30)
+                << "the typed caption";
+        }
         data->Load();
         background->SetGameData(data.get());
         manager = std::make_unique<Vorlane::GUIMenuWindowManager>(background.get());
