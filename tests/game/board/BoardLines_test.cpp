@@ -228,6 +228,19 @@ TEST_F(Lines, ClickingSelectsAndSwapsAndAFutileSwapIsRefusedAndSwappedBack)
     EXPECT_EQ(a->GetState(), ItemState::Idle);
 }
 
+TEST_F(Lines, ASwapThatCompletesLinesInBothCellsMakesTwoGroupsTheSelectedCellsFirst)
+{
+    Build(FIVE);
+    Arrange({"30140", "43102", "01234", "32401", "42013"});
+    Click(At(1, 2));
+    Click(At(2, 2));
+    ASSERT_EQ(board->GetPendingGroups().size(), 2u);
+    EXPECT_EQ(Places(*board->GetPendingGroups()[0]), (std::set<std::pair<int, int>>{{1, 0}, {1, 1}, {1, 2}}));
+    EXPECT_EQ(Places(*board->GetPendingGroups()[1]), (std::set<std::pair<int, int>>{{2, 2}, {2, 3}, {2, 4}}));
+    EXPECT_TRUE(Settle());
+    EXPECT_TRUE(ItemsConsistent());
+}
+
 TEST_F(Lines, PressingElsewhereMovesOrClearsTheSelectionAndDraggingSwapsOnlyWithANeighbour)
 {
     Build(FIVE);

@@ -2,6 +2,7 @@
 #include "tests/game/board/BoardRig.h"
 
 #include "engine/scene/ModelFlags.h"
+#include "game/logic/LevelManager.h"
 
 namespace BoardTest {
 namespace {
@@ -51,6 +52,13 @@ TEST_F(Pieces, ThePoolPreallocatesHandsOutByTypeAndRecyclesReleasedItems)
     EXPECT_TRUE(a->IsAlive());
     EXPECT_EQ(std::count(items->GetFreeItems().begin(), items->GetFreeItems().end(), a), 1);
     items->ReleaseItem(nullptr);
+
+    // The level's item-type count, at least one.
+    Level level;
+    level.itemTypeCount = 4;
+    EXPECT_EQ(ItemManager(engine.get(), &level, data.get(), bonuses.get()).GetItemTypeCount(), 4);
+    level.itemTypeCount = 0;
+    EXPECT_EQ(ItemManager(engine.get(), &level, data.get(), bonuses.get()).GetItemTypeCount(), 1);
 
     // A shown item plays its destruction first, fading from frame 7 to 14.
     Item* b = Shown(1);
