@@ -44,11 +44,20 @@
 #include "game/logic/LevelManager.h"
 #include "game/logic/ProfileManager.h"
 #include "game/screens/GUIBackgroundWindow.h"
+#include "game/screens/GUIDeleteProfileWindow.h"
+#include "game/screens/GUIMainMenuWindow.h"
 #include "game/screens/GUIMenuWindowManager.h"
+#include "game/screens/GUINewProfileWindow.h"
+#include "game/screens/GUIProfileNameConflictWindow.h"
+#include "game/screens/GUIProfilesWindow.h"
+#include "game/screens/GUIRenameProfileWindow.h"
+#include "game/screens/GUIStartGameLogicWindow.h"
+#include "game/screens/GUIWelcomeWindow.h"
 
 namespace Vorlane {
 
 using namespace GameFramework;
+using KestrelEngine::GUIWindow;
 
 namespace {
 
@@ -142,33 +151,141 @@ ProfileManagerBase* Game::CreateProfileManager()
     return new ProfileManager(engine, soundPlayer, userFolder);
 }
 
+LevelManager* Game::Levels() const
+{
+    return static_cast<LevelManager*>(levelManager);
+}
+
+ProfileManager* Game::Profiles() const
+{
+    return static_cast<ProfileManager*>(profileManager);
+}
+
+GameData* Game::Data() const
+{
+    return static_cast<GameData*>(gameData);
+}
+
+const std::string& Game::LanguageCode() const
+{
+    return languageManager->GetCurrentLanguage()->code;
+}
+
 DataKeeper* Game::CreateGameData()
 {
-    return new GameData(engine, languageManager->GetCurrentLanguage()->code);
+    return new GameData(engine, LanguageCode());
 }
 
 DataKeeper* Game::CreateGameLogicData(GameFramework::Stage* stage, GameFramework::Level* level)
 {
     // The level manager makes the game's own records.
-    return new GameLogicData(engine, languageManager->GetCurrentLanguage()->code, static_cast<Stage*>(stage),
+    return new GameLogicData(engine, LanguageCode(), static_cast<Stage*>(stage),
                              static_cast<Level*>(level));
+}
+
+// The menu background comes right before the start-up loading screen, which
+// receives it.
+GUILoadingWindowBase* Game::CreateLoadingWindow()
+{
+    menuBackground = std::make_unique<GUIBackgroundWindow>(engine, soundPlayer, Levels(), Profiles(), LanguageCode());
+    return nullptr;
+}
+
+void Game::CreateWindows()
+{
+    if (menuBackground) menuWindowManager = std::make_unique<GUIMenuWindowManager>(menuBackground.get());
+    GameBase::CreateWindows();
+}
+
+// The background and the manager go before every screen that uses them.
+void Game::UpdateWindows()
+{
+    if (menuBackground) menuBackground->Update();
+    if (menuWindowManager) menuWindowManager->Update();
+    GameBase::UpdateWindows();
+}
+
+void Game::ProcessLogosWindow()
+{
+    const bool done = logosWindow && logosWindow->action == WindowAction::Done;
+    GameBase::ProcessLogosWindow();
+    if (!done) return;
+    if (menuBackground) menuBackground->Start();
+    soundPlayer->PlayMusic(MusicRequest{0, 0, true, 0.5f});
+}
+
+// The menu screens need the background's parent window and the manager.
+bool Game::HasMenu() const
+{
+    return menuBackground && menuWindowManager;
+}
+
+GUIWindow* Game::MenuParent() const
+{
+    return menuBackground->GetMenuParentWindow();
+}
+
+GUIWelcomeWindowBase* Game::CreateWelcomeWindow()
+{
+    if (!HasMenu()) return nullptr;
+    return new GUIWelcomeWindow(engine, soundPlayer, Profiles(), Data(), menuWindowManager.get(), MenuParent());
+}
+
+GUIMainMenuWindowBase* Game::CreateMainMenuWindow()
+{
+    if (!HasMenu()) return nullptr;
+    return new GUIMainMenuWindow(engine, soundPlayer, Data(), Profiles(), menuWindowManager.get(), MenuParent(),
+                                 menuBackground.get());
+}
+
+GUIProfilesWindowBase* Game::CreateProfilesWindow()
+{
+    if (!HasMenu()) return nullptr;
+    return new GUIProfilesWindow(engine, soundPlayer, Profiles(), Data(), menuWindowManager.get(), MenuParent(),
+                                 menuBackground.get());
+}
+
+GUINewProfileWindowBase* Game::CreateNewProfileWindow()
+{
+    if (!HasMenu()) return nullptr;
+    return new GUINewProfileWindow(engine, soundPlayer, Profiles(), Data(), menuWindowManager.get(), MenuParent(),
+                                   menuBackground.get());
+}
+
+GUIRenameProfileWindowBase* Game::CreateRenameProfileWindow()
+{
+    if (!HasMenu()) return nullptr;
+    return new GUIRenameProfileWindow(engine, soundPlayer, Profiles(), Data(), menuWindowManager.get(), MenuParent(),
+                                      menuBackground.get());
+}
+
+GUIDeleteProfileWindowBase* Game::CreateDeleteProfileWindow()
+{
+    if (!HasMenu()) return nullptr;
+    return new GUIDeleteProfileWindow(engine, soundPlayer, Profiles(), Data(), menuWindowManager.get(), MenuParent(),
+                                      menuBackground.get());
+}
+
+GUIProfileNameConflictWindowBase* Game::CreateProfileNameConflictWindow()
+{
+    if (!HasMenu()) return nullptr;
+    return new GUIProfileNameConflictWindow(engine, soundPlayer, Data(), menuWindowManager.get(), MenuParent(),
+                                            menuBackground.get());
+}
+
+GUIStartGameLogicWindowBase* Game::CreateStartGameLogicWindow()
+{
+    if (!HasMenu()) return nullptr;
+    return new GUIStartGameLogicWindow(engine, soundPlayer, Data(), menuWindowManager.get(), Levels(), Profiles(),
+                                       MenuParent(), menuBackground.get());
 }
 
 // The game's screens, its cursor and its level logic come with later parts of
 // the game; until then the framework runs without them.
 GUIGameCursorBase* Game::CreateGameCursor() { return nullptr; }
 GUILogosWindowBase* Game::CreateLogosWindow() { return nullptr; }
-GUILoadingWindowBase* Game::CreateLoadingWindow() { return nullptr; }
 GUILoadingWindowBase* Game::CreateGameLogicLoadingWindow() { return nullptr; }
-GUIWelcomeWindowBase* Game::CreateWelcomeWindow() { return nullptr; }
 GUIExitWindowBase* Game::CreateExitWindow() { return nullptr; }
-GUIMainMenuWindowBase* Game::CreateMainMenuWindow() { return nullptr; }
-GUIProfilesWindowBase* Game::CreateProfilesWindow() { return nullptr; }
-GUINewProfileWindowBase* Game::CreateNewProfileWindow() { return nullptr; }
-GUIRenameProfileWindowBase* Game::CreateRenameProfileWindow() { return nullptr; }
-GUIDeleteProfileWindowBase* Game::CreateDeleteProfileWindow() { return nullptr; }
-GUIProfileNameConflictWindowBase* Game::CreateProfileNameConflictWindow() { return nullptr; }
-GUIStartGameLogicWindowBase* Game::CreateStartGameLogicWindow() { return nullptr; }
 GUIContinueGameLogicWindowBase* Game::CreateContinueGameLogicWindow() { return nullptr; }
 GUIHighScoresWindowBase* Game::CreateHighScoresWindow() { return nullptr; }
 GUIOptionsWindowBase* Game::CreateOptionsWindow() { return nullptr; }

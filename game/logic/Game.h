@@ -9,10 +9,17 @@
 
 #include "framework/GameBase.h"
 
+namespace KestrelEngine {
+class GUIWindow;
+}
+
 namespace Vorlane {
 
+class GameData;
 class GUIBackgroundWindow;
 class GUIMenuWindowManager;
+class LevelManager;
+class ProfileManager;
 
 class Game : public GameFramework::GameBase {
 public:
@@ -39,6 +46,9 @@ protected:
     float GetDefaultMusicVolume() override { return DEFAULT_MUSIC_VOLUME; }
     float GetDefaultSoundVolume() override { return DEFAULT_SOUND_VOLUME; }
     void ResetRenderDevice() override;
+    void CreateWindows() override;
+    void UpdateWindows() override;
+    void ProcessLogosWindow() override;
 
     GameFramework::LevelManagerBase* CreateLevelManager() override;
     GameFramework::ProfileManagerBase* CreateProfileManager() override;
@@ -74,6 +84,14 @@ protected:
                                                    GameFramework::Level* level) override;
     GameFramework::GameLogicBase* CreateGameLogic(GameFramework::Stage* stage, GameFramework::Level* level,
                                                   std::int32_t lives) override;
+
+    // The game's own kinds of the managers and the data the factories hand on.
+    LevelManager* Levels() const;
+    ProfileManager* Profiles() const;
+    GameData* Data() const;
+    const std::string& LanguageCode() const;
+    bool HasMenu() const;
+    KestrelEngine::GUIWindow* MenuParent() const;
 
     // Storage of "g_camera_type" and "g_camera_value"; registration writes
     // their defaults before anything reads them.
