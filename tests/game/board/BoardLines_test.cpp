@@ -281,6 +281,20 @@ TEST_F(Lines, PressingElsewhereMovesOrClearsTheSelectionAndDraggingSwapsOnlyWith
     EXPECT_TRUE(Settle());
 }
 
+TEST_F(Lines, NeighboursOfOneTypeAreNeverSwappedThePressMovesTheSelection)
+{
+    Build(FIVE);
+    Arrange(LINE);  // (1, 2) and (2, 2) are both of type 1
+    Item* a = board->GetItem(At(1, 2));
+    Click(At(1, 2));
+    Played();
+    Click(At(2, 2));
+    EXPECT_EQ(board->GetSelectedCell(), At(2, 2));
+    EXPECT_EQ(Played(), std::set<int32_t>{BoardSound::SELECT});
+    EXPECT_EQ(board->GetItem(At(1, 2)), a);
+    EXPECT_TRUE(board->GetPendingGroups().empty());
+}
+
 TEST_F(Lines, ALockedCellIsNeverSelectedOrSwappedButItsItemJoinsALine)
 {
     Build({"ooooo", "ooooo", "ooxoo", "ooooo", "ooooo"});
