@@ -1,0 +1,34 @@
+#include "game/screens/GUIGameLoadingWindow.h"
+
+#include "engine/core/Engine.h"
+#include "game/logic/GameData.h"
+#include "game/screens/GUIBackgroundWindow.h"
+#include "game/screens/GUIGameCursor.h"
+
+using namespace KestrelEngine;
+
+namespace Vorlane {
+
+GUIGameLoadingWindow::GUIGameLoadingWindow(Engine* engine, GUIGameCursor* cursor, GUIBackgroundWindow* background)
+    : GUILoadingWindowBase(engine), guiManager(engine->GetGUIManager()), cursor(cursor), background(background)
+{
+}
+
+GUIGameLoadingWindow::~GUIGameLoadingWindow() = default;
+
+void GUIGameLoadingWindow::Update()
+{
+    GUILoadingWindowBase::Update();
+    // The background's opening decides the moment; it runs before this screen
+    // in every frame, so the load starts in the frame it reaches its step.
+    if (!dataKeeper || !background || !background->IsReadyForLoading())
+        return;
+    RunLoading();
+    auto* gameData = dynamic_cast<GameData*>(dataKeeper);
+    if (cursor)
+        cursor->AttachParticles(gameData);
+    background->SetGameData(gameData);
+    action = GameFramework::WindowAction::Done;
+}
+
+} // namespace Vorlane
