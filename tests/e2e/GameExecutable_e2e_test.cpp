@@ -55,9 +55,11 @@ TEST(GameExecutable, StartsRunsAndEndsCleanlyOnACloseRequest)
     ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, env.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
 
-    // Long enough for the start-up and a few hundred frames.
-    const std::string log = user.Host("Brightmoth Games/Vorlane Ridav/Vorlane Ridav.html");
-    for (int i = 0; i < 300 && !std::filesystem::exists(log); ++i) usleep(100000);
+    // The close request is sent once the window exists (the level lists are
+    // read after it), then the game gets a few seconds of frames.
+    const std::string logName = "Brightmoth Games/Vorlane Ridav/Vorlane Ridav.html";
+    for (int i = 0; i < 600 && user.ReadFile(logName).find("Level Manager: Found") == std::string::npos; ++i)
+        usleep(100000);
     sleep(3);
     kill(pid, SIGTERM);
 
@@ -66,7 +68,7 @@ TEST(GameExecutable, StartsRunsAndEndsCleanlyOnACloseRequest)
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 1);
 
-    const std::string text = user.ReadFile("Brightmoth Games/Vorlane Ridav/Vorlane Ridav.html");
+    const std::string text = user.ReadFile(logName);
     EXPECT_NE(text.find("Level Manager: Found"), std::string::npos);
     EXPECT_NE(text.find("Log end"), std::string::npos);
     EXPECT_EQ(text.find("Error:"), std::string::npos) << text;
