@@ -106,6 +106,18 @@ TEST_F(Lines, AnLCornerDestroysFiveAndAnArmEndThree)
     EXPECT_EQ(Places(*board->GetPendingGroups()[2]), (std::set<std::pair<int, int>>{{0, 0}, {0, 1}, {0, 2}}));
 }
 
+TEST_F(Lines, TheOnlyMoveIsRecordedOnceFromTheCellItCompletes)
+{
+    Build({"oooo"});
+    Arrange({"1101"});
+    board->FindMoves();
+    ASSERT_EQ(board->GetMoveCount(), 1u);
+    EXPECT_EQ(board->GetMoveFirstCell(0), At(2, 0));
+    EXPECT_EQ(board->GetMoveSecondCell(0), At(3, 0));
+    EXPECT_EQ(board->GetMoveFirstCell(1), nullptr);
+    EXPECT_EQ(Types(), std::vector<std::string>{"1101"});  // the trial swaps are undone
+}
+
 TEST_F(Lines, BonusesWidenTheGroup)
 {
     struct Case {
