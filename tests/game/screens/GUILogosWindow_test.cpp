@@ -98,7 +98,7 @@ TEST_P(LogosTiming, ReportsDoneOnceAfterItsPictures)
     EXPECT_FALSE(logos->GetBlackWindow()->IsVisible());
     rig.Frames(20, t.frameTime);
     EXPECT_EQ(doneCount, 1);
-    EXPECT_TRUE(rig.Warnings().empty()) << rig.Warnings().front();
+    for (const std::string& w : rig.Warnings()) ADD_FAILURE() << w;
 }
 
 INSTANTIATE_TEST_SUITE_P(
