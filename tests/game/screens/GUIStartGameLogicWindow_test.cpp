@@ -168,6 +168,35 @@ TEST_F(MapTest, ReadingNumbersNodesAndRefusesBadFilesByName)
     }
 }
 
+TEST_F(MapTest, TheWritersCampaignReadsBackOneNodePerLevel)
+{
+    Prepare();
+    const std::vector<uint32_t> levels = {4, 1, 3};
+    const std::vector<int32_t> kinds = Forge::CampaignNodeKinds(levels);
+    EXPECT_EQ(kinds, (std::vector<int32_t>{START, PATH, PATH, PATH, CHECK, CHECK, PATH, FINISH}));
+    EXPECT_EQ(Forge::CampaignNodeKinds({1}), (std::vector<int32_t>{START}));
+    std::vector<Forge::MapNodeSpec> written;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        Forge::MapNodeSpec node;
+        node.kind = kinds[i];
+        for (int k = 0; k < 16; ++k)
+            node.placement[k] = float(i) * 16.0f + float(k) * 0.25f - 3.0f;
+        written.push_back(node);
+    }
+    screens.rig.Write("ui\\menus\\map\\trip.gmf", Forge::BuildMapFile(written));
+    const std::vector<MapNode> read =
+        GUIStartGameLogicWindow::ReadMap(screens.rig.engine->GetFileManager(), "data\\ui\\menus\\map\\trip.gmf");
+    ASSERT_EQ(read.size(), written.size());
+    size_t i = 0;
+    for (uint32_t stage = 0; stage < levels.size(); ++stage)
+        for (uint32_t level = 0; level < levels[stage]; ++level, ++i) {
+            EXPECT_EQ(read[i].kind, written[i].kind);
+            EXPECT_TRUE(read[i].placement == written[i].placement) << i;
+            EXPECT_EQ(read[i].stage, stage);
+            EXPECT_EQ(read[i].level, level);
+        }
+}
+
 TEST_F(MapTest, ABadMapFileIsFatalWithItsName)
 {
     screens.WriteLevels({1});
