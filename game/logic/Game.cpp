@@ -45,6 +45,11 @@
 #include "game/logic/ProfileManager.h"
 #include "game/screens/GUIBackgroundWindow.h"
 #include "game/screens/GUIDeleteProfileWindow.h"
+#include "game/screens/GUIGameCursor.h"
+#include "game/screens/GUIGameLoadingWindow.h"
+#include "game/screens/GUIGameLogicLoadingWindow.h"
+#include "game/screens/GUIGameLogicWindow.h"
+#include "game/screens/GUILogosWindow.h"
 #include "game/screens/GUIMainMenuWindow.h"
 #include "game/screens/GUIMenuWindowManager.h"
 #include "game/screens/GUINewProfileWindow.h"
@@ -188,7 +193,30 @@ DataKeeper* Game::CreateGameLogicData(GameFramework::Stage* stage, GameFramework
 GUILoadingWindowBase* Game::CreateLoadingWindow()
 {
     menuBackground = std::make_unique<GUIBackgroundWindow>(engine, soundPlayer, Levels(), Profiles(), LanguageCode());
-    return nullptr;
+    // The cursor is made before this, so the loading screen gets it.
+    return new GUIGameLoadingWindow(engine, static_cast<GUIGameCursor*>(cursor), menuBackground.get());
+}
+
+GUIGameCursorBase* Game::CreateGameCursor()
+{
+    return new GUIGameCursor(engine);
+}
+
+GUILogosWindowBase* Game::CreateLogosWindow()
+{
+    return new GUILogosWindow(engine);
+}
+
+GUILoadingWindowBase* Game::CreateGameLogicLoadingWindow()
+{
+    if (!menuWindowManager) return nullptr;
+    return new GUIGameLogicLoadingWindow(engine, menuWindowManager.get());
+}
+
+GUIGameLogicWindowBase* Game::CreateGameLogicWindow()
+{
+    if (!menuWindowManager) return nullptr;
+    return new GUIGameLogicWindow(engine, Profiles(), Data(), menuWindowManager.get());
 }
 
 void Game::CreateWindows()
@@ -282,15 +310,11 @@ GUIStartGameLogicWindowBase* Game::CreateStartGameLogicWindow()
 
 // The game's screens, its cursor and its level logic come with later parts of
 // the game; until then the framework runs without them.
-GUIGameCursorBase* Game::CreateGameCursor() { return nullptr; }
-GUILogosWindowBase* Game::CreateLogosWindow() { return nullptr; }
-GUILoadingWindowBase* Game::CreateGameLogicLoadingWindow() { return nullptr; }
 GUIExitWindowBase* Game::CreateExitWindow() { return nullptr; }
 GUIContinueGameLogicWindowBase* Game::CreateContinueGameLogicWindow() { return nullptr; }
 GUIHighScoresWindowBase* Game::CreateHighScoresWindow() { return nullptr; }
 GUIOptionsWindowBase* Game::CreateOptionsWindow() { return nullptr; }
 GUIHelpWindowBase* Game::CreateHelpWindow() { return nullptr; }
-GUIGameLogicWindowBase* Game::CreateGameLogicWindow() { return nullptr; }
 GUIGameLogicPauseWindowBase* Game::CreateGameLogicPauseWindow() { return nullptr; }
 GUIGameLogicMenuWindowBase* Game::CreateGameLogicMenuWindow() { return nullptr; }
 GUIGameLogicMenuExitWindowBase* Game::CreateGameLogicMenuExitWindow() { return nullptr; }

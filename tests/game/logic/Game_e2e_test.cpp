@@ -1,7 +1,8 @@
 // The game object over the generated sample data, headless: the settings and
 // console variables it adds, every text group of every language, the sound
-// table with its voices and files, the cheat help, and three hundred frames
-// that end on "exit" with a log free of errors and warnings.
+// table with its voices and files, the cheat help, and the walk from the
+// logos through the start-up loading to the menus, ending on "exit" with a
+// log free of errors and warnings.
 #include "game/logic/Game.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,8 @@ struct ProbedGame : Vorlane::Game {
     KestrelEngine::GUITextManager* Texts() const { return guiTextManager; }
     KestrelEngine::GUISoundManager* GuiSounds() const { return guiSoundManager; }
     KestrelEngine::Window* GameWindow() const { return window; }
+    // The start-up loading has ended once the menu screens exist.
+    bool MenusBuilt() const { return welcomeWindow != nullptr && mainMenuWindow != nullptr; }
 };
 
 class GameEndToEnd : public ::testing::Test {
@@ -95,10 +98,13 @@ protected:
     std::unique_ptr<ProbedGame> game;
 };
 
-TEST_F(GameEndToEnd, RunsThreeHundredFramesAndEndsOnExitWithACleanLog)
+TEST_F(GameEndToEnd, WalksFromTheLogosToTheMenusAndEndsOnExitWithACleanLog)
 {
     Start();
-    for (int i = 0; i < 300 && !game->IsQuitRequested(); ++i) Frame();
+    int frames = 0;
+    for (; frames < 3000 && !game->MenusBuilt(); ++frames) Frame();
+    EXPECT_TRUE(game->MenusBuilt()) << "the start-up loading never ended";
+    for (int i = 0; i < 300; ++i) Frame();
     EXPECT_FALSE(game->IsQuitRequested());
     game->GetEngine()->Quit();
     EXPECT_TRUE(game->IsQuitRequested());
