@@ -1,0 +1,228 @@
+#include "game/logic/CameraControl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "engine/core/Config.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Error.h"
+#include "engine/core/FileManager.h"
+#include "engine/core/FileTextual.h"
+#include "engine/core/MessageManager.h"
+#include "engine/core/Random.h"
+#include "engine/core/StringUtils.h"
+#include "engine/core/TimerManager.h"
+#include "engine/input/Controls.h"
+#include "engine/render/Camera.h"
+#include "game/board/Board.h"
+#include "game/logic/LevelManager.h"
+#include "tools/GameCamera.h"
+
+namespace Vorlane {
+
+using namespace KestrelEngine;
+
+namespace {
+constexpr float HALF_PI = 1.5707964f;
+} // namespace
+
+std::string CameraControl::CameraFilePath(const Level* level)
+{
+    return "data\\boards\\" + (level ? level->cameraFileName : std::string()) + ".ini";
+}
+
+CameraFileValues CameraControl::ReadCameraFile(Engine* engine, const std::string& path)
+{
+    CameraFileValues values;
+    try {
+        std::unique_ptr<FileTextual> file(engine->GetFileManager()->OpenTextual(path, false));
+        values.h0 = file->ReadFloat();
+        values.s0 = file->ReadFloat();
+        values.h1 = file->ReadFloat();
+        values.s1 = file->ReadFloat();
+        values.r1 = file->ReadFloat();
+    } catch (const FileError& error) {
+        // Without its camera the level cannot be shown; the message names the file.
+        engine->GetMessageManager()->LogFatal("CameraControl::ReadCameraFile: cannot read \"" + path + "\": " +
+                                              error.GetText());
+    }
+    return values;
+}
+
+CameraControl::CameraControl(Engine* engine_, const Level* level, const Board* board_)
+    : CameraControl(engine_, level, board_, ReadCameraFile(engine_, CameraFilePath(level)))
+{
+}
+
+CameraControl::CameraControl(Engine* engine_, const Level* level, const Board* board_,
+                             const CameraFileValues& values_)
+    : engine(engine_),
+      log(engine_->GetMessageManager()),
+      timers(engine_->GetTimerManager()),
+      config(engine_->GetConfig()),
+      controls(engine_->GetControls()),
+      cameraFileName(CameraFilePath(level)),
+      board(board_),
+      values(values_)
+{
+    Init();
+}
+
+CameraControl::~CameraControl() = default;
+
+void CameraControl::Init()
+{
+    gameCamera = std::make_unique<GameTools::GameCamera>(engine);
+    gameCamera->SetNearPlane(NEAR_PLANE);
+    gameCamera->SetFarPlane(FAR_PLANE);
+
+    const int32_t type = StringToInt(config->GetValue("g_camera_type"), 10);
+    if (type == 0) {
+        cameraType = 0;
+        viewValue = 0.0f;
+    } else if (type == 1) {
+        cameraType = 1;
+        viewValue = 1.0f;
+    } else {
+        cameraType = 2;
+        viewValue = StringToFloat(config->GetValue("g_camera_value"));
+    }
+    targetViewValue = viewValue;
+    shapedViewValue = viewValue;
+    orbitAngle = 0.0f;
+    startAngle = static_cast<float>(RandomInt(0, 3)) * HALF_PI;
+    levelStartMove = levelEndMove = false;
+    moveProgress = 0.0f;
+}
+
+void CameraControl::SetCameraType(int32_t type)
+{
+    cameraType = type;
+    config->Set("g_camera_type", type == 0 ? "0" : "1");
+}
+
+void CameraControl::StartLevelStartMove()
+{
+    levelStartMove = true;
+    moveProgress = 0.0f;
+}
+
+void CameraControl::StartLevelEndMove()
+{
+    levelEndMove = true;
+    moveProgress = 0.0f;
+}
+
+void CameraControl::Update()
+{
+    const float dt = timers->GetFrameTime();
+
+    // 1. Moves.
+    if (levelStartMove || levelEndMove) {
+        moveProgress += MOVE_SPEED * dt;
+        if (moveProgress > 1.0f) {
+            if (levelStartMove)
+                levelStartMove = false;
+            else
+                moveProgress = 1.0f;  // the end pose is held
+        }
+    }
+
+    // 2. Type drift.
+    if (cameraType == 0) {
+        viewValue -= TYPE_SPEED * dt;
+        targetViewValue = viewValue;
+    } else if (cameraType == 1) {
+        viewValue += TYPE_SPEED * dt;
+        targetViewValue = viewValue;
+    }
+
+    // 3. Mouse wheel: one step per frame, whatever the amount.
+    const int wheel = controls->GetMouseWheel();
+    if (wheel != 0) {
+        cameraType = 2;
+        config->Set("g_camera_type", "2");
+        targetViewValue += wheel > 0 ? -WHEEL_STEP : WHEEL_STEP;
+    }
+
+    // 4.
+    targetViewValue = std::clamp(targetViewValue, 0.0f, 1.0f);
+
+    // 5. The free view follows its target without passing it.
+    if (cameraType == 2 && viewValue != targetViewValue) {
+        const float step = FREE_SPEED * dt;
+        if (viewValue < targetViewValue)
+            viewValue = std::min(viewValue + step, targetViewValue);
+        else
+            viewValue = std::max(viewValue - step, targetViewValue);
+        valueText = FloatToString(viewValue, 6);
+        config->Set("g_camera_value", valueText);
+    }
+
+    // 6.
+    viewValue = std::clamp(viewValue, 0.0f, 1.0f);
+    const float remembered = viewValue;
+
+    // 7. Move shaping; the start move wins when both are on.
+    const float p = moveProgress;
+    float t = viewValue;
+    float angleOffset = 0.0f, heightOffset = 0.0f, distanceOffset = 0.0f;
+    if (levelStartMove) {
+        t = 0.5f * (1.0f - p) + viewValue * p;
+        angleOffset = (1.0f - p) * HALF_PI;
+        heightOffset = MOVE_HEIGHT * (1.0f - p);
+        distanceOffset = MOVE_DISTANCE * values.r1 * (1.0f - p);
+    } else if (levelEndMove) {
+        t = viewValue * (1.0f - p) + 0.5f * p;
+        angleOffset = -p * HALF_PI;
+        heightOffset = MOVE_HEIGHT * p;
+        distanceOffset = MOVE_DISTANCE * values.r1 * p;
+    }
+    shapedViewValue = t;
+
+    // 8. Right-button orbit.
+    if (controls->IsKeyDown("MOUSE2"))
+        orbitAngle += ORBIT_PER_PIXEL * controls->GetMouseDelta().x;
+
+    // 9. Eye.
+    const Vector3 pivot = board ? board->GetBoardBox().centre : Vector3();
+    const float r = (values.r1 + distanceOffset) * t;
+    const float h = (1.0f - t) * values.h0 + t * values.h1 + heightOffset;
+    const Vector3 eye = pivot + Vector3(r, 0.0f, h);
+
+    // 10. Orientation. The pitch is the cosine-like ratio itself, in radians.
+    Vector3 d(-r, 0.0f, -h);
+    const float dLength = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (dLength > 0.0f)
+        d = d * (1.0f / dLength);
+    Vector3 f(d.x, d.y, 0.0f);
+    const float fLength = std::sqrt(f.x * f.x + f.y * f.y);
+    if (fLength > 0.0f)
+        f = f * (1.0f / fLength);
+    const float pitch = d.x * f.x + d.y * f.y + d.z * f.z;
+    Quaternion orientation;
+    orientation.RotateX(pitch);
+    orientation.RotateZ(HALF_PI);
+    orientation.Normalise();
+
+    // 11.
+    gameCamera->targetOrientation = orientation;
+    gameCamera->targetPosition = eye;
+    gameCamera->SnapToTarget();
+    gameCamera->Update();
+
+    // 12. The world turns about the pivot and shifts along x.
+    const float s = (1.0f - t) * values.s0 + t * values.s1;
+    worldAngle = orbitAngle + startAngle + demonstrationAngle + angleOffset;
+    const Matrix4 transform = Matrix4::MakeTranslation(Vector3(s, 0.0f, 0.0f)) *
+                              Matrix4::MakeRotationZ(-worldAngle) *
+                              Matrix4::MakeTranslation(Vector3(-pivot.x, -pivot.y, -pivot.z));
+    gameCamera->GetCamera()->SetTransform(transform);
+
+    // 13. A move's shaping never accumulates.
+    if (levelStartMove || levelEndMove)
+        viewValue = remembered;
+}
+
+} // namespace Vorlane
