@@ -42,10 +42,10 @@ std::vector<Forge::MapNodeSpec> Campaign()
 
 class MapTest : public ::testing::Test {
 protected:
-    void Prepare(const std::vector<uint32_t>& levels = {4, 3})
+    void Prepare(const std::vector<uint32_t>& levels = {4, 3}, const std::vector<Forge::MapNodeSpec>& nodes = Campaign())
     {
         screens.WriteLevels(levels);
-        screens.WriteMap(Campaign());
+        screens.WriteMap(nodes);
         screens.WriteNodeModels();
         screens.Start();
         for (const char* key : {"BACK", "START_GAME_START", "START_GAME_CONTINUE"})
@@ -284,6 +284,21 @@ TEST_F(MapTest, HoverLightsOnlyReachedNodesWhileTheMapIsFullyShown)
     screens.CursorAt(s.x, s.y);
     EXPECT_FALSE(N(0)->IsHovered()) << "the selected node shows its own frame";
     EXPECT_FALSE(N(1)->IsHovered());
+}
+
+TEST_F(MapTest, OfOverlappingNodesOnlyTheFirstLightsUp)
+{
+    Prepare({3}, {Node(START, 100, 300), Node(PATH, 108, 300), Node(FINISH, 400, 300)});
+    Reach({0, 2}, {0, 2});
+    Open();
+    screens.CursorAt(104, 300);
+    ASSERT_TRUE(N(1)->GetHitButton()->IsHovered());
+    EXPECT_TRUE(N(0)->IsHovered());
+    EXPECT_FALSE(N(1)->IsHovered());
+    screens.ClickAt(104, 300);
+    EXPECT_EQ(profile->GetCurrentPosition(), LevelPosition(0, 0)) << "the earlier node takes a click on both";
+    screens.ClickAt(114, 300);
+    EXPECT_EQ(profile->GetCurrentPosition(), LevelPosition(0, 1));
 }
 
 TEST_F(MapTest, ModesThatPlayAtOnceAndTheStageCompleteLock)
