@@ -120,6 +120,8 @@ public:
     const std::u16string& GetSlot(int slot) const { return slots[slot]; }
     bool IsSayPending() const { return sayPending; }
     const std::string& GetPendingKey() const { return sayKey; }
+    float GetPendingDelay() const { return sayDelay; }
+    float GetPendingDuration() const { return sayDuration; }
     float GetShownTime() const { return shownTime; }
 
 private:
