@@ -129,12 +129,13 @@ void CameraControl::Update()
         }
     }
 
-    // 2. Type drift.
+    // 2. Type drift, stopping at the view's end: a target that followed the
+    // overshoot would swallow the first wheel step after the drift.
     if (cameraType == 0) {
-        viewValue -= TYPE_SPEED * dt;
+        viewValue = std::max(viewValue - TYPE_SPEED * dt, 0.0f);
         targetViewValue = viewValue;
     } else if (cameraType == 1) {
-        viewValue += TYPE_SPEED * dt;
+        viewValue = std::min(viewValue + TYPE_SPEED * dt, 1.0f);
         targetViewValue = viewValue;
     }
 
