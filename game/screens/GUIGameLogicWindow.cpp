@@ -25,20 +25,15 @@
 #include "framework/GameLogicBase.h"
 #include "framework/Level.h"
 #include "game/board/Board.h"
+#include "game/logic/CameraControl.h"
 #include "game/logic/GameData.h"
+#include "game/logic/GameLogic.h"
 #include "game/logic/ProfileManager.h"
+#include "game/screens/GUICollectionOfManaEffect.h"
 #include "game/screens/GUIControl.h"
 #include "game/screens/GUIGameLogicProgress.h"
 #include "game/screens/GUIMenuWindowManager.h"
 
-// The soul-collection effect comes with the floating texts; until it exists
-// the display starts no flying souls (the bar still follows the souls).
-#if __has_include("game/screens/GUICollectionOfManaEffect.h")
-#include "game/screens/GUICollectionOfManaEffect.h"
-#define VORLANE_SOUL_EFFECTS 1
-#else
-#define VORLANE_SOUL_EFFECTS 0
-#endif
 
 using namespace KestrelEngine;
 using GameFramework::GameLogicBase;
@@ -185,10 +180,8 @@ GUIGameLogicWindow::~GUIGameLogicWindow()
         delete control;
     delete manaBar;
     delete energyBar;
-#if VORLANE_SOUL_EFFECTS
     for (GUICollectionOfManaEffect* effect : soulEffects)
         delete effect;
-#endif
     soulEffects.clear();
     guiManager->DestroyGUIWindow(levelTitleWindow);
     guiManager->DestroyGUIWindow(scoreTitleWindow);
@@ -215,10 +208,19 @@ GUIWindow* GUIGameLogicWindow::MakeAreaWindow(Model* area)
 
 void GUIGameLogicWindow::Show(GameLogicBase* logic)
 {
+    auto* level = dynamic_cast<GameLogic*>(logic);
+    ShowLevel(logic, level ? level->GetBoard() : nullptr, level ? level->GetCameraControl() : nullptr,
+              level && level->relaxMode);
+}
+
+void GUIGameLogicWindow::ShowLevel(GameLogicBase* logic, Board* levelBoard, CameraControl* levelCamera,
+                                   bool relaxMode)
+{
     GUIGameLogicWindowBase::Show(logic);
     SetShown(rootWindow, true);
-    levelView = dynamic_cast<GameLogicView*>(logic);
-    board = levelView ? levelView->GetBoard() : nullptr;
+    board = levelBoard;
+    cameraControl = levelCamera;
+    relax = relaxMode;
     shown = true;
 
     for (GUIControl* control : fadedControls)
@@ -228,7 +230,6 @@ void GUIGameLogicWindow::Show(GameLogicBase* logic)
     modeControl->PlayAppear();
     if (currentModeCheckBox)
         currentModeCheckBox->checked = fullscreen ? 0 : 1;
-    const bool relax = levelView && levelView->IsRelaxMode();
     if (!relax)
         energyBar->GetFrameControl()->PlayAppear();
 
@@ -257,7 +258,7 @@ void GUIGameLogicWindow::Hide()
 {
     GUIGameLogicWindowBase::Hide();
     shown = false;
-    levelView = nullptr;
+    cameraControl = nullptr;
     board = nullptr;
 }
 
@@ -278,7 +279,7 @@ GUIControl* GUIGameLogicWindow::CurrentModeControl() const
     return currentModeCheckBox == fullscreenCheckBox ? fullscreenControl : windowedControl;
 }
 
-bool GUIGameLogicWindow::HasEnergyBar() const { return gameLogic && !(levelView && levelView->IsRelaxMode()); }
+bool GUIGameLogicWindow::HasEnergyBar() const { return gameLogic && !relax; }
 
 bool GUIGameLogicWindow::AnyControlAnimating() const
 {
@@ -318,10 +319,10 @@ float GUIGameLogicWindow::EnergyFraction() const
 
 bool GUIGameLogicWindow::IsTopView() const
 {
-    if (!levelView)
+    if (!cameraControl)
         return false;
-    const int32_t type = levelView->GetCameraType();
-    return type == 0 || (type == 2 && std::fabs(levelView->GetCameraViewValue()) <= MATH_TOLERANCE);
+    const int32_t type = cameraControl->GetCameraType();
+    return type == 0 || (type == 2 && std::fabs(cameraControl->GetViewValue()) <= MATH_TOLERANCE);
 }
 
 float GUIGameLogicWindow::ManaTarget(float dt)
@@ -421,8 +422,8 @@ void GUIGameLogicWindow::Update()
     }
 
     const bool topView = IsTopView();
-    if (Clicked(viewButton) && levelView)
-        levelView->SetCameraType(topView ? 1 : 0);
+    if (Clicked(viewButton) && cameraControl)
+        cameraControl->SetCameraType(topView ? 1 : 0);
     if (Clicked(minimizeButton))
         MinimizeWindow();
     if (currentModeCheckBox && currentModeCheckBox->clicked) {
@@ -436,10 +437,8 @@ void GUIGameLogicWindow::Update()
     UpdateStatistics();
     if (active)
         StartSoulEffects();
-#if VORLANE_SOUL_EFFECTS
     for (GUICollectionOfManaEffect* effect : soulEffects)
         effect->Update();
-#endif
 
     if (active) {
         if (Clicked(closeButton))
@@ -503,7 +502,6 @@ void GUIGameLogicWindow::UpdateStatistics()
 
 void GUIGameLogicWindow::StartSoulEffects()
 {
-#if VORLANE_SOUL_EFFECTS
     if (!board)
         return;
     for (const Vector2& point : board->destroyedScreenPositions) {
@@ -519,7 +517,6 @@ void GUIGameLogicWindow::StartSoulEffects()
         }
         effect->Start(point);
     }
-#endif
 }
 
 } // namespace Vorlane

@@ -32,27 +32,13 @@ class TimerManager;
 namespace Vorlane {
 
 class Board;
+class CameraControl;
 class GameData;
 class GUICollectionOfManaEffect;
 class GUIControl;
 class GUIGameLogicProgress;
 class GUIMenuWindowManager;
 class ProfileManager;
-
-// What the display reads of the running level beyond the framework's logic:
-// the board's counters, the board camera's view and the relax flag. The
-// game's level logic implements it beside GameLogicBase; a logic without it
-// still shows its level number and score, with empty bars.
-class GameLogicView {
-public:
-    virtual ~GameLogicView() = default;
-    virtual Board* GetBoard() const = 0;
-    virtual bool IsRelaxMode() const = 0;
-    // 0 top view, 1 three-dimensional, 2 a free view value.
-    virtual int32_t GetCameraType() const = 0;
-    virtual float GetCameraViewValue() const = 0;
-    virtual void SetCameraType(int32_t type) = 0;
-};
 
 class GUIGameLogicWindow : public GameFramework::GUIGameLogicWindowBase {
 public:
@@ -73,7 +59,12 @@ public:
     ~GUIGameLogicWindow() override;
 
     void Update() override;
+    // Takes the board, the board camera and the relax flag from the game's
+    // level logic.
     void Show(GameFramework::GameLogicBase* logic) override;
+    // The same with the level's parts given directly; any may be null.
+    void ShowLevel(GameFramework::GameLogicBase* logic, Board* levelBoard, CameraControl* levelCamera,
+                   bool relaxMode);
     // Nothing is hidden here: the next update hides the whole display.
     void Hide() override;
     void SetActive(bool isActive) override;
@@ -167,8 +158,9 @@ private:
     std::vector<GUICollectionOfManaEffect*> soulEffects;
     bool shown = false;
     KestrelEngine::Color displayColour{1.0f, 1.0f, 1.0f, 0.0f};
-    GameLogicView* levelView = nullptr;
+    CameraControl* cameraControl = nullptr;
     Board* board = nullptr;
+    bool relax = false;
     std::array<ManaSample, MANA_HISTORY> manaHistory{};
     uint32_t newestSample = 0;
     float historyClock = 0.0f;
