@@ -28,11 +28,17 @@
 #include "game/logic/LevelManager.h"
 #include "game/logic/ProfileManager.h"
 #include "game/screens/GUIBackgroundWindow.h"
+#include "engine/gui/GUIEditBox.h"
+#include "game/screens/GUIDeleteProfileWindow.h"
+#include "game/screens/GUIIntroductionWindow.h"
 #include "game/screens/GUIMainMenuWindow.h"
 #include "game/screens/GUIMapElement.h"
 #include "game/screens/GUIMenuWindowManager.h"
+#include "game/screens/GUIProfileNameConflictWindow.h"
 #include "game/screens/GUIProfilesWindow.h"
+#include "game/screens/GUIRelaxWindow.h"
 #include "game/screens/GUIStartGameLogicWindow.h"
+#include "game/screens/GUIWelcomeWindow.h"
 #include "platform/dinput/DirectInput.h"
 #include "platform/dinput/FakeDirectInput.h"
 #include "platform/dsound/DirectSoundTest.h"
@@ -73,7 +79,8 @@ protected:
         engine->GetMessageManager()->ClearRecords();
         engine->GetGUIManager()->SetScreenSize(800.0f, 600.0f);
         LoadFonts();
-        for (const char* group : {"common", "start_game", "main_menu", "profiles"})
+        for (const char* group : {"common", "start_game", "main_menu", "profiles", "welcome", "new_profile",
+                                  "delete_profile", "profile_name_conflict", "introduction", "relax"})
             engine->GetGUIManager()->GetTextManager()->LoadTextFile(std::string("ui\\texts\\en\\") + group + ".ini");
 
         data = std::make_unique<GameData>(engine.get(), "en");
@@ -251,6 +258,57 @@ TEST_F(MenuScreensLook, TheMainMenuAndTheProfileListAreDrawn)
             bright += int(p[0]) + p[1] + p[2] > 400;
         }
     EXPECT_GT(bright, 20) << "the current profile's row shows no name";
+    EXPECT_EQ(Complaints(), "");
+}
+
+// The dialogs one after another: each shows its texts inside its frame.
+TEST_F(MenuScreensLook, TheDialogsShowTheirTexts)
+{
+    GUIWelcomeWindow welcome(engine.get(), nullptr, profiles.get(), data.get(), manager.get(),
+                             background->GetMenuParentWindow());
+    GUIDeleteProfileWindow remove(engine.get(), nullptr, profiles.get(), data.get(), manager.get(),
+                                  background->GetMenuParentWindow(), background.get());
+    GUIProfileNameConflictWindow conflict(engine.get(), nullptr, data.get(), manager.get(),
+                                          background->GetMenuParentWindow(), background.get());
+    GUIIntroductionWindow intro(engine.get(), nullptr, data.get(), manager.get(), background->GetMenuParentWindow());
+    GUIRelaxWindow relax(engine.get(), profiles.get(), nullptr, data.get(), manager.get(),
+                         background->GetMenuParentWindow());
+    update = [&] {
+        welcome.Update();
+        remove.Update();
+        conflict.Update();
+        intro.Update();
+        relax.Update();
+    };
+    struct Step {
+        const char* name;
+        GUIMenuWindow* window;
+        std::function<void()> show, hide;
+    } steps[] = {
+        {"welcome", &welcome, [&] { welcome.Show(); welcome.GetNameEntry()->SetText(u"Ann Lee"); },
+         [&] { welcome.Hide(); }},
+        {"delete", &remove, [&] { remove.Show(u"Ann"); }, [&] { remove.Hide(); }},
+        {"conflict", &conflict, [&] { conflict.Show(3); }, [&] { conflict.Hide(); }},
+        {"introduction", &intro, [&] { intro.Show(); }, [&] { intro.Hide(); }},
+        {"relax", &relax, [&] { relax.Show(); }, [&] { relax.Hide(); }},
+    };
+    for (Step& step : steps) {
+        step.show();
+        ASSERT_TRUE(RunUntil([&] { return step.window->GetFade() > 0.9999f; })) << step.name;
+        Frames(40);
+        Image picture;
+        Capture(step.name, picture);
+        // Light text on the dark window in the band of the body lines.
+        int bright = 0;
+        for (float y = 260; y < 400; y += 2.0f)
+            for (float x = 250; x < 550; x += 2.0f) {
+                const uint8_t* p = At(picture, x, y);
+                bright += int(p[0]) + p[1] + p[2] > 500;
+            }
+        EXPECT_GT(bright, 10) << step.name << " shows no text";
+        step.hide();
+        ASSERT_TRUE(RunUntil([&] { return !step.window->GetFrameWindow()->IsVisible(); })) << step.name;
+    }
     EXPECT_EQ(Complaints(), "");
 }
 
