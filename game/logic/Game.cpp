@@ -38,7 +38,9 @@
 #include "framework/GameLogicBase.h"
 #include "framework/LanguageManager.h"
 #include "framework/sound/SoundPlayer.h"
+#include "game/logic/Character.h"
 #include "game/logic/GameData.h"
+#include "game/logic/GameLogic.h"
 #include "game/logic/GameLogicData.h"
 #include "game/logic/GameSounds.h"
 #include "game/logic/LevelManager.h"
@@ -221,7 +223,10 @@ GUIGameLogicWindowBase* Game::CreateGameLogicWindow()
 
 void Game::CreateWindows()
 {
-    if (menuBackground) menuWindowManager = std::make_unique<GUIMenuWindowManager>(menuBackground.get());
+    if (menuBackground) {
+        menuWindowManager = std::make_unique<GUIMenuWindowManager>(menuBackground.get());
+        character = std::make_unique<Character>(engine, Levels(), Profiles(), soundPlayer, Data(), menuBackground.get());
+    }
     GameBase::CreateWindows();
 }
 
@@ -230,6 +235,7 @@ void Game::UpdateWindows()
 {
     if (menuBackground) menuBackground->Update();
     if (menuWindowManager) menuWindowManager->Update();
+    if (character) character->Update();
     GameBase::UpdateWindows();
 }
 
@@ -308,8 +314,8 @@ GUIStartGameLogicWindowBase* Game::CreateStartGameLogicWindow()
                                        MenuParent(), menuBackground.get());
 }
 
-// The game's screens, its cursor and its level logic come with later parts of
-// the game; until then the framework runs without them.
+// Screens of later parts of the game; until they exist the framework runs
+// without them.
 GUIExitWindowBase* Game::CreateExitWindow() { return nullptr; }
 GUIContinueGameLogicWindowBase* Game::CreateContinueGameLogicWindow() { return nullptr; }
 GUIHighScoresWindowBase* Game::CreateHighScoresWindow() { return nullptr; }
@@ -324,6 +330,12 @@ GUILevelCompleteWindowBase* Game::CreateLevelCompleteWindow() { return nullptr; 
 GUIStageCompleteWindowBase* Game::CreateStageCompleteWindow() { return nullptr; }
 GUIGameCompleteWindowBase* Game::CreateGameCompleteWindow() { return nullptr; }
 GUIGameOverWindowBase* Game::CreateGameOverWindow() { return nullptr; }
-GameLogicBase* Game::CreateGameLogic(GameFramework::Stage*, GameFramework::Level*, std::int32_t) { return nullptr; }
+GameLogicBase* Game::CreateGameLogic(GameFramework::Stage* stage, GameFramework::Level* level, std::int32_t lives)
+{
+    // The logic plays with the host character, made with the menus.
+    if (!character || !levelData) return nullptr;
+    return new GameLogic(engine, Profiles(), soundPlayer, Data(), static_cast<GameLogicData*>(levelData),
+                         static_cast<Stage*>(stage), static_cast<Level*>(level), lives, character.get());
+}
 
 } // namespace Vorlane

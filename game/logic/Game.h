@@ -15,6 +15,7 @@ class GUIWindow;
 
 namespace Vorlane {
 
+class Character;
 class GameData;
 class GUIBackgroundWindow;
 class GUIMenuWindowManager;
@@ -99,9 +100,11 @@ protected:
     float cameraValue;
     // Held here rather than deleted by hand, so that a failure inside Init
     // (after the background was made) still releases it; declared in
-    // creation order, so they go in reverse order, before the base part.
+    // creation order, so they go in reverse order (character, manager,
+    // background), before the base part deletes the screens using them.
     std::unique_ptr<GUIBackgroundWindow> menuBackground;
     std::unique_ptr<GUIMenuWindowManager> menuWindowManager;
+    std::unique_ptr<Character> character;
     std::uint32_t gameMusicIndex = 0;
 };
 

@@ -21,6 +21,10 @@
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUISoundManager.h"
 #include "engine/gui/GUITextManager.h"
+#include "framework/GUIMainMenuWindowBase.h"
+#include "framework/GUIStartGameLogicWindowBase.h"
+#include "framework/ProfileManagerBase.h"
+#include "framework/WindowAction.h"
 #include "framework/sound/SoundPlayer.h"
 #include "game/logic/GameLoader.h"
 #include "game/logic/GameSounds.h"
@@ -54,6 +58,10 @@ struct ProbedGame : Vorlane::Game {
     KestrelEngine::Window* GameWindow() const { return window; }
     // The start-up loading has ended once the menu screens exist.
     bool MenusBuilt() const { return welcomeWindow != nullptr && mainMenuWindow != nullptr; }
+    GameFramework::ProfileManagerBase* ProfileList() const { return profileManager; }
+    // The main menu's and the campaign map's Play, as their buttons report it.
+    void PlayFromTheMainMenu() { mainMenuWindow->action = GameFramework::WindowAction::Play; }
+    void PlayFromTheMap() { startGameLogicWindow->action = GameFramework::WindowAction::Play; }
 };
 
 class GameEndToEnd : public ::testing::Test {
@@ -115,6 +123,31 @@ TEST_F(GameEndToEnd, WalksFromTheLogosToTheMenusAndEndsOnExitWithACleanLog)
     EXPECT_EQ(log.find("Error:"), std::string::npos) << log;
     EXPECT_EQ(log.find("Warning:"), std::string::npos) << log;
     EXPECT_EQ(log.find("PROGRAM ABORTING"), std::string::npos);
+}
+
+TEST_F(GameEndToEnd, PlaysTheFirstLevelFromTheCampaignMap)
+{
+    Start();
+    // With a profile the start-up ends in the main menu.
+    GameFramework::ProfileManagerBase* profiles = game->ProfileList();
+    profiles->SelectProfile(profiles->GetOrCreateProfile(u"Tester"), true);
+    for (int i = 0; i < 3000 && !game->MenusBuilt(); ++i) Frame();
+    ASSERT_TRUE(game->MenusBuilt());
+    for (int i = 0; i < 200; ++i) Frame();
+    game->PlayFromTheMainMenu();
+    for (int i = 0; i < 200; ++i) Frame();
+    game->PlayFromTheMap();
+    for (int i = 0; i < 3000 && !game->GetGameLogic(); ++i) Frame();
+    ASSERT_NE(game->GetGameLogic(), nullptr) << "the level never loaded";
+    for (int i = 0; i < 100; ++i) Frame();
+    EXPECT_NE(game->GetGameLogic(), nullptr);
+    game->GetEngine()->Quit();
+    game.reset();
+
+    const std::string log = LogText();
+    EXPECT_NE(log.find("Loading level 1-1..."), std::string::npos);
+    EXPECT_EQ(log.find("Error:"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Warning:"), std::string::npos) << log;
 }
 
 TEST_F(GameEndToEnd, SettingsVariablesAndVolumesAreTheGames)
