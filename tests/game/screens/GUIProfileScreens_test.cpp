@@ -117,9 +117,11 @@ TEST_F(ProfileScreensTest, NewProfileConflictsOnLetterCaseAndLabelsItsWayOut)
     // A typed name never leaves the profiles folder.
     entry->SetText(u"../../..\\evil");
     EXPECT_EQ(Watch(create, [&] { screens.Click(entry->GetAcceptButton()); }), WindowAction::Profiles);
-    for (const auto& item : std::filesystem::recursive_directory_iterator(screens.rig.folder.Host()))
-        if (item.is_regular_file() && item.path().extension() == ".prf")
+    for (const auto& item : std::filesystem::recursive_directory_iterator(screens.rig.folder.Host())) {
+        if (item.is_regular_file() && item.path().extension() == ".prf") {
             EXPECT_EQ(item.path().parent_path(), std::filesystem::path(UserFile("profiles"))) << item.path();
+        }
+    }
     EXPECT_TRUE(ProfileFileExists(u"../../..\\evil"));
 
     create->Hide();

@@ -333,9 +333,11 @@ TEST_F(MapTest, ModesThatPlayAtOnceAndTheStageCompleteLock)
     // node can be double-clicked.
     Reach({1, 0}, {1, 0});
     Open(GUIStartGameLogicWindow::MODE_STAGE_COMPLETE);
-    for (GUIMapElement* node : map->GetNodes())
-        if (node->GetState() != GUIMapElement::STATE_AHEAD)
+    for (GUIMapElement* node : map->GetNodes()) {
+        if (node->GetState() != GUIMapElement::STATE_AHEAD) {
             EXPECT_TRUE(node->IsLocked());
+        }
+    }
     ClickNode(0);
     EXPECT_EQ(profile->GetCurrentPosition(), LevelPosition(1, 0)) << "single clicks do nothing";
     std::string label;
