@@ -185,7 +185,9 @@ Vector2 Board::GetCellScreenPosition(const Cell* cell) const
 void Board::Update()
 {
     const float dt = timers->GetFrameTime();
-    if (!untimed) {
+    // A won level keeps the time it had: the destructions that empty the
+    // board must not turn the win into a loss.
+    if (!untimed && !complete) {
         timeLeft -= dt;
         if (timeLeft <= 0.0f)
             timeLeft = 0.0f;
@@ -195,7 +197,14 @@ void Board::Update()
     destroyedThisFrame = 0;
     destroyedScreenPositions.clear();
 
+    Reshuffle();
     Resolve();
+    // The timer can fail the level in a frame that destroys nothing; the loss
+    // is played out all the same, once.
+    if (failed && !ended) {
+        CharacterLevelLost();
+        EndLevel();
+    }
     Pick();
     if (hoveredCell)
         ClickAndSwap();
@@ -355,6 +364,34 @@ void Board::CharacterBadSwap() const
 #ifdef VORLANE_BOARD_HAS_CHARACTER
     if (character)
         character->SetAnimation(CharacterAnimation::BadSwap, 0.0f);
+#endif
+}
+
+void Board::CharacterLevelEnd() const
+{
+#ifdef VORLANE_BOARD_HAS_CHARACTER
+    if (character) {
+        character->SetAnimation(CharacterAnimation::DialogGesture, 3.1f);
+        character->Say("CHARACTER_LEVEL_END", 0.0f, 1.2f);
+    }
+#endif
+}
+
+void Board::CharacterLevelLost() const
+{
+#ifdef VORLANE_BOARD_HAS_CHARACTER
+    if (character)
+        character->SetAnimation(CharacterAnimation::LevelLost, 0.0f);
+#endif
+}
+
+void Board::CharacterPraise(int32_t k) const
+{
+#ifdef VORLANE_BOARD_HAS_CHARACTER
+    if (character)
+        character->Praise(k);
+#else
+    (void)k;
 #endif
 }
 

@@ -122,6 +122,14 @@ public:
     // Rebuilds movePairs: the swaps that would complete a line.
     void FindMoves();
 
+    // --- hints ----------------------------------------------------------------
+    // Both items of move pair k play their hint, when both are there.
+    void ShowHint(uint32_t k);
+    // The level logic's hint timer, once per played frame after Update: a
+    // destruction resets idleTime; after more than 11 s without one, a random
+    // recorded pair shows its hint and idleTime restarts. True when it did.
+    bool UpdateHintTimer(float& idleTime);
+
     // --- cheats -------------------------------------------------------------
     void CollectAllSouls() { soulsCollected = soulsTarget; }
     void SetTimeUp() { timeLeft = 0.0f; }
@@ -138,6 +146,8 @@ public:
     uint32_t GetChainCount() const { return chainCount; }
     const std::vector<Cell*>& GetChain(uint32_t k) const { return chains[k]; }
     const std::vector<DestructionGroup*>& GetPendingGroups() const { return pendingGroups; }
+    // The level's end has been played out: the board was emptied once.
+    bool IsEnded() const { return ended; }
     // The items destroyed by the last Resolve, in order (scoring reads them).
     const std::vector<DestroyedCell>& GetDestroyedCells() const { return destroyedCells; }
     const KestrelEngine::BoundingBox& GetBoardBox() const { return boardBox; }
@@ -169,8 +179,19 @@ private:
     bool GroupReady(const DestructionGroup& group) const;
     void DestroyGroup(const DestructionGroup& group, std::vector<BonusSpawn>& spawns);
     void Fall();
+    // The no-move reshuffle of a calm board.
+    void Reshuffle();
+    bool AllItemsReady() const;
+    // Combo, souls, outcome, score, texts, sounds and praise of a destruction frame.
+    void ScoreDestruction();
+    void ShowScoreText(const DestroyedCell& record, int32_t points, bool withCombo);
+    // Empties the board once the level is won or lost.
+    void EndLevel();
     void PlaySound(int32_t id) const;
     void CharacterBadSwap() const;
+    void CharacterLevelEnd() const;
+    void CharacterLevelLost() const;
+    void CharacterPraise(int32_t k) const;
 
     KestrelEngine::Engine* engine;
     KestrelEngine::TimerManager* timers;
@@ -199,6 +220,7 @@ private:
     std::vector<std::vector<Cell*>> chains;  // one reusable list per cell
     std::vector<DestructionGroup*> pendingGroups;  // owned
     std::vector<DestroyedCell> destroyedCells;
+    bool ended = false;  // EndLevel has run
 
     // Scratch of the refill and the fall, kept to avoid allocations per frame.
     std::vector<int32_t> typeScratch;

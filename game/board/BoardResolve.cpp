@@ -119,6 +119,8 @@ void Board::Resolve()
 
     if (pendingGroups.empty())
         FindMoves();
+
+    ScoreDestruction();
 }
 
 void Board::DiscardPendingGroups()

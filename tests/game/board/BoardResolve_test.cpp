@@ -1,5 +1,5 @@
-// Destruction, bonus spawns, the fall, the refill, cascades, and a long
-// seeded game through the real rules.
+// Destruction, bonus spawns, the fall, the refill, cascades, and seeded
+// games through the real rules.
 #include "tests/game/board/BoardRig.h"
 
 #include <algorithm>
@@ -227,20 +227,12 @@ TEST_F(Resolve, ACascadeRunOfFourMakesFourGroupsAndWaitsForTheFallenItem)
     EXPECT_FALSE(board->movePairs.empty());
 }
 
-// Thousands of seeded swaps through the clicks and the real rules: no item is
-// lost or placed twice, every cell holds an item once the board is calm, and
-// no line is left standing.
-TEST_F(Resolve, ALongSeededGameKeepsEveryItemAndLeavesNoLine)
-{
-    Build({"ooooooooo", "oooxooooo", "oo.oooooo", "ooooooxoo", "ooooooooo", "oxooo.ooo", "ooooooooo",
-           "ooooooooo", "ooooxoooo"},
-          4, 99);
-    ASSERT_TRUE(Settle());
-    const int TURNS = 2000;
-    uint32_t swaps = 0, destroyed = 0, refills = 0;
-    SetRandomSeed(4242);
-    for (int turn = 0; turn < TURNS; ++turn) {
-        // Mostly a recorded move, sometimes any neighbour (often refused).
+// Seeded play through the clicks and the real rules, the reshuffle included:
+// the turns pick a recorded move mostly, any neighbour sometimes.
+class SeededGame : public BoardRig {
+protected:
+    void PlayTurn()
+    {
         Cell* first = nullptr;
         Cell* second = nullptr;
         if (board->GetMoveCount() > 0 && RandomIndex(4) != 0) {
@@ -252,35 +244,125 @@ TEST_F(Resolve, ALongSeededGameKeepsEveryItemAndLeavesNoLine)
             second = board->GetNeighbour(first, static_cast<int>(RandomIndex(4)));
         }
         if (!first || !second || first->IsLocked() || second->IsLocked())
-            continue;
+            return;
         Click(first);
         Click(second);
         ++swaps;
-        for (int k = 0; k < 600 && !Calm(); ++k) {
-            Frame();
-            destroyed += board->destroyedThisFrame;
+    }
+
+    // One frame with the invariants every frame keeps.
+    void CheckedFrame()
+    {
+        const uint32_t soulsBefore = board->soulsCollected;
+        const int32_t scoreBefore = score.GetScore();
+        if (board->GetMoveCount() == 0 && board->GetPendingGroups().empty() && !board->IsEnded() &&
+            std::all_of(board->GetItems().begin(), board->GetItems().end(),
+                        [](const Item* item) { return item && item->IsReady(); }))
+            ++reshuffles;
+        Frame();
+        const uint32_t d = board->destroyedThisFrame;
+        destroyed += d;
+        ASSERT_EQ(board->destroyedScreenPositions.size(), d);
+        ASSERT_GE(board->soulsCollected, soulsBefore);
+        ASSERT_LE(board->soulsCollected, board->soulsTarget);
+        ASSERT_GE(score.GetScore() - scoreBefore, static_cast<int32_t>(10 * d));
+        if (d > 0 && board->GetPendingGroups().empty() && !board->IsEnded()) {
+            // The cascade has ended: no line is left standing.
+            board->FindChains(3);
+            ASSERT_EQ(board->GetChainCount(), 0u);
         }
-        ASSERT_TRUE(Calm()) << "turn " << turn;
-        board->SetSelectedCell(nullptr);
-        ASSERT_TRUE(ItemsConsistent()) << "turn " << turn;
+        if (board->complete) {
+            ASSERT_TRUE(board->GetPendingGroups().empty());
+            ASSERT_EQ(board->soulsCollected, board->soulsTarget);
+        }
+    }
+
+    // Frames until the board is calm again, or the level has ended.
+    void Finish()
+    {
+        for (int k = 0; k < 600 && !board->IsEnded() && !(Calm() && board->GetMoveCount() > 0); ++k) {
+            CheckedFrame();
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+        ASSERT_TRUE(board->IsEnded() || (Calm() && board->GetMoveCount() > 0));
+    }
+
+    // Every item is placed once, free, or on its way back to the pool, and
+    // a calm board holds an item in every cell.
+    void CheckItems()
+    {
+        ASSERT_TRUE(ItemsConsistent());
         for (const Cell* cell : board->GetCells())
-            ASSERT_NE(board->GetItem(cell), nullptr) << "turn " << turn;
-        board->FindChains(3);
-        ASSERT_EQ(board->GetChainCount(), 0u) << "turn " << turn;
-        // Every item is placed once, free, or on its way back to the pool.
+            ASSERT_NE(board->GetItem(cell), nullptr);
         std::set<const Item*> placed(board->GetItems().begin(), board->GetItems().end());
         for (const Item* item : items->GetFreeItems())
-            ASSERT_TRUE(item == nullptr || placed.count(item) == 0) << "turn " << turn;
-        if (board->GetMoveCount() == 0) {
-            board->FillBoard();  // what the no-move reshuffle ends in
-            ++refills;
-            ASSERT_TRUE(Settle());
-        }
+            ASSERT_TRUE(item == nullptr || placed.count(item) == 0);
+    }
+
+    uint32_t swaps = 0;
+    uint32_t destroyed = 0;
+    uint32_t reshuffles = 0;  // frames that began ready to reshuffle
+};
+
+// Thousands of swaps: no item is lost or placed twice, no line outlives its
+// cascade, and the souls and the score only grow.
+TEST_F(SeededGame, ALongGameKeepsEveryItemAndLeavesNoLine)
+{
+    Build({"ooooooooo", "oooxooooo", "oo.oooooo", "ooooooxoo", "ooooooooo", "oxooo.ooo", "ooooooooo",
+           "ooooooooo", "ooooxoooo"},
+          4, 99, true, 1000000, 600);
+    ASSERT_TRUE(Settle());
+    SetRandomSeed(4242);
+    for (int turn = 0; turn < 2000; ++turn) {
+        SCOPED_TRACE(turn);
+        PlayTurn();
+        Finish();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_FALSE(board->IsEnded());
+        board->SetSelectedCell(nullptr);
+        CheckItems();
+        ASSERT_FALSE(HasFatalFailure());
     }
     EXPECT_GT(swaps, 1000u);
     EXPECT_GT(destroyed, 3000u);
+    EXPECT_GT(board->soulsCollected, 1000u);
     EXPECT_LE(items->GetAllItems().size(), 6 * board->GetCells().size());
-    RecordProperty("refills", static_cast<int>(refills));
+    RecordProperty("reshuffles", static_cast<int>(reshuffles));
+}
+
+// A timed game to its target on a small board of five types, which often
+// runs out of moves: the level completes exactly when the souls reach the
+// target at a cascade's end, and the board then empties for good.
+TEST_F(SeededGame, AGameCompletesWhenTheSoulsReachTheTarget)
+{
+    Build({"ooooo", "ooxoo", "ooooo", "oo.oo", "ooooo"}, 5, 5, false, 60, 100000);
+    ASSERT_TRUE(Settle());
+    SetRandomSeed(77);
+    for (int turn = 0; turn < 400 && !board->IsEnded(); ++turn) {
+        SCOPED_TRACE(turn);
+        PlayTurn();
+        Finish();
+        ASSERT_FALSE(HasFatalFailure());
+        if (!board->IsEnded()) {
+            board->SetSelectedCell(nullptr);
+            CheckItems();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+    }
+    ASSERT_TRUE(board->complete);
+    EXPECT_FALSE(board->failed);
+    EXPECT_GT(reshuffles, 0u);
+    RecordProperty("reshuffles", static_cast<int>(reshuffles));
+    EXPECT_EQ(board->soulsCollected, 60u);
+    EXPECT_GT(score.GetScore(), static_cast<int32_t>(10 * destroyed) - 1);
+    for (int k = 0; k < 20; ++k)
+        Frame();
+    EXPECT_FALSE(items->HasActiveItems());
+    for (const Cell* cell : board->GetCells()) {
+        EXPECT_EQ(board->GetItem(cell), nullptr);
+        EXPECT_FALSE(cell->IsLocked());
+    }
 }
 
 } // namespace

@@ -41,8 +41,11 @@
 #include "game/board/ItemManager.h"
 #include "game/board/CellSelection.h"
 #include "game/board/Shadow.h"
+#include "game/logic/Character.h"
 #include "game/logic/GameData.h"
 #include "game/logic/GameLogicData.h"
+#include "game/screens/GUIGameLogicText.h"
+#include "game/screens/GUIGameLogicTextManager.h"
 #include "platform/ddraw/FakeDirectDraw.h"
 #include "platform/dinput/DirectInput.h"
 #include "platform/dinput/FakeDirectInput.h"
@@ -98,6 +101,8 @@ protected:
     void TearDown() override
     {
         board.reset();
+        floating.reset();
+        character.reset();
         items.reset();
         bonuses.reset();
         level.reset();
@@ -164,11 +169,18 @@ protected:
                    uint32_t seconds = 600)
     {
         SetRandomSeed(seed);
-        score.RegisterPoints(0, 10);
+        // The level logic's score table.
+        const int32_t points[] = {10, 150, 250, 500, 1000};
+        for (int32_t id = 0; id < 5; ++id)
+            score.RegisterPoints(id, points[id]);
         bonuses = std::make_unique<BonusManager>(engine.get(), data.get());
         items = std::make_unique<ItemManager>(engine.get(), types, data.get(), bonuses.get());
-        board = std::make_unique<Board>(engine.get(), sounds.get(), data.get(), level.get(), nullptr, &score,
-                                        bonuses.get(), items.get(), nullptr, untimed, souls, seconds);
+        if (!character)
+            character = std::make_unique<Character>(engine.get(), nullptr, nullptr, nullptr, data.get(), nullptr);
+        if (!floating)
+            floating = std::make_unique<GUIGameLogicTextManager>(engine.get(), nullptr);
+        board = std::make_unique<Board>(engine.get(), sounds.get(), data.get(), level.get(), character.get(), &score,
+                                        bonuses.get(), items.get(), floating.get(), untimed, souls, seconds);
         // The camera looks straight down on the board's middle.
         const Vector3 centre = board->GetBoardBox().centre;
         Camera* camera = engine->GetCameraManager()->GetDefaultCamera();
@@ -195,6 +207,7 @@ protected:
             item->Appear();
             board->SetItem(cell, item);
         }
+        board->FindMoves();  // as in play: the moves of the board as it now stands
         Settle();
     }
 
@@ -349,6 +362,8 @@ protected:
     GameFramework::ScoreKeeper score{0};
     std::unique_ptr<BonusManager> bonuses;
     std::unique_ptr<ItemManager> items;
+    std::unique_ptr<Character> character;
+    std::unique_ptr<GUIGameLogicTextManager> floating;
     std::unique_ptr<Board> board;
 };
 

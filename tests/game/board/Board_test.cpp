@@ -124,7 +124,9 @@ TEST_F(BoardModel, TwoCellsAtOnePlaceGiveTheEarlierOneTheHoverAndTheLaterOneTheG
     BuildSpec(spec);
     ASSERT_EQ(board->GetCells().size(), 7u);
     EXPECT_EQ(At(1, 0), board->GetCells()[6]);
-    ASSERT_TRUE(Settle());
+    // A board with a move, so that no reshuffle moves the items meanwhile.
+    Arrange({"010", "101"});
+    ASSERT_GT(board->GetMoveCount(), 0u);
     Hover(board->GetCells()[1]);
     Frame();
     EXPECT_EQ(board->GetHoveredCell(), board->GetCells()[1]);
