@@ -17,6 +17,7 @@
 #include "engine/gui/GUITextManager.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/input/Controls.h"
+#include "engine/scene/AnimationControl.h"
 #include "engine/scene/Model.h"
 #include "engine/scene/ModelFlags.h"
 #include "engine/scene/ModelManager.h"
@@ -108,6 +109,11 @@ GUIGameLogicWindow::GUIGameLogicWindow(Engine* engine, ProfileManager* profileMa
     backgroundWindow =
         guiManager->CreateGUIWindowFromModel(GUI_WINDOW_SHOWN, zero, unit, gameData->gameLogicBackgroundModel,
                                              panelWindow);
+    // Nothing plays the panel's clip: a panel authored with one rests in its
+    // end pose, as the display's other frames do once shown.
+    if (Model* panel = backgroundWindow->GetModel())
+        if (AnimationControl* clip = panel->GetAnimation(); clip && clip->GetFrameCount() > 1)
+            clip->currentFrame = float(clip->GetFrameCount() - 1);
 
     const GameData::ButtonTemplate& small = gameData->smallButtonTemplate;
     const GameData::ButtonTemplate* own = gameData->gameLogicButtons;

@@ -11,6 +11,7 @@
 #include "content/forge/ParticleWriter.h"
 #include "engine/core/Config.h"
 #include "engine/core/ConfigVariable.h"
+#include "engine/gui/GUIWindow.h"
 #include "engine/scene/Model.h"
 #include "engine/scene/ModelManager.h"
 #include "engine/scene/ParticleSystem.h"
