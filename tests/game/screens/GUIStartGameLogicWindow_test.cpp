@@ -236,6 +236,8 @@ TEST_F(MapTest, ShowSelectsTheCurrentLevelAndPreviewsTheWayToTheNextStage)
     EXPECT_EQ(VisibleStates(), (std::vector<int32_t>{1, 1, 3, -1, -1, -1, -1}));
     EXPECT_FALSE(N(1)->HasCheckPointLook()) << "the old selection loses the look";
     EXPECT_TRUE(N(2)->HasCheckPointLook());
+    EXPECT_EQ(N(2)->GetHitButton()->GetParent(), N(2)->GetNodeWindow()) << "the hit button moves to the new model";
+    EXPECT_EQ(N(2)->GetNodeWindow()->GetColor().a, 1.0f);
 
     // The selection reached the profile's file.
     Vorlane::ProfileManager reread(screens.rig.engine->GetMessageManager(), screens.rig.engine->GetFileManager(),
@@ -277,6 +279,8 @@ TEST_F(MapTest, HoverLightsOnlyReachedNodesWhileTheMapIsFullyShown)
     const Vector2 c = ScreenRig::Centre(N(1)->GetHitButton());
     screens.CursorAt(c.x, c.y);
     EXPECT_FALSE(N(1)->IsHovered()) << "no hover while the map fades in";
+    EXPECT_LT(map->GetFade(), 1.0f);
+    EXPECT_FLOAT_EQ(N(1)->GetNodeWindow()->GetColor().a, map->GetFade()) << "nodes fade with the window";
     ASSERT_TRUE(screens.UntilShown(map));
     screens.rig.Frame();
     EXPECT_TRUE(N(1)->IsHovered());
