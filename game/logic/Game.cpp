@@ -248,6 +248,19 @@ void Game::ProcessLogosWindow()
     soundPlayer->PlayMusic(MusicRequest{0, 0, true, 0.5f});
 }
 
+// A level has loaded: the menu scene gives way to the level, and the level
+// tracks alternate from one level to the next (restarts included).
+void Game::ProcessGameLogicLoadingWindow()
+{
+    const bool done = gameLogicLoadingWindow && gameLogicLoadingWindow->action == WindowAction::Done;
+    GameBase::ProcessGameLogicLoadingWindow();
+    if (!done) return;
+    if (menuBackground) menuBackground->HideForGame();
+    soundPlayer->StopAllMusic(true, 1.0f);
+    soundPlayer->PlayMusic(MusicRequest{1, std::int32_t(1 + gameMusicIndex), true, 0.5f});
+    gameMusicIndex = (gameMusicIndex + 1) % 2;
+}
+
 // The menu screens need the background's parent window and the manager.
 bool Game::HasMenu() const
 {

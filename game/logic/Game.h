@@ -50,6 +50,7 @@ protected:
     void CreateWindows() override;
     void UpdateWindows() override;
     void ProcessLogosWindow() override;
+    void ProcessGameLogicLoadingWindow() override;
 
     GameFramework::LevelManagerBase* CreateLevelManager() override;
     GameFramework::ProfileManagerBase* CreateProfileManager() override;
@@ -105,7 +106,7 @@ protected:
     std::unique_ptr<GUIBackgroundWindow> menuBackground;
     std::unique_ptr<GUIMenuWindowManager> menuWindowManager;
     std::unique_ptr<Character> character;
-    std::uint32_t gameMusicIndex = 0;
+    std::uint32_t gameMusicIndex = 0;  // which level track plays next
 };
 
 } // namespace Vorlane

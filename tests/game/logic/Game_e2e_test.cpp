@@ -25,6 +25,7 @@
 #include "framework/GUIStartGameLogicWindowBase.h"
 #include "framework/ProfileManagerBase.h"
 #include "framework/WindowAction.h"
+#include "framework/sound/MusicTrack.h"
 #include "framework/sound/SoundPlayer.h"
 #include "game/logic/GameLoader.h"
 #include "game/logic/GameSounds.h"
@@ -139,6 +140,11 @@ TEST_F(GameEndToEnd, PlaysTheFirstLevelFromTheCampaignMap)
     game->PlayFromTheMap();
     for (int i = 0; i < 3000 && !game->GetGameLogic(); ++i) Frame();
     ASSERT_NE(game->GetGameLogic(), nullptr) << "the level never loaded";
+    // The first level of the run plays "game0" on the level channel.
+    if (game->GetEngine()->GetSoundManager()) {
+        ASSERT_NE(game->GetSoundPlayer()->GetChannelTrack(1), nullptr);
+        EXPECT_EQ(game->GetSoundPlayer()->GetChannelTrack(1)->GetTrackId(), 1);
+    }
     for (int i = 0; i < 100; ++i) Frame();
     EXPECT_NE(game->GetGameLogic(), nullptr);
     game->GetEngine()->Quit();
