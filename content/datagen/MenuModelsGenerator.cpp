@@ -155,7 +155,7 @@ private:
             p.sheet = {8, 1, 6};
         } else if (name == "bubble") {
             canvas = Canvas(128, 64, Color(0, 0, 0, 0));
-            Tile(canvas, 0, 0, 128, 64, C("bubble"), Color(0.3f, 0.25f, 0.2f, 1), 3);
+            Tile(canvas, 0, 0, 128, 64, C("bubble"), Color(0.85f, 0.7f, 0.4f, 1), 3);
         } else if (name.rfind("layer_", 0) == 0) {
             canvas = Layer(name);
         } else {
