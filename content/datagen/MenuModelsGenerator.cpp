@@ -4,6 +4,7 @@
 // pictures; the host's sprite sheets; the game cursor's pictures; the
 // menus' particle systems; and the
 // layer list background.ini. All from content/sources/game_objects/menus.txt.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -286,8 +287,54 @@ void AddMenuModel(Datagen::DataTree& tree, const std::string& path, Forge::Model
     tree.Add("data\\" + shaderPath, Forge::BuildShaderFile(shader));
 }
 
-// The host's sprite sheets: a pumpkin-headed figure per cell whose mouth,
-// eyes and lean change from cell to cell; the opacity picture is its outline.
+// The host's sprite sheets: a pumpkin-headed figure per cell, posed by the
+// clip the cell belongs to (the game's frame ranges of each figure), so
+// that idling, hopping, waving, shaking the head, talking and sinking read
+// apart; the opacity picture is its outline.
+struct HostPose {
+    float dx = 0, dy = 0;    // head and body offset in cell pixels
+    float shrink = 1;        // head size
+    int mouth = 3;           // mouth height
+    int smile = 0;           // +1 corners up, -1 down
+    int arm = 0;             // 0 none, 1 right arm raised, 2 both raised
+    float armLift = 0;       // how far the raised arm reaches
+};
+
+// The pose of a sheet cell; t runs 0..1 through its clip.
+HostPose PoseOf(int set, int index)
+{
+    struct Range {
+        int first, last;
+        int kind;
+    };
+    // kinds: 0 idle, 1 hop, 2 big hop, 3 jump, 4 shake, 5 sink, 6 talk, 7 wave, 8 bow
+    static const Range game[] = {{0, 8, 0}, {9, 14, 1}, {15, 22, 2}, {23, 30, 3},
+                                 {31, 37, 4}, {38, 45, 0}, {46, 55, 5}, {56, 63, 6}};
+    static const Range dialog[] = {{0, 13, 0}, {14, 31, 7}};
+    static const Range menu[] = {{0, 7, 0}, {8, 19, 7}, {20, 31, 8}};
+    const Range* ranges = set == 1 ? game : set == 2 ? dialog : menu;
+    const int count = set == 1 ? 8 : set == 2 ? 2 : 3;
+    Range r = ranges[0];
+    for (int i = 0; i < count; ++i)
+        if (index >= ranges[i].first && index <= ranges[i].last)
+            r = ranges[i];
+    const float t = r.last > r.first ? float(index - r.first) / float(r.last - r.first) : 0.0f;
+    const float wave = std::sin(2.0f * PI * t);
+    HostPose p;
+    switch (r.kind) {
+    case 0: p.dy = 1.5f * wave; break;
+    case 1: p.dy = 4.0f * std::sin(PI * t); p.smile = 1; p.mouth = 4; break;
+    case 2: p.dy = 7.0f * std::sin(PI * t); p.smile = 1; p.mouth = 5; p.arm = 2; p.armLift = 6; break;
+    case 3: p.dy = 10.0f * std::sin(PI * t); p.smile = 1; p.mouth = 6; p.arm = 2; p.armLift = 10; break;
+    case 4: p.dx = 4.0f * std::sin(4.0f * PI * t); p.smile = -1; p.mouth = 2; break;
+    case 5: p.dy = -10.0f * t; p.shrink = 1.0f - 0.35f * t; p.smile = -1; p.mouth = 2; break;
+    case 6: p.mouth = 2 + int(5.0f * std::fabs(std::sin(3.0f * PI * t))); break;
+    case 7: p.arm = 1; p.armLift = 4.0f + 6.0f * std::fabs(std::sin(2.0f * PI * t)); p.smile = 1; p.mouth = 4; break;
+    case 8: p.dx = 3.0f * std::sin(PI * t); p.dy = -4.0f * std::sin(PI * t); p.smile = 1; break;
+    }
+    return p;
+}
+
 void HostSheets(Datagen::DataTree& tree, const Color& skin)
 {
     Datagen::ImageEncoder encoder;
@@ -295,6 +342,8 @@ void HostSheets(Datagen::DataTree& tree, const Color& skin)
         int set;
         int rows;
     } sets[3] = {{1, 8}, {2, 4}, {3, 4}};
+    const Color dark(0.12f, 0.05f, 0, 1), stem(0.2f, 0.5f, 0.1f, 1), cloak(0.3f, 0.2f, 0.45f, 1);
+    const Color white(1, 1, 1, 1);
     for (const auto& s : sets) {
         const int cell = 64;
         Canvas colour(8 * cell, uint32_t(s.rows * cell), Color(0, 0, 0, 1));
@@ -302,24 +351,47 @@ void HostSheets(Datagen::DataTree& tree, const Color& skin)
         for (int r = 0; r < s.rows; ++r)
             for (int c = 0; c < 8; ++c) {
                 const int index = r * 8 + c;
+                const HostPose pose = PoseOf(s.set, index);
                 // Sheet cell 0 is at the top left; rows grow downward in the sheet.
-                const float x = float(c * cell) + 32.0f + 3.0f * std::sin(float(index) * 0.7f);
-                const float y = float((s.rows - 1 - r) * cell) + 36.0f;
-                colour.Disc(x, y, 18, 22, skin);
-                colour.Rect(int(x) - 3, int(y) + 20, int(x) + 3, int(y) + 27, Color(0.2f, 0.5f, 0.1f, 1));
-                colour.Rect(int(x) - 10, int(y) + 4, int(x) - 4, int(y) + 9, Color(0.1f, 0.05f, 0, 1));
-                colour.Rect(int(x) + 4, int(y) + 4, int(x) + 10, int(y) + 9, Color(0.1f, 0.05f, 0, 1));
-                const int mouth = 2 + (index * 3) % 7;
-                colour.Rect(int(x) - 9, int(y) - 8 - mouth / 2, int(x) + 9, int(y) - 8 + mouth / 2,
-                            Color(0.15f, 0.05f, 0, 1));
-                colour.Rect(int(x) - 8, int(y) - 36, int(x) + 8, int(y) - 18, Color(0.3f, 0.2f, 0.45f, 1));
-                opacity.Disc(x, y, 20, 23, Color(1, 1, 1, 1));
-                opacity.Rect(int(x) - 3, int(y) + 20, int(x) + 3, int(y) + 27, Color(1, 1, 1, 1));
-                opacity.Rect(int(x) - 8, int(y) - 36, int(x) + 8, int(y) - 18, Color(1, 1, 1, 1));
+                const float x = float(c * cell) + 32.0f + pose.dx;
+                const float y = float((s.rows - 1 - r) * cell) + 28.0f + pose.dy;
+                const int bottom = (s.rows - 1 - r) * cell + 1;
+                const float head = 15.0f * pose.shrink;
+                const int ix = int(x), iy = int(y);
+                // Cloak from the head down to the cell's floor (kept inside the cell).
+                const int cloakTop = iy - int(head) + 2, cloakBottom = std::max(bottom, iy - int(head) - 16);
+                for (Canvas* canvas : {&colour, &opacity}) {
+                    const Color& body = canvas == &colour ? cloak : white;
+                    canvas->Rect(ix - 8, cloakBottom, ix + 8, cloakTop, body);
+                    // Raised arms reach up beside the head.
+                    const int reach = iy - int(head) + 4 + int(pose.armLift);
+                    if (pose.arm >= 1) {
+                        canvas->Rect(ix + 8, cloakTop - 6, ix + 20, cloakTop - 2, body);
+                        canvas->Rect(ix + 16, cloakTop - 6, ix + 20, reach, body);
+                    }
+                    if (pose.arm >= 2) {
+                        canvas->Rect(ix - 20, cloakTop - 6, ix - 8, cloakTop - 2, body);
+                        canvas->Rect(ix - 20, cloakTop - 6, ix - 16, reach, body);
+                    }
+                }
+                colour.Disc(x, y, head, head + 4.0f, skin);
+                colour.Rect(ix - 3, iy + int(head) - 2, ix + 3, iy + int(head) + 5, stem);
+                const int eye = int(6.0f * pose.shrink);
+                colour.Rect(ix - 4 - eye, iy + 4, ix - 4, iy + 9, dark);
+                colour.Rect(ix + 4, iy + 4, ix + 4 + eye, iy + 9, dark);
+                const int half = int(9.0f * pose.shrink);
+                colour.Rect(ix - half, iy - 8 - pose.mouth / 2, ix + half, iy - 8 + (pose.mouth + 1) / 2, dark);
+                if (pose.smile != 0) {
+                    const int up = pose.smile > 0 ? 1 : -1;
+                    colour.Rect(ix - half - 3, iy - 8 + up * 2, ix - half, iy - 8 + up * 2 + 3, dark);
+                    colour.Rect(ix + half, iy - 8 + up * 2, ix + half + 3, iy - 8 + up * 2 + 3, dark);
+                }
+                opacity.Disc(x, y, head + 2.0f, head + 5.0f, white);
+                opacity.Rect(ix - 3, iy + int(head) - 2, ix + 3, iy + int(head) + 5, white);
             }
-        const std::string stem = "ui\\menus\\textures\\jacko_set" + std::to_string(s.set);
-        Datagen::AddGameTexture(tree, encoder, stem + ".jpg", colour);
-        Datagen::AddGameTexture(tree, encoder, stem + "_alpha.jpg", opacity);
+        const std::string stemName = "ui\\menus\\textures\\jacko_set" + std::to_string(s.set);
+        Datagen::AddGameTexture(tree, encoder, stemName + ".jpg", colour);
+        Datagen::AddGameTexture(tree, encoder, stemName + "_alpha.jpg", opacity);
     }
 }
 

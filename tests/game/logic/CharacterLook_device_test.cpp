@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "engine/core/BoundingBox.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineSettings.h"
+#include "engine/core/FileBinary.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/FileTextual.h"
 #include "engine/core/MessageManager.h"
@@ -257,6 +259,18 @@ TEST_F(CharacterLook, TheFigureAndATypedBubbleAreDrawnReadably)
     const int orange = Count(figure.worldMin.x, figure.worldMin.y, figure.worldMax.x, figure.worldMax.y,
                              [](const Pixel& p) { return p.r > 180 && p.g > 60 && p.b < 90; });
     EXPECT_GT(orange, 1000);
+
+    // KESTREL_KEEP_PICTURES=<folder> also keeps the three sprite sheets.
+    if (const char* keep = std::getenv("KESTREL_KEEP_PICTURES")) {
+        for (int set = 1; set <= 3; ++set) {
+            const std::string name = "jacko_set" + std::to_string(set) + ".jpg";
+            std::unique_ptr<FileBinary> file(
+                engine->GetFileManager()->Open("data\\ui\\menus\\textures\\" + name, false, true));
+            std::vector<char> bytes(file->GetSize());
+            file->Read(bytes.data(), uint32_t(bytes.size()));
+            std::ofstream(fs::path(keep) / name, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        }
+    }
 }
 
 } // namespace
