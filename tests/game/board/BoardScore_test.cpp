@@ -171,7 +171,8 @@ TEST_F(Score, TheComboEndsAfterAPauseOf2Point3SecondsAndStopsAtFour)
         uint32_t before;
         uint32_t after;
     };
-    const Case cases[] = {{2.3f, 4, 0}, {2.29f, 4, 4}, {2.29f, 1, 2}, {0.0f, 0, 1}, {30.0f, 3, 0}};
+    // 2.29995 s counts as the full pause: clocks reach a value within 0.0001.
+    const Case cases[] = {{2.3f, 4, 0}, {2.29995f, 4, 0}, {2.29f, 4, 4}, {2.29f, 1, 2}, {0.0f, 0, 1}, {30.0f, 3, 0}};
     BuildLine(3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.timer);
