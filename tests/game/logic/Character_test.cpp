@@ -169,6 +169,28 @@ TEST_F(CharacterAnimationTest, HoveringTheIdleMenuFigureGreetsOnce)
     EXPECT_EQ(character->GetCurrentAnimation(), A::MenuFarewell);
 }
 
+TEST_F(CharacterAnimationTest, EachIdleFigureHasItsOwnHoverReaction)
+{
+    const struct {
+        A idle, reaction;
+        float x, y;  // inside that figure's box only
+    } cases[] = {{A::GameIdle, A::Talk, 120, 40}, {A::DialogIdle, A::DialogGesture, 40, 200},
+                 {A::MenuIdle, A::MenuGreeting, 700, 250}};
+    for (const auto& c : cases) {
+        screens.CursorAt(400, 400);
+        character->SetAnimation(c.idle, 0.0f);
+        Run(0.6f);
+        screens.CursorAt(c.x, c.y);
+        EXPECT_EQ(character->GetCurrentAnimation(), c.reaction) << int(c.idle);
+    }
+    // Over the wrong figure nothing happens.
+    screens.CursorAt(400, 400);
+    character->SetAnimation(A::GameIdle, 0.0f);
+    Run(0.6f);
+    screens.CursorAt(700, 250);
+    EXPECT_EQ(character->GetCurrentAnimation(), A::GameIdle);
+}
+
 TEST_F(CharacterAnimationTest, PraiseRotatesNineSoundsAndPicksTheClip)
 {
     character->SetAnimation(A::GameIdle, 0.0f);
