@@ -43,6 +43,7 @@
 #include "game/board/ItemManager.h"
 #include "game/logic/GameData.h"
 #include "game/logic/GameLogicData.h"
+#include "game/screens/GUIGameLogicTextManager.h"
 #include "platform/files/VirtualDrive.h"
 
 namespace {
@@ -187,16 +188,21 @@ public:
         level = std::make_unique<GameLogicData>(engine.get(), "en", nullptr, nullptr);
         level->LoadBoard("bench");
         SetRandomSeed(11);
-        score.RegisterPoints(0, 10);
+        const int32_t points[] = {10, 150, 250, 500, 1000};
+        for (int32_t id = 0; id < 5; ++id)
+            score.RegisterPoints(id, points[id]);
         bonuses = std::make_unique<BonusManager>(engine.get(), data.get());
         items = std::make_unique<ItemManager>(engine.get(), TYPES, data.get(), bonuses.get());
+        // The step scores too: a floating text per destroyed item.
+        texts = std::make_unique<GUIGameLogicTextManager>(engine.get(), nullptr);
         board = std::make_unique<Board>(engine.get(), nullptr, data.get(), level.get(), nullptr, &score, bonuses.get(),
-                                        items.get(), nullptr, true, 1000, 600);
+                                        items.get(), texts.get(), true, 1000000, 600);
     }
 
     ~BoardScene()
     {
         board.reset();
+        texts.reset();
         items.reset();
         bonuses.reset();
         level.reset();
@@ -246,6 +252,7 @@ public:
 
     void Step()
     {
+        texts->Update();
         board->Update();
         items->Update();
         bonuses->Update();
@@ -262,6 +269,7 @@ private:
     GameFramework::ScoreKeeper score{0};
     std::unique_ptr<BonusManager> bonuses;
     std::unique_ptr<ItemManager> items;
+    std::unique_ptr<GUIGameLogicTextManager> texts;
     std::unique_ptr<Board> board;
 };
 
