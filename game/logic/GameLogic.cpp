@@ -1,7 +1,6 @@
 #include "game/logic/GameLogic.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Random.h"
 #include "engine/core/Timer.h"
 #include "engine/core/TimerManager.h"
 #include "framework/ScoreKeeper.h"
@@ -96,17 +95,8 @@ void GameLogic::Update()
 
     const float dt = timerManager->GetFrameTime();
     board->Update();
-
-    // Hint after a quiet spell; a cascade leaves no move pair to hint.
-    if (board->destroyedThisFrame > 0) {
-        idleTime = 0.0f;
-    } else {
-        idleTime += dt;
-        if (idleTime > HINT_IDLE_TIME && board->GetMoveCount() > 0) {
-            idleTime = 0.0f;
-            board->ShowHint(RandomIndex(board->GetMoveCount()));
-        }
-    }
+    // A hint after a quiet spell; a cascade leaves no move pair to hint.
+    board->UpdateHintTimer(idleTime);
 
     itemManager->Update();
     bonusManager->Update();

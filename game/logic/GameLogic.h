@@ -32,7 +32,6 @@ struct Stage;
 
 class GameLogic : public GameFramework::GameLogicBase {
 public:
-    static constexpr float HINT_IDLE_TIME = 11.0f;
     static constexpr float END_DELAY = 1.3f;
 
     // The lives go to the base unchanged. A missing camera file is fatal

@@ -1,0 +1,158 @@
+// A level frame on the sample data at 1024x768 offscreen: the largest board
+// with every item animating and its shadows, the border and environment with
+// their particles and lights, the floating texts and the host character,
+// stepped by the level logic. Beside it, in the same run, the same level
+// paused (everything drawn, no level logic) and the bare clear-and-present
+// floor. Reports milliseconds per frame, OpenGL calls per frame and heap
+// allocations per steady-state frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "bench/AllocationCounter.h"
+#include "engine/core/Config.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EngineSettings.h"
+#include "engine/core/Random.h"
+#include "engine/gui/GUIManager.h"
+#include "framework/sound/SoundPlayer.h"
+#include "game/logic/Character.h"
+#include "game/logic/GameData.h"
+#include "game/logic/GameLogic.h"
+#include "game/logic/GameLogicData.h"
+#include "game/logic/LevelManager.h"
+#include "game/logic/Profile.h"
+#include "game/logic/ProfileManager.h"
+#include "platform/ddraw/GlStatistics.h"
+#include "platform/files/KnownFolders.h"
+
+namespace {
+
+using namespace KestrelEngine;
+using namespace Vorlane;
+
+constexpr int WARM_UP_FRAMES = 60;
+
+EngineSettings Settings()
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    EngineSettings settings;
+    settings.title = "Level bench";
+    settings.version = 100;
+    settings.installPath = Platform::GetExecutableFolder();
+    settings.applicationName = "level_bench";
+    settings.configFolder = Platform::GetExecutableFolder() + "\\level_bench_user";
+    settings.logFolder = settings.configFolder;
+    settings.packFolder = "Data";
+    settings.defaultVideoMode = "1024x768x32";
+    settings.forceDefaultVideoMode = true;
+    settings.allowOversizedWindow = true;
+    return settings;
+}
+
+// The sample data's level with the most cells.
+Vorlane::Level* LargestLevel(Engine* engine, LevelManager& levels, Vorlane::Stage** stage)
+{
+    Vorlane::Level* largest = nullptr;
+    std::size_t most = 0;
+    for (uint32_t s = 0; s < levels.GetStageCount(); ++s)
+        for (uint32_t l = 0; l < levels.GetStage(s)->levelCount; ++l) {
+            GameLogicData probe(engine, "en", levels.GetStage(s), levels.GetLevel(s, l));
+            probe.LoadBoard(levels.GetLevel(s, l)->boardName);
+            if (probe.cellRecords.size() > most) {
+                most = probe.cellRecords.size();
+                largest = levels.GetLevel(s, l);
+                *stage = levels.GetStage(s);
+            }
+        }
+    return largest;
+}
+
+void Measure(benchmark::State& state, const std::function<void()>& frame)
+{
+    for (int i = 0; i < WARM_UP_FRAMES; ++i)
+        frame();
+    const std::uint64_t calls = Platform::GlCallCount();
+    const std::uint64_t allocated = BenchSupport::AllocationCount();
+    std::uint64_t frames = 0;
+    for (auto _ : state) {
+        frame();
+        ++frames;
+    }
+    state.counters["gl_calls_per_frame"] = frames ? double(Platform::GlCallCount() - calls) / double(frames) : 0.0;
+    state.counters["allocations_per_frame"] =
+        frames ? double(BenchSupport::AllocationCount() - allocated) / double(frames) : 0.0;
+}
+
+void LevelFrame(benchmark::State& state, bool paused)
+{
+    Engine engine(Settings());
+    engine.GetGUIManager()->SetScreenSize(800.0f, 600.0f);
+    int32_t cameraType = 1;
+    float cameraValue = 1.0f;
+    engine.GetConfig()->Register("g_camera_type", VariableType::Int, false, false, &cameraType, "1", false);
+    engine.GetConfig()->Register("g_camera_value", VariableType::Float, false, false, &cameraValue, "1", false);
+    {
+        GameFramework::SoundPlayer sounds(&engine, 0.0f, 0.0f);
+        GameData gameData(&engine, "en");
+        gameData.Load();
+        LevelManager levels(&engine);
+        ProfileManager profiles(engine.GetMessageManager(), engine.GetFileManager(), &sounds,
+                                Platform::GetExecutableFolder() + "\\level_bench_user");
+        Profile* profile = static_cast<Profile*>(profiles.GetOrCreateProfile(u"Bench"));
+        profiles.SelectProfile(profile, false);
+        // No tutorial: its speeches would make frames differ.
+        for (int f = FLAG_TUTORIAL_SWAP; f <= FLAG_TUTORIAL_CAMERA; ++f)
+            profile->SetFlag(f, false);
+        Character character(&engine, &levels, &profiles, &sounds, &gameData, nullptr);
+        Vorlane::Stage* stage = nullptr;
+        Vorlane::Level* level = LargestLevel(&engine, levels, &stage);
+        if (!level) {
+            state.SkipWithError("no sample levels: build the data target");
+            return;
+        }
+        GameLogicData levelData(&engine, "en", stage, level);
+        levelData.Load();
+        SetRandomSeed(11);
+        GameLogic logic(&engine, &profiles, &sounds, &gameData, &levelData, stage, level, 3, &character);
+        auto frame = [&] {
+            engine.BeginFrame();
+            character.Update();
+            logic.Update();
+            engine.EndFrame(0);
+        };
+        // Past the start swing and the character's greeting.
+        for (int i = 0; i < 150; ++i)
+            frame();
+        if (paused)
+            logic.SetPaused(true);
+        Measure(state, frame);
+    }
+    engine.GetConfig()->Unregister("g_camera_type");
+    engine.GetConfig()->Unregister("g_camera_value");
+}
+
+void BM_LevelFramePlayed(benchmark::State& state) { LevelFrame(state, false); }
+void BM_LevelFramePaused(benchmark::State& state) { LevelFrame(state, true); }
+
+void BM_ClearAndPresentFloor(benchmark::State& state)
+{
+    Engine engine(Settings());
+    Measure(state, [&] {
+        engine.BeginFrame();
+        engine.EndFrame(0);
+    });
+}
+
+BENCHMARK(BM_LevelFramePlayed)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LevelFramePaused)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ClearAndPresentFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
