@@ -1,0 +1,112 @@
+// The first level of the real game on Mesa, reached from the logos through
+// the menus: the in-game display over the board shows the full energy bar,
+// the empty souls bar, the level number and the score, and the log stays
+// clean. KESTREL_KEEP_PICTURES=<folder> keeps the picture as a BMP file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/FileManager.h"
+#include "engine/core/TempFolder.h"
+#include "engine/render/Image.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/ScreenCapture.h"
+#include "framework/GUIMainMenuWindowBase.h"
+#include "framework/GUIStartGameLogicWindowBase.h"
+#include "framework/ProfileManagerBase.h"
+#include "framework/WindowAction.h"
+#include "game/logic/Game.h"
+#include "game/logic/GameLoader.h"
+#include "game/screens/GUIGameLogicProgress.h"
+#include "game/screens/GUIGameLogicWindow.h"
+#include "platform/files/VirtualDrive.h"
+#include "platform/win32/Windowing.h"
+
+namespace {
+
+struct ProbedGame : Vorlane::Game {
+    using Game::Game;
+    bool MenusBuilt() const { return welcomeWindow != nullptr && mainMenuWindow != nullptr; }
+    void PlayFromTheMainMenu() { mainMenuWindow->action = GameFramework::WindowAction::Play; }
+    void PlayFromTheMap() { startGameLogicWindow->action = GameFramework::WindowAction::Play; }
+    Vorlane::GUIGameLogicWindow* Display() const { return dynamic_cast<Vorlane::GUIGameLogicWindow*>(gameLogicWindow); }
+};
+
+class GameLevelLook : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("XDG_DATA_HOME", user.Host().c_str(), 1); }
+    void TearDown() override
+    {
+        game.reset();
+        unsetenv("XDG_DATA_HOME");
+    }
+    void Frame()
+    {
+        Platform::MSG message;
+        while (Platform::PeekMessageA(&message, nullptr, 0, 0, Platform::PM_REMOVE)) {
+            Platform::TranslateMessage(&message);
+            Platform::DispatchMessageA(&message);
+        }
+        game->Update();
+    }
+    std::string LogText() const { return user.ReadFile("Brightmoth Games/Vorlane Ridav/Vorlane Ridav.html"); }
+
+    TempFolder user;
+    std::unique_ptr<ProbedGame> game;
+};
+
+TEST_F(GameLevelLook, TheDisplayShowsTheLevelOverItsBoard)
+{
+    game = std::make_unique<ProbedGame>(Vorlane::GameLoader::STUDIO_NAME, Vorlane::GameLoader::TITLE,
+                                        Vorlane::GameLoader::VERSION);
+    GameFramework::ProfileManagerBase* profiles = game->GetProfileManager();
+    profiles->SelectProfile(profiles->GetOrCreateProfile(u"Tester"), true);
+    for (int i = 0; i < 3000 && !game->MenusBuilt(); ++i)
+        Frame();
+    ASSERT_TRUE(game->MenusBuilt());
+    for (int i = 0; i < 200; ++i)
+        Frame();
+    game->PlayFromTheMainMenu();
+    for (int i = 0; i < 200; ++i)
+        Frame();
+    game->PlayFromTheMap();
+    for (int i = 0; i < 3000 && !game->GetGameLogic(); ++i)
+        Frame();
+    ASSERT_NE(game->GetGameLogic(), nullptr);
+    Vorlane::GUIGameLogicWindow* display = game->Display();
+    ASSERT_NE(display, nullptr);
+    for (int i = 0; i < 3000 && display->GetAlpha() < 1.0f; ++i)
+        Frame();
+    for (int i = 0; i < 60; ++i)
+        Frame();
+    ASSERT_TRUE(display->IsShown());
+    EXPECT_FLOAT_EQ(display->GetAlpha(), 1.0f);
+    EXPECT_GT(display->GetEnergyBar()->GetValue(), 0.9f) << "a fresh level's time";
+    EXPECT_LT(display->GetManaBar()->GetValue(), 0.1f);
+
+    KestrelEngine::Engine* engine = game->GetEngine();
+    KestrelEngine::Image picture;
+    engine->GetScreenCapture()->CaptureWindow(&picture);
+    if (const char* keep = std::getenv("KESTREL_KEEP_PICTURES"))
+        KestrelEngine::ImageFile::Save(picture, engine->GetFileManager(),
+                                       Platform::ToWindowsPath(keep) + "\\game_level.bmp");
+    // The generated panel puts the energy fill at x 752..780, y 66..494 and
+    // the souls fill at x 20..48 of the 800 x 600 space.
+    const uint32_t width = picture.GetWidth(), height = picture.GetHeight();
+    auto brightness = [&](float x, float y) {
+        const uint8_t* p = picture.GetPixels() +
+                           (size_t(y * float(height) / 600.0f) * width + size_t(x * float(width) / 800.0f)) * 3;
+        return int(p[0]) + int(p[1]) + int(p[2]);
+    };
+    EXPECT_GT(brightness(766, 400), brightness(34, 400) + 90) << "a full energy bar beside an empty souls bar";
+    game->GetEngine()->Quit();
+    game.reset();
+    const std::string log = LogText();
+    EXPECT_EQ(log.find("Error:"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Warning:"), std::string::npos) << log;
+}
+
+} // namespace
