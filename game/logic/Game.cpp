@@ -1,6 +1,6 @@
 // The game object: its identity in the engine settings, its console
 // variables, the cheat help, the text groups, the sound table and the
-// factories. Screens of later parts of the game are not built yet: their
+// factories. The menu screens need the menu background; without it their
 // factories answer none and the framework skips them.
 #include "game/logic/Game.h"
 
@@ -46,6 +46,20 @@
 #include "game/logic/LevelManager.h"
 #include "game/logic/ProfileManager.h"
 #include "game/screens/GUIBackgroundWindow.h"
+#include "game/screens/GUIContinueGameLogicWindow.h"
+#include "game/screens/GUIExitWindow.h"
+#include "game/screens/GUIGameCompleteWindow.h"
+#include "game/screens/GUIGameLogicGameExitWindow.h"
+#include "game/screens/GUIGameLogicMenuExitWindow.h"
+#include "game/screens/GUIGameLogicMenuWindow.h"
+#include "game/screens/GUIGameLogicPauseWindow.h"
+#include "game/screens/GUIGameLogicRestartWindow.h"
+#include "game/screens/GUIGameOverWindow.h"
+#include "game/screens/GUIHelpWindow.h"
+#include "game/screens/GUIHighScoresWindow.h"
+#include "game/screens/GUILevelCompleteWindow.h"
+#include "game/screens/GUIOptionsWindow.h"
+#include "game/screens/GUIStageCompleteWindow.h"
 #include "game/screens/GUIDeleteProfileWindow.h"
 #include "game/screens/GUIGameCursor.h"
 #include "game/screens/GUIGameLoadingWindow.h"
@@ -327,22 +341,89 @@ GUIStartGameLogicWindowBase* Game::CreateStartGameLogicWindow()
                                        MenuParent(), menuBackground.get());
 }
 
-// Screens of later parts of the game; until they exist the framework runs
-// without them.
-GUIExitWindowBase* Game::CreateExitWindow() { return nullptr; }
-GUIContinueGameLogicWindowBase* Game::CreateContinueGameLogicWindow() { return nullptr; }
-GUIHighScoresWindowBase* Game::CreateHighScoresWindow() { return nullptr; }
-GUIOptionsWindowBase* Game::CreateOptionsWindow() { return nullptr; }
-GUIHelpWindowBase* Game::CreateHelpWindow() { return nullptr; }
-GUIGameLogicPauseWindowBase* Game::CreateGameLogicPauseWindow() { return nullptr; }
-GUIGameLogicMenuWindowBase* Game::CreateGameLogicMenuWindow() { return nullptr; }
-GUIGameLogicMenuExitWindowBase* Game::CreateGameLogicMenuExitWindow() { return nullptr; }
-GUIGameLogicRestartWindowBase* Game::CreateGameLogicRestartWindow() { return nullptr; }
-GUIGameLogicGameExitWindowBase* Game::CreateGameLogicGameExitWindow() { return nullptr; }
-GUILevelCompleteWindowBase* Game::CreateLevelCompleteWindow() { return nullptr; }
-GUIStageCompleteWindowBase* Game::CreateStageCompleteWindow() { return nullptr; }
-GUIGameCompleteWindowBase* Game::CreateGameCompleteWindow() { return nullptr; }
-GUIGameOverWindowBase* Game::CreateGameOverWindow() { return nullptr; }
+GUIExitWindowBase* Game::CreateExitWindow()
+{
+    if (!HasMenu()) return nullptr;
+    return new GUIExitWindow(engine, soundPlayer, Data(), menuWindowManager.get(), MenuParent(), menuBackground.get());
+}
+
+GUIContinueGameLogicWindowBase* Game::CreateContinueGameLogicWindow()
+{
+    if (!HasMenu()) return nullptr;
+    return new GUIContinueGameLogicWindow(engine, soundPlayer, Data(), Profiles(), menuWindowManager.get(), MenuParent(), menuBackground.get());
+}
+
+GUIHighScoresWindowBase* Game::CreateHighScoresWindow()
+{
+    if (!HasMenu()) return nullptr;
+    return new GUIHighScoresWindow(engine, Profiles(), soundPlayer, highScores, Data(), menuWindowManager.get(), MenuParent(), menuBackground.get());
+}
+
+GUIOptionsWindowBase* Game::CreateOptionsWindow()
+{
+    if (!HasMenu()) return nullptr;
+    return new GUIOptionsWindow(engine, soundPlayer, Profiles(), Data(), menuWindowManager.get(), MenuParent(), menuBackground.get());
+}
+
+GUIHelpWindowBase* Game::CreateHelpWindow()
+{
+    if (!HasMenu()) return nullptr;
+    return new GUIHelpWindow(engine, soundPlayer, Data(), menuWindowManager.get(), MenuParent(), menuBackground.get());
+}
+
+GUIGameLogicPauseWindowBase* Game::CreateGameLogicPauseWindow()
+{
+    if (!HasMenu()) return nullptr;
+    return new GUIGameLogicPauseWindow(engine, soundPlayer, Data(), menuWindowManager.get(), MenuParent());
+}
+
+GUIGameLogicMenuWindowBase* Game::CreateGameLogicMenuWindow()
+{
+    if (!HasMenu()) return nullptr;
+    return new GUIGameLogicMenuWindow(engine, soundPlayer, Profiles(), Data(), menuWindowManager.get(), MenuParent());
+}
+
+GUIGameLogicMenuExitWindowBase* Game::CreateGameLogicMenuExitWindow()
+{
+    if (!HasMenu()) return nullptr;
+    return new GUIGameLogicMenuExitWindow(engine, soundPlayer, Data(), menuWindowManager.get(), MenuParent(), menuBackground.get());
+}
+
+GUIGameLogicRestartWindowBase* Game::CreateGameLogicRestartWindow()
+{
+    if (!HasMenu()) return nullptr;
+    return new GUIGameLogicRestartWindow(engine, soundPlayer, Data(), menuWindowManager.get(), MenuParent());
+}
+
+GUIGameLogicGameExitWindowBase* Game::CreateGameLogicGameExitWindow()
+{
+    if (!HasMenu()) return nullptr;
+    return new GUIGameLogicGameExitWindow(engine, soundPlayer, Data(), menuWindowManager.get(), MenuParent());
+}
+
+GUILevelCompleteWindowBase* Game::CreateLevelCompleteWindow()
+{
+    if (!HasMenu()) return nullptr;
+    return new GUILevelCompleteWindow(engine, Data(), soundPlayer, Levels(), Profiles(), menuWindowManager.get(), MenuParent());
+}
+
+GUIStageCompleteWindowBase* Game::CreateStageCompleteWindow()
+{
+    return new GUIStageCompleteWindow(engine, Levels());
+}
+
+GUIGameCompleteWindowBase* Game::CreateGameCompleteWindow()
+{
+    if (!HasMenu()) return nullptr;
+    return new GUIGameCompleteWindow(engine, soundPlayer, Data(), menuWindowManager.get(), MenuParent());
+}
+
+GUIGameOverWindowBase* Game::CreateGameOverWindow()
+{
+    if (!HasMenu()) return nullptr;
+    return new GUIGameOverWindow(engine, soundPlayer, Data(), menuWindowManager.get(), MenuParent());
+}
+
 GameLogicBase* Game::CreateGameLogic(GameFramework::Stage* stage, GameFramework::Level* level, std::int32_t lives)
 {
     // The logic plays with the host character, made with the menus.
