@@ -25,10 +25,8 @@ const BoundingBox EMPTY_BOX;
 GUIGameLogicProgress::GUIGameLogicProgress(Engine* engine, GameData* gameData, float speed, Model* background,
                                            Model* fill, Model* textArea, GUIWindow* parent)
     : speed(speed),
-      engine(engine),
       guiManager(engine->GetGUIManager()),
       timerManager(engine->GetTimerManager()),
-      gameData(gameData),
       parent(parent)
 {
     frameControl = new GUIControl(engine, gameData, GUIControl::KIND_WINDOW, background, background, nullptr, nullptr,

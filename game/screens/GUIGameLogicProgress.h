@@ -7,7 +7,7 @@
 
 namespace KestrelEngine {
 class AnimationControl;
-class BoundingBox;
+struct BoundingBox;
 class Engine;
 class GUIManager;
 class GUIWindow;
@@ -52,10 +52,8 @@ public:
     float speed;
 
 private:
-    KestrelEngine::Engine* engine;
     KestrelEngine::GUIManager* guiManager;
     KestrelEngine::TimerManager* timerManager;
-    GameData* gameData;
     float value = 0.0f;
     KestrelEngine::GUIWindow* parent;
     GUIControl* frameControl = nullptr;
