@@ -7,6 +7,7 @@
 // allocations per steady-state frame.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -73,20 +74,29 @@ Vorlane::Level* LargestLevel(Engine* engine, LevelManager& levels, Vorlane::Stag
     return largest;
 }
 
-void Measure(benchmark::State& state, const std::function<void()>& frame)
+// logicSeconds, when given, sums the time spent in the level logic's update.
+void Measure(benchmark::State& state, const std::function<void()>& frame, const double* logicSeconds = nullptr)
 {
     for (int i = 0; i < WARM_UP_FRAMES; ++i)
         frame();
     const std::uint64_t calls = Platform::GlCallCount();
     const std::uint64_t allocated = BenchSupport::AllocationCount();
+    const double logicBefore = logicSeconds ? *logicSeconds : 0.0;
     std::uint64_t frames = 0;
     for (auto _ : state) {
         frame();
         ++frames;
     }
-    state.counters["gl_calls_per_frame"] = frames ? double(Platform::GlCallCount() - calls) / double(frames) : 0.0;
-    state.counters["allocations_per_frame"] =
-        frames ? double(BenchSupport::AllocationCount() - allocated) / double(frames) : 0.0;
+    // Both counts are read before the first counter is stored: storing one
+    // allocates its name and its map node.
+    const double perFrame = frames ? 1.0 / double(frames) : 0.0;
+    const double glCalls = double(Platform::GlCallCount() - calls) * perFrame;
+    const double allocations = double(BenchSupport::AllocationCount() - allocated) * perFrame;
+    const double logicMs = logicSeconds ? (*logicSeconds - logicBefore) * 1000.0 * perFrame : 0.0;
+    state.counters["gl_calls_per_frame"] = glCalls;
+    state.counters["allocations_per_frame"] = allocations;
+    if (logicSeconds)
+        state.counters["logic_ms_per_frame"] = logicMs;
 }
 
 void LevelFrame(benchmark::State& state, bool paused)
@@ -120,10 +130,13 @@ void LevelFrame(benchmark::State& state, bool paused)
         levelData.Load();
         SetRandomSeed(11);
         GameLogic logic(&engine, &profiles, &sounds, &gameData, &levelData, stage, level, 3, &character);
+        double logicSeconds = 0.0;
         auto frame = [&] {
             engine.BeginFrame();
             character.Update();
+            const auto start = std::chrono::steady_clock::now();
             logic.Update();
+            logicSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             engine.EndFrame(0);
         };
         // Past the start swing and the character's greeting.
@@ -131,7 +144,7 @@ void LevelFrame(benchmark::State& state, bool paused)
             frame();
         if (paused)
             logic.SetPaused(true);
-        Measure(state, frame);
+        Measure(state, frame, &logicSeconds);
     }
     engine.GetConfig()->Unregister("g_camera_type");
     engine.GetConfig()->Unregister("g_camera_value");
