@@ -18,6 +18,7 @@
 #include "engine/render/CameraManager.h"
 #include "engine/scene/ParticleSystemManager.h"
 #include "game/logic/CameraControl.h"
+#include "game/logic/Character.h"
 #include "game/logic/GameLogic.h"
 #include "game/logic/LevelManager.h"
 #include "game/logic/Profile.h"
@@ -65,6 +66,7 @@ protected:
             bonuses.release();
             logic.reset();
         }
+        character.reset();
         profiles.reset();
         Config* config = engine->GetConfig();
         config->Unregister("g_camera_type");
@@ -77,6 +79,14 @@ protected:
         dir.WriteFile("data/boards/test_camera.ini", "// h0 s0 h1 s1 r1\n" + numbers + "\n");
     }
 
+    // A host without figures or bubbles of its own (the rig's game data has
+    // none): its speech and praise state still run.
+    void MakeCharacter()
+    {
+        character = std::make_unique<Character>(engine.get(), nullptr, profiles.get(), sounds.get(), data.get(),
+                                                nullptr);
+    }
+
     // The level's board from a grid, then the logic over it. The board rig's
     // helpers (Arrange, Settle, Click) work on the logic's board.
     void StartLevel(const std::vector<std::string>& grid, uint32_t seed = 7)
@@ -84,7 +94,7 @@ protected:
         LoadLevel(Forge::BoardFromGrid(grid, PITCH));
         SetRandomSeed(seed);
         logic = std::make_unique<GameLogic>(engine.get(), profiles.get(), sounds.get(), data.get(), level.get(),
-                                            &stageRecord, &levelRecord, 3, nullptr);
+                                            &stageRecord, &levelRecord, 3, character.get());
         board.reset(logic->GetBoard());
         items.reset(logic->GetItemManager());
         bonuses.reset(logic->GetBonusManager());
@@ -96,6 +106,9 @@ protected:
     {
         Platform::AdvanceManualClock(static_cast<uint64_t>(seconds * 1e9 + 0.5));
         engine->BeginFrame();
+        // The game updates the host before the level logic.
+        if (character)
+            character->Update();
         logic->Update();
         engine->GetCameraManager()->Update();
         engine->GetParticleSystemManager()->Update();
@@ -156,6 +169,7 @@ protected:
     Profile* profile = nullptr;
     Vorlane::Level levelRecord;
     Vorlane::Stage stageRecord;
+    std::unique_ptr<Character> character;  // null unless made
     std::unique_ptr<GameLogic> logic;
 };
 

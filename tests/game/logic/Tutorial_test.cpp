@@ -174,3 +174,43 @@ TEST_F(TutorialTest, CameraTrackTurnsTheBoardOnceAndShowsTheOtherView)
 
 } // namespace
 } // namespace LevelTest
+
+namespace LevelTest {
+namespace {
+
+TEST_F(TutorialTest, WithTheHostTheTrackWaitsForEachSpeechAndPraiseIsOffMeanwhile)
+{
+    Only({FLAG_TUTORIAL_SWAP});
+    MakeCharacter();
+    StartLevel(FIVE);
+    ASSERT_EQ(T()->GetRunningTrack(), Tutorial::TRACK_SWAP);
+    EXPECT_FALSE(character->IsPraiseEnabled());
+    ASSERT_TRUE(LogicFramesUntil([&] { return StepIs(1); }, 80));
+    EXPECT_EQ(character->GetPendingKey(), "CHARACTER_TUTORIAL_MAKE_SWAP_0");
+    // The speech shows from the next frame and holds the track for its nine seconds.
+    for (int k = 0; k < 30; ++k)
+        LogicFrame();
+    EXPECT_FALSE(character->IsSpeechHidden());
+    EXPECT_EQ(character->GetSpeechKey(), "CHARACTER_TUTORIAL_MAKE_SWAP_0");
+    EXPECT_EQ(T()->GetStep(), 1);
+    ASSERT_TRUE(LogicFramesUntil([&] { return StepIs(2); }, 150));
+    EXPECT_TRUE(character->IsSpeechHidden());
+
+    // A won level drops the track and keeps its flag.
+    logic->OnCheatKey(false, 1);
+    LogicFrame();
+    EXPECT_EQ(T()->GetRunningTrack(), Tutorial::TRACK_NONE);
+    EXPECT_TRUE(profile->GetFlag(FLAG_TUTORIAL_SWAP));
+}
+
+TEST_F(TutorialTest, WithNothingToTeachThePraiseStaysOn)
+{
+    Only({});
+    MakeCharacter();
+    character->SetPraiseEnabled(false);
+    StartLevel(FIVE);
+    EXPECT_TRUE(character->IsPraiseEnabled());
+}
+
+} // namespace
+} // namespace LevelTest
