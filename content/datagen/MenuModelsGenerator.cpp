@@ -154,6 +154,32 @@ private:
                     canvas.Disc(float(f * 32 + 16), 16, 3, 6, C("mark"));
             }
             p.sheet = {8, 1, 6};
+        } else if (name == "stage") {
+            // Two cells per stage (forest tree, crypt arch, tower), dim below and lit
+            // above; the model's frames pick a cell by their texture coordinates.
+            canvas = Canvas(512, 128, Color(0, 0, 0, 0));
+            for (int stage = 0; stage < 3; ++stage)
+                for (int lit = 0; lit < 2; ++lit) {
+                    const int x = stage * 128, y = lit * 64, cx = x + 64;
+                    const Color plate = lit ? Scaled(C("button"), 1.3f) : Color(0.18f, 0.18f, 0.22f, 1);
+                    const Color mark = lit ? Color(1.0f, 0.82f, 0.3f, 1) : Color(0.45f, 0.45f, 0.5f, 1);
+                    Tile(canvas, x + 2, y + 2, x + 126, y + 62, plate, C("frame_border"), 3);
+                    if (stage == 0) {
+                        canvas.Rect(cx - 4, y + 10, cx + 4, y + 24, mark);
+                        for (int row = 0; row < 28; ++row)
+                            canvas.Rect(cx - (28 - row) / 2 - 4, y + 22 + row, cx + (28 - row) / 2 + 4, y + 23 + row,
+                                        mark);
+                    } else if (stage == 1) {
+                        canvas.Rect(cx - 18, y + 10, cx + 18, y + 38, mark);
+                        canvas.Disc(float(cx), float(y + 38), 0, 18, mark);
+                        canvas.Rect(cx - 8, y + 10, cx + 8, y + 32, plate);
+                    } else {
+                        canvas.Rect(cx - 10, y + 10, cx + 10, y + 44, mark);
+                        for (int b = 0; b < 3; ++b)
+                            canvas.Rect(cx - 12 + b * 9, y + 44, cx - 6 + b * 9, y + 52, mark);
+                        canvas.Rect(cx - 3, y + 28, cx + 3, y + 36, plate);
+                    }
+                }
         } else if (name == "bubble") {
             canvas = Canvas(128, 64, Color(0, 0, 0, 0));
             Tile(canvas, 0, 0, 128, 64, C("bubble"), Color(0.85f, 0.7f, 0.4f, 1), 3);
@@ -192,6 +218,19 @@ private:
                     canvas.Rect(x + b * 14, 200, x + b * 14 + 8, 214, stone);
             }
             canvas.Rect(110, 40, 146, 90, Color(0.9f, 0.7f, 0.3f, 1));
+        } else if (name == "layer_pennants") {
+            // A pole and a swallow-tailed pennant over each of the castle's three towers.
+            const Color pole(0.10f, 0.08f, 0.12f, 1), cloth(0.85f, 0.18f, 0.12f, 1), trim(1.0f, 0.8f, 0.3f, 1);
+            for (int t = 0; t < 3; ++t) {
+                const int x = 48 + t * 78;
+                canvas.Rect(x, 0, x + 4, 240, pole);
+                for (int i = 0; i < 46; ++i) {
+                    const int half = 30 * (46 - i) / 46 + 6, notch = i > 32 ? 20 * (i - 32) / 14 : 0;
+                    canvas.Rect(x + 4 + i, 200 - half, x + 5 + i, 200 - notch, cloth);
+                    canvas.Rect(x + 4 + i, 200 + notch, x + 5 + i, 200 + half, cloth);
+                }
+                canvas.Rect(x + 4, 197, x + 40, 203, trim);
+            }
         } else {
             const Color stone(0.16f, 0.10f, 0.20f, 1);
             for (int s = 0; s < 3; ++s) {
@@ -233,6 +272,21 @@ Forge::ModelSpec MenuModel(float x0, float y0, float x1, float y1, const std::st
     if (frames <= 1) {
         framesPerSecond = 0;
         return Datagen::StaticModel(quad, Datagen::GUI_MODEL_FLAGS);
+    }
+    if (style == "stage_picture") {
+        // Frame 2s shows stage s dim, frame 2s + 1 lit: a cell of the stage sheet each.
+        framesPerSecond = 0;
+        return Datagen::KeyframedModel(quad, frames, 0, Datagen::GUI_MODEL_FLAGS, [](uint32_t f, Mesh& m) {
+            for (Forge::ModelVertex& v : m.vertices) {
+                v.u = 0.25f * (float(f / 2) + v.u);
+                v.v = 0.5f * (float(f % 2) + v.v);
+            }
+        });
+    }
+    if (style == "node") {
+        // One still frame per node look; the map shows the frame of the node's state.
+        framesPerSecond = 0;
+        return Datagen::KeyframedModel(quad, frames, 0, Datagen::GUI_MODEL_FLAGS, [](uint32_t, Mesh&) {});
     }
     if (style == "bubble") {
         framesPerSecond = 25;

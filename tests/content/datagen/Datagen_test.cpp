@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "engine/core/FileManager.h"
@@ -327,5 +328,167 @@ TEST_F(DatagenSamples, EveryLanguageHasItsFontsAndTexts)
         }
     }
     EXPECT_TRUE(sawRussian);
+    EXPECT_EQ(Complaints(), "");
+}
+
+namespace {
+
+uint32_t FrameCount(const Model* model)
+{
+    const AnimationControl* animation = model->GetAnimation();
+    return animation ? animation->GetFrameCount() : 1u;
+}
+
+} // namespace
+
+// The frame counts the game's screens and board rely on: a model with too
+// few frames freezes a look or hides a state.
+TEST_F(DatagenSamples, GameModelsHaveTheFramesTheScreensNeed)
+{
+    std::unique_ptr<FileTextual> info(files->OpenTextual("data\\levels\\stages_info.ini", false));
+    ASSERT_TRUE(info);
+    const int32_t stages = info->ReadInt();
+    ASSERT_GE(stages, 1);
+
+    auto frames = [&](const std::string& name) -> uint32_t {
+        std::unique_ptr<Model> model(models->LoadModelUnmanaged(name, nullptr, 0));
+        if (!model || model->GetName() != name)
+            return 0;  // missing: a fallback
+        return FrameCount(model.get());
+    };
+    const std::string items = "game_objects\\pumpkin\\", menus = "ui\\menus\\models\\", map = "ui\\menus\\map\\models\\";
+    const uint32_t itemFrames = frames(items + "pumpkin_0.mlf");
+    struct Case {
+        std::string name;
+        uint32_t least;
+        bool exact;
+    };
+    std::vector<Case> cases = {
+        {"game_objects\\cell\\cell_select.mlf", 51, false},
+        {"game_objects\\shadow\\shadow.mlf", itemFrames, true},
+        {menus + "main_menu\\window.mlf", 15, false},
+        {menus + "big_window\\window.mlf", 15, false},
+        {menus + "small_window\\window.mlf", 15, false},
+        {menus + "start_game\\window.mlf", 15, false},
+        {menus + "level_complete\\frame.mlf", 15, false},
+        {menus + "game_logic\\mana.mlf", 2, true},
+        {menus + "game_logic\\energy.mlf", 2, true},
+        {menus + "level_complete\\mana.mlf", 2, true},
+        {menus + "controls\\upgrade.mlf", 2u * uint32_t(stages), true},
+        // Its own appear animation would overwrite the stage frames.
+        {menus + "level_complete\\upgrade.mlf", 1, true},
+        {menus + "background\\frame.mlf", 2, false},
+        {menus + "background\\logo_brightmoth.mlf", 2, false},
+        {menus + "background\\mount_title.mlf", 2, false},
+    };
+    for (int i = 0; i < 5; ++i) {
+        const std::string n = std::to_string(i);
+        cases.push_back({items + "pumpkin_" + n + ".mlf", 81, false});
+        cases.push_back({items + "pumpkin_" + n + "_disapper.mlf", 16, false});
+    }
+    for (const char* node : {"start", "finish", "check_point", "path", "path_check_point"})
+        cases.push_back({map + node + ".mlf", 6, false});  // reached .. shadow: frames 0-5
+    for (const Case& c : cases) {
+        const uint32_t n = frames(c.name);
+        ASSERT_NE(n, 0u) << "missing " << c.name;
+        if (c.exact) {
+            EXPECT_EQ(n, c.least) << c.name;
+        } else {
+            EXPECT_GE(n, c.least) << c.name;
+        }
+    }
+    EXPECT_EQ(Complaints(), "");
+}
+
+// background.ini: an immediate layer, and a layer for every progress value
+// the campaign reaches (0 .. the stage count, the last one a finished game).
+TEST_F(DatagenSamples, MenuBackgroundHasALayerForEveryReachableProgress)
+{
+    std::unique_ptr<FileTextual> info(files->OpenTextual("data\\levels\\stages_info.ini", false));
+    const int32_t stages = info->ReadInt();
+    std::unique_ptr<FileTextual> list(files->OpenTextual("data\\ui\\menus\\background\\background.ini", false));
+    ASSERT_TRUE(list);
+    const int32_t count = list->ReadInt();
+    ASSERT_GT(count, 0);
+    std::vector<int> perThreshold(size_t(stages) + 1, 0);
+    int immediate = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        std::string model, particles;
+        ASSERT_TRUE(list->ReadWord(model, false));
+        ASSERT_TRUE(list->ReadWord(particles, false));
+        const float pauseMin = list->ReadFloat(), pauseMax = list->ReadFloat();
+        EXPECT_LE(pauseMin, pauseMax) << model;
+        immediate += list->ReadInt() != 0;
+        const int32_t threshold = list->ReadInt();
+        ASSERT_GE(threshold, 0) << model;
+        ASSERT_LE(threshold, stages) << model << ": a progress no campaign reaches";
+        ++perThreshold[size_t(threshold)];
+        EXPECT_TRUE(files->Exists("data\\ui\\menus\\background\\models\\" + model + ".mlf")) << model;
+        if (particles != "_none_") {
+            EXPECT_TRUE(files->Exists("data\\ui\\menus\\background\\particles\\" + particles + ".psf")) << particles;
+        }
+    }
+    EXPECT_GE(immediate, 1);
+    for (int32_t p = 0; p <= stages; ++p) {
+        EXPECT_GE(perThreshold[size_t(p)], 1) << "no layer for progress " << p;
+    }
+}
+
+// Every key of every text source reaches the game, and every character of a
+// language's texts is in every font of that language's list.
+TEST_F(DatagenSamples, EveryTextKeyLoadsAndEveryFontHoldsItsCharacters)
+{
+    const std::filesystem::path sources = std::filesystem::path(SourcesDir()) / "texts";
+    int languages = 0;
+    for (const auto& folder : std::filesystem::directory_iterator(sources)) {
+        const std::string code = folder.path().filename().string();
+        ++languages;
+        GUITextManager texts(&log, files.get());
+        std::vector<std::string> keys;
+        for (const auto& source : std::filesystem::directory_iterator(folder.path())) {
+            const std::string group = source.path().stem().string();
+            texts.LoadTextFile("ui\\texts\\" + code + "\\" + group + ".ini");
+            std::ifstream in(source.path());
+            std::string line;
+            while (std::getline(in, line)) {
+                const size_t equals = line.find(" = ");
+                if (line.empty() || line[0] == '#' || equals == std::string::npos)
+                    continue;
+                keys.push_back(line.substr(0, equals));
+            }
+        }
+        ASSERT_GT(keys.size(), 100u) << code;
+        std::u16string characters;
+        for (const std::string& key : keys) {
+            const std::u16string text = texts.GetText(key);
+            EXPECT_NE(text, u"UNKNOWN") << code << " " << key;
+            characters += text;
+        }
+        std::sort(characters.begin(), characters.end());
+        characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
+
+        std::unique_ptr<FileTextual> list(files->OpenTextual("data\\ui\\fonts\\" + code + ".ini", false));
+        ASSERT_TRUE(list) << code;
+        const int32_t count = list->ReadInt();
+        list->ReadInt();
+        for (int32_t id = 0; id < count; ++id) {
+            std::string fontFile, diffuse, opacity;
+            ASSERT_TRUE(list->ReadWord(fontFile, false));
+            ASSERT_TRUE(list->ReadWord(diffuse, false));
+            ASSERT_TRUE(list->ReadWord(opacity, false));
+            for (int skip = 0; skip < 5; ++skip)
+                list->ReadFloat();
+            ShaderDescriptor descriptor(0);
+            MakeSpriteShaderDescriptor(descriptor, 1, 1, diffuse, opacity, true);
+            GUIFont font(&log, files.get(), shaders.get(), models.get(), cameras->GetDefaultCamera(), &descriptor,
+                         fontFile);
+            for (char16_t c : characters) {
+                if (c == u'\n' || c == u'\r')
+                    continue;
+                EXPECT_TRUE(font.HasGlyph(c)) << code << " font " << id << " lacks U+" << std::hex << unsigned(c);
+            }
+        }
+    }
+    EXPECT_EQ(languages, 7);
     EXPECT_EQ(Complaints(), "");
 }
