@@ -10,44 +10,41 @@
 
 namespace KestrelEngine {
 class GUIButton;
-} // namespace KestrelEngine
+}  // namespace KestrelEngine
 
 namespace Vorlane {
 
-class GUIGameCompleteWindow : public GameFramework::GUIGameCompleteWindowBase,
-                              public GUIMenuWindow {
+class GUIGameCompleteWindow : public GameFramework::GUIGameCompleteWindowBase, public GUIMenuWindow {
 public:
-  static constexpr uint32_t PAGE_LINES = 12;
+    static constexpr uint32_t PAGE_LINES = 12;
 
-  GUIGameCompleteWindow(KestrelEngine::Engine *engine,
-                        GameFramework::SoundPlayer *soundPlayer,
-                        GameData *gameData, GUIMenuWindowManager *manager,
-                        KestrelEngine::GUIWindow *parent);
-  ~GUIGameCompleteWindow() override;
+    GUIGameCompleteWindow(KestrelEngine::Engine* engine, GameFramework::SoundPlayer* soundPlayer, GameData* gameData,
+                          GUIMenuWindowManager* manager, KestrelEngine::GUIWindow* parent);
+    ~GUIGameCompleteWindow() override;
 
-  void Update() override;
-  void Show() override;
-  void Hide() override;
+    void Update() override;
+    void Show() override;
+    void Hide() override;
 
-  KestrelEngine::GUIButton *GetContinueButton() const { return continueButton; }
-  uint32_t GetStoryLineCount() const { return storyLineCount; }
-  uint32_t GetPageCount() const { return pageCount; }
-  uint32_t GetPagesRead() const { return pagesRead; }
-  uint32_t GetShownPage() const { return shownPage; }
-  float GetPageAlpha() const { return pageAlpha; }
+    KestrelEngine::GUIButton* GetContinueButton() const { return continueButton; }
+    uint32_t GetStoryLineCount() const { return storyLineCount; }
+    uint32_t GetPageCount() const { return pageCount; }
+    uint32_t GetPagesRead() const { return pagesRead; }
+    uint32_t GetShownPage() const { return shownPage; }
+    float GetPageAlpha() const { return pageAlpha; }
 
-  // Written by the game object before every Show.
-  bool storyEnabled = true;
+    // Written by the game object before every Show.
+    bool storyEnabled = true;
 
 private:
-  bool finishPending = false;
-  uint32_t storyLineCount = 0;
-  uint32_t pageCount = 0;
-  uint32_t pagesRead = 0;
-  uint32_t shownPage = 0;
-  float pageAlpha = 0.0f;
-  GUIControl *continueControl = nullptr;
-  KestrelEngine::GUIButton *continueButton = nullptr;
+    bool finishPending = false;
+    uint32_t storyLineCount = 0;
+    uint32_t pageCount = 0;
+    uint32_t pagesRead = 0;
+    uint32_t shownPage = 0;
+    float pageAlpha = 0.0f;
+    GUIControl* continueControl = nullptr;
+    KestrelEngine::GUIButton* continueButton = nullptr;
 };
 
-} // namespace Vorlane
+}  // namespace Vorlane

@@ -6,29 +6,25 @@
 
 namespace KestrelEngine {
 class GUIButton;
-} // namespace KestrelEngine
+}  // namespace KestrelEngine
 
 namespace Vorlane {
 
-class GUIGameLogicPauseWindow
-    : public GameFramework::GUIGameLogicPauseWindowBase,
-      public GUIMenuWindow {
+class GUIGameLogicPauseWindow : public GameFramework::GUIGameLogicPauseWindowBase, public GUIMenuWindow {
 public:
-  GUIGameLogicPauseWindow(KestrelEngine::Engine *engine,
-                          GameFramework::SoundPlayer *soundPlayer,
-                          GameData *gameData, GUIMenuWindowManager *manager,
-                          KestrelEngine::GUIWindow *parent);
-  ~GUIGameLogicPauseWindow() override;
+    GUIGameLogicPauseWindow(KestrelEngine::Engine* engine, GameFramework::SoundPlayer* soundPlayer, GameData* gameData,
+                            GUIMenuWindowManager* manager, KestrelEngine::GUIWindow* parent);
+    ~GUIGameLogicPauseWindow() override;
 
-  void Update() override;
-  void Show() override;
-  void Hide() override;
+    void Update() override;
+    void Show() override;
+    void Hide() override;
 
-  KestrelEngine::GUIButton *GetResumeButton() const { return resumeButton; }
+    KestrelEngine::GUIButton* GetResumeButton() const { return resumeButton; }
 
 private:
-  GUIControl *resumeControl = nullptr;
-  KestrelEngine::GUIButton *resumeButton = nullptr;
+    GUIControl* resumeControl = nullptr;
+    KestrelEngine::GUIButton* resumeButton = nullptr;
 };
 
-} // namespace Vorlane
+}  // namespace Vorlane

@@ -7,36 +7,32 @@
 
 namespace KestrelEngine {
 class GUIButton;
-} // namespace KestrelEngine
+}  // namespace KestrelEngine
 
 namespace Vorlane {
 
-class GUIGameLogicRestartWindow
-    : public GameFramework::GUIGameLogicRestartWindowBase,
-      public GUIMenuWindow {
+class GUIGameLogicRestartWindow : public GameFramework::GUIGameLogicRestartWindowBase, public GUIMenuWindow {
 public:
-  static constexpr int TEXT_LINES = 3;
+    static constexpr int TEXT_LINES = 3;
 
-  GUIGameLogicRestartWindow(KestrelEngine::Engine *engine,
-                            GameFramework::SoundPlayer *soundPlayer,
-                            GameData *gameData, GUIMenuWindowManager *manager,
-                            KestrelEngine::GUIWindow *parent);
-  ~GUIGameLogicRestartWindow() override;
+    GUIGameLogicRestartWindow(KestrelEngine::Engine* engine, GameFramework::SoundPlayer* soundPlayer,
+                              GameData* gameData, GUIMenuWindowManager* manager, KestrelEngine::GUIWindow* parent);
+    ~GUIGameLogicRestartWindow() override;
 
-  void Update() override;
-  void Show() override;
-  void Hide() override;
+    void Update() override;
+    void Show() override;
+    void Hide() override;
 
-  KestrelEngine::GUIButton *GetOkButton() const { return okButton; }
-  KestrelEngine::GUIButton *GetNoButton() const { return noButton; }
-  bool IsClosing() const { return closing; }
+    KestrelEngine::GUIButton* GetOkButton() const { return okButton; }
+    KestrelEngine::GUIButton* GetNoButton() const { return noButton; }
+    bool IsClosing() const { return closing; }
 
 private:
-  GUIControl *okControl = nullptr;
-  GUIControl *noControl = nullptr;
-  KestrelEngine::GUIButton *okButton = nullptr;
-  KestrelEngine::GUIButton *noButton = nullptr;
-  bool closing = false;
+    GUIControl* okControl = nullptr;
+    GUIControl* noControl = nullptr;
+    KestrelEngine::GUIButton* okButton = nullptr;
+    KestrelEngine::GUIButton* noButton = nullptr;
+    bool closing = false;
 };
 
-} // namespace Vorlane
+}  // namespace Vorlane

@@ -7,32 +7,29 @@
 
 namespace KestrelEngine {
 class GUIButton;
-} // namespace KestrelEngine
+}  // namespace KestrelEngine
 
 namespace Vorlane {
 
-class GUIGameOverWindow : public GameFramework::GUIGameOverWindowBase,
-                          public GUIMenuWindow {
+class GUIGameOverWindow : public GameFramework::GUIGameOverWindowBase, public GUIMenuWindow {
 public:
-  static constexpr int TEXT_LINES = 2;
+    static constexpr int TEXT_LINES = 2;
 
-  GUIGameOverWindow(KestrelEngine::Engine *engine,
-                    GameFramework::SoundPlayer *soundPlayer, GameData *gameData,
-                    GUIMenuWindowManager *manager,
-                    KestrelEngine::GUIWindow *parent);
-  ~GUIGameOverWindow() override;
+    GUIGameOverWindow(KestrelEngine::Engine* engine, GameFramework::SoundPlayer* soundPlayer, GameData* gameData,
+                      GUIMenuWindowManager* manager, KestrelEngine::GUIWindow* parent);
+    ~GUIGameOverWindow() override;
 
-  void Update() override;
-  void Show() override;
-  void Hide() override;
+    void Update() override;
+    void Show() override;
+    void Hide() override;
 
-  KestrelEngine::GUIButton *GetContinueButton() const { return continueButton; }
-  bool IsClosing() const { return closing; }
+    KestrelEngine::GUIButton* GetContinueButton() const { return continueButton; }
+    bool IsClosing() const { return closing; }
 
 private:
-  GUIControl *continueControl = nullptr;
-  KestrelEngine::GUIButton *continueButton = nullptr;
-  bool closing = false;
+    GUIControl* continueControl = nullptr;
+    KestrelEngine::GUIButton* continueButton = nullptr;
+    bool closing = false;
 };
 
-} // namespace Vorlane
+}  // namespace Vorlane

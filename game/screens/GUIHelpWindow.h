@@ -6,35 +6,32 @@
 
 namespace KestrelEngine {
 class GUIButton;
-} // namespace KestrelEngine
+}  // namespace KestrelEngine
 
 namespace Vorlane {
 
-class GUIHelpWindow : public GameFramework::GUIHelpWindowBase,
-                      public GUIMenuWindow {
+class GUIHelpWindow : public GameFramework::GUIHelpWindowBase, public GUIMenuWindow {
 public:
-  static constexpr int LINES = 12;
-  static constexpr int32_t HEADING_FONT = 3;
+    static constexpr int LINES = 12;
+    static constexpr int32_t HEADING_FONT = 3;
 
-  GUIHelpWindow(KestrelEngine::Engine *engine,
-                GameFramework::SoundPlayer *soundPlayer, GameData *gameData,
-                GUIMenuWindowManager *manager, KestrelEngine::GUIWindow *parent,
-                GUIBackgroundWindow *background);
-  ~GUIHelpWindow() override;
+    GUIHelpWindow(KestrelEngine::Engine* engine, GameFramework::SoundPlayer* soundPlayer, GameData* gameData,
+                  GUIMenuWindowManager* manager, KestrelEngine::GUIWindow* parent, GUIBackgroundWindow* background);
+    ~GUIHelpWindow() override;
 
-  void Update() override;
-  void Show() override;
-  void Hide() override;
+    void Update() override;
+    void Show() override;
+    void Hide() override;
 
-  // Where line i stands and whether it is a heading.
-  static float LineY(int index);
-  static bool IsHeading(int index);
+    // Where line i stands and whether it is a heading.
+    static float LineY(int index);
+    static bool IsHeading(int index);
 
-  KestrelEngine::GUIButton *GetBackButton() const { return backButton; }
+    KestrelEngine::GUIButton* GetBackButton() const { return backButton; }
 
 private:
-  GUIControl *backControl = nullptr;
-  KestrelEngine::GUIButton *backButton = nullptr;
+    GUIControl* backControl = nullptr;
+    KestrelEngine::GUIButton* backButton = nullptr;
 };
 
-} // namespace Vorlane
+}  // namespace Vorlane

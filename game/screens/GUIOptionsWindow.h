@@ -10,69 +10,61 @@ namespace KestrelEngine {
 class GUIButton;
 class GUICheckBox;
 class GUIScroll;
-} // namespace KestrelEngine
+}  // namespace KestrelEngine
 
 namespace Vorlane {
 
 class ProfileManager;
 
-class GUIOptionsWindow : public GameFramework::GUIOptionsWindowBase,
-                         public GUIMenuWindow {
+class GUIOptionsWindow : public GameFramework::GUIOptionsWindowBase, public GUIMenuWindow {
 public:
-  static constexpr uint32_t SLIDER_POSITIONS = 1001;
-  static constexpr int32_t SLIDER_ARROW_STEP = 30;
-  // Sound ids of the game's sound table.
-  static constexpr int32_t SOUND_VOLUME_SLIDER = 0;
+    static constexpr uint32_t SLIDER_POSITIONS = 1001;
+    static constexpr int32_t SLIDER_ARROW_STEP = 30;
+    // Sound ids of the game's sound table.
+    static constexpr int32_t SOUND_VOLUME_SLIDER = 0;
 
-  GUIOptionsWindow(KestrelEngine::Engine *engine,
-                   GameFramework::SoundPlayer *soundPlayer,
-                   ProfileManager *profileManager, GameData *gameData,
-                   GUIMenuWindowManager *manager,
-                   KestrelEngine::GUIWindow *parent,
-                   GUIBackgroundWindow *background);
-  ~GUIOptionsWindow() override;
+    GUIOptionsWindow(KestrelEngine::Engine* engine, GameFramework::SoundPlayer* soundPlayer,
+                     ProfileManager* profileManager, GameData* gameData, GUIMenuWindowManager* manager,
+                     KestrelEngine::GUIWindow* parent, GUIBackgroundWindow* background);
+    ~GUIOptionsWindow() override;
 
-  void Update() override;
-  void Show() override;
-  void Hide() override;
+    void Update() override;
+    void Show() override;
+    void Hide() override;
 
-  KestrelEngine::GUIScroll *GetSoundSlider() const { return soundSlider; }
-  KestrelEngine::GUIScroll *GetMusicSlider() const { return musicSlider; }
-  KestrelEngine::GUICheckBox *GetFullscreenCheckBox() const {
-    return fullscreenCheckBox;
-  }
-  KestrelEngine::GUIWindow *GetResolutionWindow() const {
-    return resolutionWindow;
-  }
-  KestrelEngine::GUIButton *GetLeftButton() const { return leftButton; }
-  KestrelEngine::GUIButton *GetRightButton() const { return rightButton; }
-  KestrelEngine::GUIButton *GetApplyButton() const { return applyButton; }
-  KestrelEngine::GUIButton *GetDefaultsButton() const { return defaultsButton; }
-  KestrelEngine::GUIButton *GetCancelButton() const { return cancelButton; }
+    KestrelEngine::GUIScroll* GetSoundSlider() const { return soundSlider; }
+    KestrelEngine::GUIScroll* GetMusicSlider() const { return musicSlider; }
+    KestrelEngine::GUICheckBox* GetFullscreenCheckBox() const { return fullscreenCheckBox; }
+    KestrelEngine::GUIWindow* GetResolutionWindow() const { return resolutionWindow; }
+    KestrelEngine::GUIButton* GetLeftButton() const { return leftButton; }
+    KestrelEngine::GUIButton* GetRightButton() const { return rightButton; }
+    KestrelEngine::GUIButton* GetApplyButton() const { return applyButton; }
+    KestrelEngine::GUIButton* GetDefaultsButton() const { return defaultsButton; }
+    KestrelEngine::GUIButton* GetCancelButton() const { return cancelButton; }
 
 private:
-  void SetSlidersFromPlayer();
-  void UpdateVolumes();
-  void DrawTexts();
+    void SetSlidersFromPlayer();
+    void UpdateVolumes();
+    void DrawTexts();
 
-  GUIControl *soundSliderControl = nullptr;
-  GUIControl *musicSliderControl = nullptr;
-  GUIControl *fullscreenControl = nullptr;
-  GUIControl *resolutionControl = nullptr;
-  GUIControl *leftControl = nullptr;
-  GUIControl *rightControl = nullptr;
-  GUIControl *applyControl = nullptr;
-  GUIControl *defaultsControl = nullptr;
-  GUIControl *cancelControl = nullptr;
-  KestrelEngine::GUIScroll *soundSlider = nullptr;
-  KestrelEngine::GUIScroll *musicSlider = nullptr;
-  KestrelEngine::GUICheckBox *fullscreenCheckBox = nullptr;
-  KestrelEngine::GUIWindow *resolutionWindow = nullptr;
-  KestrelEngine::GUIButton *leftButton = nullptr;
-  KestrelEngine::GUIButton *rightButton = nullptr;
-  KestrelEngine::GUIButton *applyButton = nullptr;
-  KestrelEngine::GUIButton *defaultsButton = nullptr;
-  KestrelEngine::GUIButton *cancelButton = nullptr;
+    GUIControl* soundSliderControl = nullptr;
+    GUIControl* musicSliderControl = nullptr;
+    GUIControl* fullscreenControl = nullptr;
+    GUIControl* resolutionControl = nullptr;
+    GUIControl* leftControl = nullptr;
+    GUIControl* rightControl = nullptr;
+    GUIControl* applyControl = nullptr;
+    GUIControl* defaultsControl = nullptr;
+    GUIControl* cancelControl = nullptr;
+    KestrelEngine::GUIScroll* soundSlider = nullptr;
+    KestrelEngine::GUIScroll* musicSlider = nullptr;
+    KestrelEngine::GUICheckBox* fullscreenCheckBox = nullptr;
+    KestrelEngine::GUIWindow* resolutionWindow = nullptr;
+    KestrelEngine::GUIButton* leftButton = nullptr;
+    KestrelEngine::GUIButton* rightButton = nullptr;
+    KestrelEngine::GUIButton* applyButton = nullptr;
+    KestrelEngine::GUIButton* defaultsButton = nullptr;
+    KestrelEngine::GUIButton* cancelButton = nullptr;
 };
 
-} // namespace Vorlane
+}  // namespace Vorlane

@@ -8,20 +8,18 @@ namespace Vorlane {
 
 class LevelManager;
 
-class GUIStageCompleteWindow
-    : public GameFramework::GUIStageCompleteWindowBase {
+class GUIStageCompleteWindow : public GameFramework::GUIStageCompleteWindowBase {
 public:
-  GUIStageCompleteWindow(KestrelEngine::Engine *engine,
-                         LevelManager *levelManager);
+    GUIStageCompleteWindow(KestrelEngine::Engine* engine, LevelManager* levelManager);
 
-  void Update() override;
-  void Show(const GameFramework::LevelPosition &position) override;
-  void Hide() override;
+    void Update() override;
+    void Show(const GameFramework::LevelPosition& position) override;
+    void Hide() override;
 
-  bool IsPending() const { return pending; }
+    bool IsPending() const { return pending; }
 
 private:
-  bool pending = false;
+    bool pending = false;
 };
 
-} // namespace Vorlane
+}  // namespace Vorlane
