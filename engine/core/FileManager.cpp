@@ -78,6 +78,14 @@ bool FileManager::FindInPacks(const std::string& name, uint32_t* size, void* dat
     std::string key = ToLowerAscii(name);
     ReplaceAll(key, "\\\\", "\\");
     for (const auto& pack : packs) {
+        if (pack->IsPastEnd(key)) {
+            // The name is dropped, and no later pack serves it in its place:
+            // reading it gives this pack's read error before any buffer of
+            // the stored size is made.
+            if (size || data)
+                pack->Read(key, data);
+            return false;
+        }
         if (!pack->Contains(key))
             continue;
         if (size)

@@ -55,6 +55,9 @@ private:
     void WriteHtml(const std::string& text);
     void WriteFontOpen(float r, float g, float b);
     static std::string CurrentTimeText();
+    // Opens the file in the mode; a failure is told once on standard error,
+    // since the log itself cannot carry it.
+    std::FILE* OpenLogFile(const char* mode);
 
     std::string title;
     bool newlineMode;
@@ -62,6 +65,7 @@ private:
     bool reopenPerMessage;
     std::string filePath;
     std::FILE* file;
+    bool openFailureTold = false;
     std::vector<MessageRecord> records;
     mutable std::recursive_mutex mutex;
 };

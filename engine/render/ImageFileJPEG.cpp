@@ -202,7 +202,9 @@ bool ImageFileJPEG::Read(Image& image, MessageManager* log, FileBinary& file, co
         ImageFile::LogError(log, ImageFile::IncorrectFormatText(name));
         return false;
     }
-    if (maxPixels != 0 && pixelCount > maxPixels) {
+    const uint32_t depth = cinfo.num_components == 1 ? 8 : 24;
+    if ((maxPixels != 0 && pixelCount > maxPixels) ||
+        !ImageFile::WithinSizeCap(cinfo.image_width, cinfo.image_height, depth)) {
         jpeg_destroy_decompress(&cinfo);
         ImageFile::LogError(log, ImageFile::UnsupportedFormatText(name));
         return false;

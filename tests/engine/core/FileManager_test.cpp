@@ -114,6 +114,31 @@ TEST_F(FileManagerTest, EntryPastTheEndIsNotServed)
     EXPECT_EQ(ReadAllOf(files, "data\\good"), "g");
 }
 
+TEST_F(FileManagerTest, AnEntryPastTheEndKeepsItsNameFromLaterEntries)
+{
+    // The first entry of a name lies past the end; a later one of the same
+    // name, in the same pack or in a later pack, must not stand in for it.
+    Forge::PackEntry bad;
+    bad.name = "data\\twice";
+    bad.overrideTable = true;
+    bad.offset = 5;
+    bad.size = 100000;
+    Forge::PackEntry later;
+    later.name = "DATA\\Twice";
+    later.data = {'w', 'r', 'o', 'n', 'g'};
+    dir.WriteFile("Data/a.pak", Forge::BuildPack({bad, later}));
+    dir.WriteFile("Data/b.pak", Pack({{"data\\twice", "wrong too"}}));
+    FileManager files(&log, dir.Win(), "Data");
+    ASSERT_EQ(files.GetPackCount(), 2u);
+    EXPECT_FALSE(files.Exists("data\\twice"));
+    try {
+        std::unique_ptr<FileBinary> file(files.Open("data\\twice", false));
+        FAIL() << "served " << file->GetSize() << " bytes";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.GetText(), "Failed to read 100000 bytes from \"" + dir.Win("Data\\a.pak") + "\" file");
+    }
+}
+
 TEST_F(FileManagerTest, FindFilesMergesWithoutDuplicates)
 {
     dir.WriteFile("Data/p.pak", Pack({{"profiles\\Anna.prf", "1"}, {"profiles\\bob.prf", "2"}}));

@@ -145,3 +145,27 @@ TEST_F(JpegTest, UnwritablePathIsALoggedFailure)
     EXPECT_FALSE(ImageFileJPEG::Save(image, files.get(), "blocker\\x.jpg", 85));
     EXPECT_TRUE(LoggedError("Failed to save \"blocker\\x.jpg\""));
 }
+
+TEST_F(JpegTest, HeadersClaimingHugePicturesAreUnsupported)
+{
+    // A small file whose frame header claims 65500 x 65500 (12.9 GB of pixels).
+    Image image;
+    MakeGradient(image, &log, 16, 16, 24);
+    ASSERT_TRUE(ImageFileJPEG::Save(image, files.get(), "small.jpg", 85));
+    std::vector<uint8_t> bytes = FileBytes("small.jpg");
+    bool patched = false;
+    for (size_t i = 0; i + 9 < bytes.size() && !patched; ++i) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
+            bytes[i + 5] = bytes[i + 7] = 0xFF;
+            bytes[i + 6] = bytes[i + 8] = 0xDC;
+            patched = true;
+        }
+    }
+    ASSERT_TRUE(patched);
+    dir.WriteFile("huge.jpg", bytes);
+    log.ClearRecords();
+    Image loaded;
+    EXPECT_FALSE(ImageFileJPEG::Load(loaded, &log, files.get(), "huge.jpg"));
+    EXPECT_TRUE(loaded.IsEmpty());
+    EXPECT_TRUE(LoggedError("Unsupported \"huge.jpg\" file format"));
+}
