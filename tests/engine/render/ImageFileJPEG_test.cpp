@@ -1,6 +1,10 @@
 #include "engine/render/ImageFileJPEG.h"
 
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
+
+#include <sys/resource.h>
 
 #include "engine/core/FileBinary.h"
 #include "engine/render/ImageFileFixture.h"
@@ -168,4 +172,38 @@ TEST_F(JpegTest, HeadersClaimingHugePicturesAreUnsupported)
     EXPECT_FALSE(ImageFileJPEG::Load(loaded, &log, files.get(), "huge.jpg"));
     EXPECT_TRUE(loaded.IsEmpty());
     EXPECT_TRUE(LoggedError("Unsupported \"huge.jpg\" file format"));
+}
+
+TEST_F(JpegTest, AFullDiskLeavesTheOldPictureAndNoTemporaryFile)
+{
+    Image small;
+    MakeGradient(small, &log, 8, 8, 24);
+    ASSERT_TRUE(ImageFileJPEG::Save(small, files.get(), "shots\\s.jpg", 85));
+    const std::vector<uint8_t> before = FileBytes("shots/s.jpg");
+
+    // Noise does not compress: the new picture is far over the size limit.
+    Image large;
+    large.Create(&log, 128, 128, 24);
+    uint32_t seed = 1;
+    for (uint64_t i = 0; i < large.GetDataSize(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        large.GetData()[i] = static_cast<uint8_t>(seed >> 16);
+    }
+    // The file size limit stands in for a full disk: writes past it fail.
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tight = old;
+    tight.rlim_cur = before.size() + 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const bool saved = ImageFileJPEG::Save(large, files.get(), "shots\\s.jpg", 85);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(FileBytes("shots/s.jpg"), before);
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Host("shots")))
+        entries += entry.path().filename() == "s.jpg" ? 0 : 1;
+    EXPECT_EQ(entries, 0u) << "a temporary file was left";
 }
