@@ -390,7 +390,7 @@ void Config::Save() {
         }
         file.reset();
     } catch (const FileError& error) {
-        if (log) log->LogError(error.GetText());
+        if (log) log->LogError(WithPlatformCause(error.GetText()));
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/FilePaths.h"
+#include "platform/win32/LastError.h"
 
 namespace KestrelEngine {
 
@@ -29,6 +30,12 @@ Rgb ColorOf(MessageType type)
 }
 
 } // namespace
+
+std::string WithPlatformCause(const std::string& text)
+{
+    const std::string cause = Platform::TakeLastErrorText();
+    return cause.empty() ? text : text + " (" + cause + ")";
+}
 
 MessageManager::MessageManager(const std::string& title, bool writeFile, bool reopenPerMessage,
                                const std::string& folder, const std::string& fileName)

@@ -23,6 +23,10 @@ struct MessageRecord {
     std::string text;  // exactly as passed to Write
 };
 
+// The text, then the cause the platform gave for its last failure, if any,
+// in brackets (SDL's error text, the system's error text).
+std::string WithPlatformCause(const std::string& text);
+
 class MessageManager {
 public:
     MessageManager(const std::string& title, bool writeFile, bool reopenPerMessage,

@@ -79,7 +79,7 @@ bool ImageFile::SaveBinary(WriteFunction write, const Image& image, FileManager*
         write(image, *file);
         return true;
     } catch (const FileError& error) {
-        LogError(image.GetLog(), error.GetText());
+        LogError(image.GetLog(), WithPlatformCause(error.GetText()));
     }
     return false;
 }

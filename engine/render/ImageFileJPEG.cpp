@@ -265,7 +265,7 @@ bool ImageFileJPEG::Save(const Image& image, FileManager* files, const std::stri
     // are written: a full disk or a killed process leaves no partial picture.
     Platform::ReplacingFile out(path);
     if (!out.IsOpen()) {
-        ImageFile::LogError(log, ImageFile::FailedToSaveText(name));
+        ImageFile::LogError(log, WithPlatformCause(ImageFile::FailedToSaveText(name)));
         return false;
     }
     if (!Encode(*source, out.GetStream(), quality, log, name))

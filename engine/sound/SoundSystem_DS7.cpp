@@ -201,7 +201,7 @@ void SoundSystem_DS7::ReportResult(const char* label, int32_t result)
 {
     if (result == 0)
         return;
-    log->LogError(std::string("DirectSound Subsystem (") + label + "): " + ResultText(result));
+    log->LogError(WithPlatformCause(std::string("DirectSound Subsystem (") + label + "): " + ResultText(result)));
 }
 
 } // namespace KestrelEngine

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -265,6 +267,18 @@ TEST_F(ConfigTest, SaveFailureIsLoggedNotThrown) {
     config->Save();
     ASSERT_GE(log->GetRecordCount(), 1u);
     EXPECT_EQ(log->GetRecord(log->GetRecordCount() - 1).type, MessageType::Error);
+}
+
+TEST_F(ConfigTest, SaveFailureCarriesTheSystemsCause) {
+    { std::ofstream(folder / "blocker") << "x"; }
+    config = std::make_unique<Config>(log.get(), files.get(), WindowsForm(folder / "blocker"),
+                                      "game", false, "", false, true);
+    log->ClearRecords();
+    config->Save();
+    ASSERT_GE(log->GetRecordCount(), 1u);
+    const std::string line = log->GetRecord(log->GetRecordCount() - 1).text;
+    EXPECT_NE(line.find("game.ini\" file (" + std::string(std::strerror(ENOTDIR)) + ")!"), std::string::npos)
+        << line;
 }
 
 TEST_F(ConfigTest, OwnersComeAndGo) {
