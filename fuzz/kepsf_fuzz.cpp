@@ -27,6 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         s.models->Render();
     }
     s.particles->DestroyParticleSystem(system);
-    s.log->ClearRecords();
+    s.EndInput();
     return 0;
 }

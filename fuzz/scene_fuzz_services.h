@@ -57,6 +57,18 @@ struct Services {
                                                                            shaders.get(), sprites.get());
         cameras->GetDefaultCamera()->SetPosition(KestrelEngine::Vector3(0, 0, 10));
         cameras->Update();
+        // The fake fills the whole 640 x 480 target pixel by pixel on every
+        // clear, which under the fuzzer's instrumentation costs a second an
+        // input; the clear answers success without filling instead.
+        fake->FailAlways("IDirect3DDevice7::Clear", Platform::S_FALSE);
+    }
+
+    // After each input: what the input left in the log and in the fake's
+    // call record goes, so memory and time per input stay flat.
+    void EndInput()
+    {
+        log->ClearRecords();
+        fake->ClearLog();
     }
 
     // Writes the bytes under data\ (name in Windows form).
