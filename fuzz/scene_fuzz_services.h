@@ -79,6 +79,9 @@ struct Services {
             if (c == '\\')
                 c = '/';
         std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+        // A fresh file rather than a truncated one: the file system flushes a
+        // truncated file on close, which cost more than the input itself.
+        ::unlink(host.c_str());
         std::FILE* out = std::fopen(host.c_str(), "wb");
         if (!out)
             return false;
