@@ -25,6 +25,7 @@
 #include "platform/files/ShellFileOperation.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Com.h"
+#include "platform/win32/LastError.h"
 
 namespace KestrelEngine {
 
@@ -193,6 +194,9 @@ void Engine::ReleaseServices() {
 
 void Engine::BeginFrame() {
     Trace("BeginFrame");
+    // A platform failure nobody reported in the last frame is not the cause
+    // of anything that fails in this one.
+    Platform::TakeLastErrorText();
     Trace("Config::Update");
     config->Update();
     Trace("TimerManager::Update");

@@ -19,9 +19,7 @@ void SetLastErrorFromSdl() {
     lastError = text != nullptr ? text : "";
 }
 
-void SetLastErrorFromSystem(int error) {
-    if (error != 0) lastError = std::strerror(error);
-}
+void SetLastErrorFromSystem(int error) { lastError = error != 0 ? std::strerror(error) : ""; }
 
 std::string TakeLastErrorText() {
     std::string cause;

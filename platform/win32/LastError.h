@@ -10,7 +10,7 @@ namespace Platform {
 void SetLastErrorText(const std::string& cause);
 // SDL_GetError's text, when SDL has one.
 void SetLastErrorFromSdl();
-// strerror of the given errno value.
+// strerror of the given errno value; 0 clears the cause.
 void SetLastErrorFromSystem(int error);
 std::string TakeLastErrorText();
 
