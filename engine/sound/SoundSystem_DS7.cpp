@@ -78,7 +78,7 @@ SoundSystem_DS7::~SoundSystem_DS7()
 
 void SoundSystem_DS7::Fail(const char* text)
 {
-    log->LogError(text);
+    log->LogError(WithPlatformCause(text));
     Release();
     throw Error("");
 }
