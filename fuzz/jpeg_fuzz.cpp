@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KestrelEngine::MessageManager log("fuzz", false, false, "", "");
     KestrelEngine::FileBinary file(&log, "fuzz.jpg", false, true, true, static_cast<uint32_t>(size), data);
     KestrelEngine::Image image;
-    // The same cap libjpeg-turbo's fuzzers use: larger pictures only cost time.
-    const bool loaded = KestrelEngine::ImageFileJPEG::Read(image, &log, file, "fuzz.jpg", 1u << 20);
+    // The engine's own size cap, so the fuzzer explores the real limit.
+    const bool loaded = KestrelEngine::ImageFileJPEG::Read(image, &log, file, "fuzz.jpg");
     if (loaded != !image.IsEmpty())
         __builtin_trap();
     if (loaded && image.GetBitsPerPixel() != 8 && image.GetBitsPerPixel() != 24)

@@ -25,6 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KestrelEngine::Model* copy = s.models->CloneModel(*model, nullptr, 0x20);
     s.models->DestroyModel(copy);
     s.models->DestroyModel(model);
-    s.log->ClearRecords();
+    s.EndInput();
     return 0;
 }

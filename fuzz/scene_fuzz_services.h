@@ -57,6 +57,18 @@ struct Services {
                                                                            shaders.get(), sprites.get());
         cameras->GetDefaultCamera()->SetPosition(KestrelEngine::Vector3(0, 0, 10));
         cameras->Update();
+        // The fake fills the whole 640 x 480 target pixel by pixel on every
+        // clear, which under the fuzzer's instrumentation costs a second an
+        // input; the clear answers success without filling instead.
+        fake->FailAlways("IDirect3DDevice7::Clear", Platform::S_FALSE);
+    }
+
+    // After each input: what the input left in the log and in the fake's
+    // call record goes, so memory and time per input stay flat.
+    void EndInput()
+    {
+        log->ClearRecords();
+        fake->ClearLog();
     }
 
     // Writes the bytes under data\ (name in Windows form).
@@ -67,6 +79,9 @@ struct Services {
             if (c == '\\')
                 c = '/';
         std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+        // A fresh file rather than a truncated one: the file system flushes a
+        // truncated file on close, which cost more than the input itself.
+        ::unlink(host.c_str());
         std::FILE* out = std::fopen(host.c_str(), "wb");
         if (!out)
             return false;

@@ -1,5 +1,5 @@
 // TGA reader: any bytes as a file, plain or run-length coded; a bad one must
-// only ever raise FileError.
+// only ever raise FileError. The reader's own size cap bounds the pictures.
 #include <cstddef>
 #include <cstdint>
 
@@ -12,10 +12,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 22))
-        return 0;
-    // Run-length data may legitimately describe 128 pixels per byte; keep
-    // the fuzzer's pictures small as libjpeg-turbo's own fuzzers do.
-    if (size >= 16 && static_cast<uint64_t>(data[12] | (data[13] << 8)) * (data[14] | (data[15] << 8)) > (1u << 20))
         return 0;
     KestrelEngine::MessageManager log("fuzz", false, false, "", "");
     KestrelEngine::FileBinary file(&log, "fuzz.tga", false, false, true, static_cast<uint32_t>(size), data);

@@ -381,9 +381,16 @@ void Config::Save() {
             file->Write(entry.first + " " + GetValue(entry.first));
             file->WriteNewLine();
         }
+        // Lines whose owners never registered in this run (a start that
+        // failed early) go back as they were read, so no setting is lost.
+        for (const auto& pending : pendingLines) {
+            if (Find(pending.first)) continue;
+            file->Write(pending.second);
+            file->WriteNewLine();
+        }
         file.reset();
     } catch (const FileError& error) {
-        if (log) log->LogError(error.GetText());
+        if (log) log->LogError(WithPlatformCause(error.GetText()));
     }
 }
 

@@ -25,6 +25,7 @@
 #include "platform/files/ShellFileOperation.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Com.h"
+#include "platform/win32/LastError.h"
 
 namespace KestrelEngine {
 
@@ -34,6 +35,28 @@ const char* const DEFAULT_TITLE = "Kestrel Engine";
 const int DEFAULT_VERSION = 67;
 // Where the screen capture keeps its pictures, under the base folder.
 const char* const CAPTURE_FOLDER = "ScreenCaptures";
+// The largest window side the platform creates.
+const std::uint32_t MAX_WINDOW_SIDE = 16384;
+
+bool WindowCanHave(const std::string& mode) {
+    if (ToLowerAscii(mode) == "desktop") return true;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    ParseVideoMode(mode, &width, &height, nullptr);
+    return width > 0 && height > 0 && width <= MAX_WINDOW_SIDE && height <= MAX_WINDOW_SIDE;
+}
+
+// Only an engine that started rewrites the configuration, so a mode no window
+// can be made with would stop every later start: the default stands in.
+void FitVideoMode(MessageManager* log, Config* config) {
+    std::string& mode = config->GetEngineVariables().v_mode;
+    if (WindowCanHave(mode)) return;
+    const std::string shown = mode.size() > 40 ? mode.substr(0, 40) + "..." : mode;
+    config->ResetToDefault("v_mode");
+    if (!WindowCanHave(mode)) config->Set("v_mode", "640x480x16");
+    log->LogWarning("The video mode \"" + shown + "\" of \"v_mode\" in \"" + config->GetFilePath() +
+                    "\" cannot be used, \"" + mode + "\" is used instead");
+}
 
 } // namespace
 
@@ -79,6 +102,7 @@ void Engine::Build() {
                         settings.defaultVideoMode, settings.forceDefaultFullscreen,
                         settings.defaultFullscreen);
     config->Load();
+    FitVideoMode(messageManager, config);
     Built("Config");
 
     std::uint32_t width = 0;
@@ -170,6 +194,9 @@ void Engine::ReleaseServices() {
 
 void Engine::BeginFrame() {
     Trace("BeginFrame");
+    // A platform failure nobody reported in the last frame is not the cause
+    // of anything that fails in this one.
+    Platform::TakeLastErrorText();
     Trace("Config::Update");
     config->Update();
     Trace("TimerManager::Update");

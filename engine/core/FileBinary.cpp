@@ -1,5 +1,6 @@
 #include "engine/core/FileBinary.h"
 
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -8,6 +9,7 @@
 #include "engine/core/MessageManager.h"
 #include "engine/core/StringUtils.h"
 #include "platform/files/ReplacingFile.h"
+#include "platform/win32/LastError.h"
 
 namespace KestrelEngine {
 
@@ -32,7 +34,9 @@ FileBinary::FileBinary(MessageManager* log, const std::string& name, bool write,
         replacing = std::make_unique<Platform::ReplacingFile>(StreamPath(name));
         stream = replacing->GetStream();
         if (!stream) {
+            const int cause = errno;
             replacing.reset();
+            Platform::SetLastErrorFromSystem(cause);
             throw FileError("Failed to open \"" + name + "\" file");
         }
         size = 0;
@@ -80,8 +84,11 @@ FileBinary::FileBinary(MessageManager* log, const std::string& name, std::unique
 FileBinary::~FileBinary()
 {
     if (replacing) {
-        if (!replacing->Commit() && log)
-            log->LogError("FileBinary: failed to write \"" + name + "\" file");
+        errno = 0;
+        if (!replacing->Commit() && log) {
+            Platform::SetLastErrorFromSystem(errno);
+            log->LogError(WithPlatformCause("FileBinary: failed to write \"" + name + "\" file"));
+        }
     } else if (stream) {
         std::fclose(stream);
     }

@@ -9,8 +9,56 @@
 #include "engine/core/MessageManager.h"
 #include "engine/core/PackFile.h"
 #include "engine/core/StringUtils.h"
+#include "platform/files/FileSystem.h"
 
 namespace KestrelEngine {
+
+namespace {
+
+bool IsAbsolute(const std::string& name)
+{
+    return name.size() >= 2 && name[1] == ':';
+}
+
+// "." and ".." parts of a relative name are resolved the same way for loose
+// files and pack keys; every other part and separator stays as written.
+// False when the name would climb above the folder it is relative to.
+bool ResolveDots(const std::string& name, std::string& resolved)
+{
+    struct Part {
+        std::string text;
+        std::string separator;  // what followed it: '\', '/' or nothing
+    };
+    std::vector<Part> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t cut = name.find_first_of("\\/", start);
+        Part part{name.substr(start, cut == std::string::npos ? std::string::npos : cut - start),
+                  cut == std::string::npos ? std::string() : name.substr(cut, 1)};
+        if (part.text == "..") {
+            if (parts.empty())
+                return false;
+            parts.pop_back();
+        } else if (part.text != ".") {
+            parts.push_back(part);
+        }
+        if (cut == std::string::npos)
+            break;
+        start = cut + 1;
+    }
+    resolved.clear();
+    for (const Part& part : parts)
+        resolved += part.text + part.separator;
+    return true;
+}
+
+// A folder is never a loose file: it must not hide a packed file of its name.
+bool IsLooseFile(const std::string& full)
+{
+    return PathExists(full) && !Platform::IsDirectory(full);
+}
+
+} // namespace
 
 FileManager::FileManager(MessageManager* log, const std::string& basePathIn, const std::string& packFolder)
     : log(log), basePath(basePathIn)
@@ -44,15 +92,18 @@ std::string FileManager::FullPath(const std::string& name) const
     return basePath + "\\" + name;
 }
 
-FileBinary* FileManager::Open(const std::string& name, bool write, bool readWhole)
+FileBinary* FileManager::Open(const std::string& given, bool write, bool readWhole)
 {
+    std::string name = given;
+    if (!IsAbsolute(given) && !ResolveDots(given, name))
+        throw FileError("Failed to open \"" + FullPath(given) + "\" file");
     const std::string full = FullPath(name);
     if (write) {
         CreateDirectories(full);
         return new FileBinary(log, full, true, false);
     }
     uint32_t size = 0;
-    if (!PathExists(full) && FindInPacks(name, &size, nullptr)) {
+    if (!IsLooseFile(full) && FindInPacks(name, &size, nullptr)) {
         std::unique_ptr<uint8_t[]> buffer(new uint8_t[size ? size : 1]);
         FindInPacks(name, nullptr, buffer.get());  // a FileError releases the buffer
         return new FileBinary(log, full, std::move(buffer), size);
@@ -66,9 +117,12 @@ FileTextual* FileManager::OpenTextual(const std::string& name, bool write, TextE
     return new FileTextual(log, Open(name, write, false), write, encoding);
 }
 
-bool FileManager::Exists(const std::string& name)
+bool FileManager::Exists(const std::string& given)
 {
-    if (PathExists(FullPath(name)))
+    std::string name = given;
+    if (!IsAbsolute(given) && !ResolveDots(given, name))
+        return false;
+    if (IsLooseFile(FullPath(name)))
         return true;
     return FindInPacks(name, nullptr, nullptr);
 }
@@ -78,6 +132,14 @@ bool FileManager::FindInPacks(const std::string& name, uint32_t* size, void* dat
     std::string key = ToLowerAscii(name);
     ReplaceAll(key, "\\\\", "\\");
     for (const auto& pack : packs) {
+        if (pack->IsPastEnd(key)) {
+            // The name is dropped, and no later pack serves it in its place:
+            // reading it gives this pack's read error before any buffer of
+            // the stored size is made.
+            if (size || data)
+                pack->Read(key, data);
+            return false;
+        }
         if (!pack->Contains(key))
             continue;
         if (size)

@@ -1,9 +1,13 @@
 #include "engine/core/MessageManager.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "engine/core/Error.h"
 #include "engine/core/FilePaths.h"
+#include "platform/win32/LastError.h"
 
 namespace KestrelEngine {
 
@@ -27,6 +31,12 @@ Rgb ColorOf(MessageType type)
 
 } // namespace
 
+std::string WithPlatformCause(const std::string& text)
+{
+    const std::string cause = Platform::TakeLastErrorText();
+    return cause.empty() ? text : text + " (" + cause + ")";
+}
+
 MessageManager::MessageManager(const std::string& title, bool writeFile, bool reopenPerMessage,
                                const std::string& folder, const std::string& fileName)
     : title(title), newlineMode(true), writeFile(writeFile), reopenPerMessage(reopenPerMessage),
@@ -45,7 +55,7 @@ MessageManager::MessageManager(const std::string& title, bool writeFile, bool re
 
     // The user folder does not exist on the first run of an install.
     CreateDirectories(filePath);
-    file = OpenFile(filePath, "wt");
+    file = OpenLogFile("wt");
     if (!file)
         return;
 
@@ -76,7 +86,7 @@ MessageManager::~MessageManager()
     std::lock_guard<std::recursive_mutex> lock(mutex);
     if (writeFile) {
         if (reopenPerMessage && !filePath.empty())
-            file = OpenFile(filePath, "at");
+            file = OpenLogFile("at");
         if (file) {
             WriteFontOpen(1, 1, 1);
             WriteHtml("\n======== ");
@@ -133,7 +143,7 @@ void MessageManager::Write(MessageType type, const std::string& text)
     if (writeFile) {
         const Rgb color = ColorOf(type);
         if (reopenPerMessage && !filePath.empty())
-            file = OpenFile(filePath, "at");
+            file = OpenLogFile("at");
         if (file) {
             if (type == MessageType::Normal) {
                 WriteHtml(text);
@@ -216,15 +226,33 @@ void MessageManager::WriteFontOpen(float r, float g, float b)
     WriteHtml("<FONT color=\"" + FormatColor(r, g, b) + "\">");
 }
 
+std::FILE* MessageManager::OpenLogFile(const char* mode)
+{
+    std::FILE* opened = OpenFile(filePath, mode);
+    if (opened == nullptr && !openFailureTold) {
+        const int cause = errno;
+        openFailureTold = true;
+        std::fprintf(stderr, "%s: cannot open the log file \"%s\": %s\n", title.c_str(), filePath.c_str(),
+                     std::strerror(cause));
+    }
+    return opened;
+}
+
 std::string MessageManager::CurrentTimeText()
 {
+    static const char* const DAYS[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const MONTHS[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     std::time_t now = std::time(nullptr);
-    char buffer[32] = {};
     std::tm local{};
-    localtime_r(&now, &local);
-    // The fixed 24-character ctime form, without its newline.
-    if (std::strftime(buffer, sizeof buffer, "%a %b %e %H:%M:%S %Y", &local) == 0)
+    if (localtime_r(&now, &local) == nullptr || local.tm_wday < 0 || local.tm_wday > 6 || local.tm_mon < 0 ||
+        local.tm_mon > 11)
         return std::string();
+    // The fixed 24-character ctime form, without its newline; the names are
+    // spelt out here because strftime's follow the process locale.
+    char buffer[64] = {};
+    std::snprintf(buffer, sizeof buffer, "%s %s %2d %02d:%02d:%02d %d", DAYS[local.tm_wday], MONTHS[local.tm_mon],
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, local.tm_year + 1900);
     return buffer;
 }
 

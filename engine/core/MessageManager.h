@@ -23,6 +23,10 @@ struct MessageRecord {
     std::string text;  // exactly as passed to Write
 };
 
+// The text, then the cause the platform gave for its last failure, if any,
+// in brackets (SDL's error text, the system's error text).
+std::string WithPlatformCause(const std::string& text);
+
 class MessageManager {
 public:
     MessageManager(const std::string& title, bool writeFile, bool reopenPerMessage,
@@ -55,6 +59,9 @@ private:
     void WriteHtml(const std::string& text);
     void WriteFontOpen(float r, float g, float b);
     static std::string CurrentTimeText();
+    // Opens the file in the mode; a failure is told once on standard error,
+    // since the log itself cannot carry it.
+    std::FILE* OpenLogFile(const char* mode);
 
     std::string title;
     bool newlineMode;
@@ -62,6 +69,7 @@ private:
     bool reopenPerMessage;
     std::string filePath;
     std::FILE* file;
+    bool openFailureTold = false;
     std::vector<MessageRecord> records;
     mutable std::recursive_mutex mutex;
 };

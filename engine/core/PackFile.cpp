@@ -57,16 +57,22 @@ PackFile::PackFile(MessageManager* log, const std::string& path) : log(log), pat
         const uint64_t packLength = file->GetSize();
         for (uint32_t i = 0; i < count; ++i) {
             PackFileEntry entry{LoadU32(&table[i * 8]), LoadU32(&table[i * 8 + 4])};
+            // The first of two equal names stays, even when it cannot be read:
+            // a later entry is never served in its place.
+            if (directory.count(names[i]) != 0 || pastEnd.count(names[i]) != 0)
+                continue;
             if (static_cast<uint64_t>(entry.offset) + entry.size > packLength) {
                 if (log)
                     log->LogError("Pack file entry \"" + names[i] + "\" in \"" + path +
                                   "\" lies past the end of the pack and is ignored");
+                pastEnd.emplace(names[i], entry);
                 continue;
             }
-            directory.emplace(names[i], entry);  // the first of two equal names stays
+            directory.emplace(names[i], entry);
         }
     } catch (const Error& error) {
         directory.clear();
+        pastEnd.clear();
         if (log) {
             log->SetNewlineMode(false);
             log->LogMessage("......");
@@ -87,11 +93,17 @@ void PackFile::Close()
 {
     file.reset();
     directory.clear();
+    pastEnd.clear();
 }
 
 bool PackFile::Contains(const std::string& name) const
 {
     return directory.count(ToLowerAscii(name)) != 0;
+}
+
+bool PackFile::IsPastEnd(const std::string& name) const
+{
+    return pastEnd.count(ToLowerAscii(name)) != 0;
 }
 
 bool PackFile::GetSize(const std::string& name, uint32_t& size) const
@@ -105,7 +117,12 @@ bool PackFile::GetSize(const std::string& name, uint32_t& size) const
 
 bool PackFile::Read(const std::string& name, void* destination)
 {
-    auto it = directory.find(ToLowerAscii(name));
+    const std::string key = ToLowerAscii(name);
+    auto broken = pastEnd.find(key);
+    if (broken != pastEnd.end())
+        throw FileError("Failed to read " + UnsignedToString(broken->second.size) + " bytes from \"" + path +
+                        "\" file");
+    auto it = directory.find(key);
     if (it == directory.end() || !file)
         return false;
     const PackFileEntry& entry = it->second;

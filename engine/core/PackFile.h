@@ -33,6 +33,9 @@ public:
 
     void Close();
     bool Contains(const std::string& name) const;
+    // True when the first entry of that name lies past the end of the pack:
+    // the pack still answers for the name, and Read raises its read error.
+    bool IsPastEnd(const std::string& name) const;
     bool GetSize(const std::string& name, uint32_t& size) const;
     bool Read(const std::string& name, void* destination);
     void FindFiles(const std::string& directory, const std::string& pattern,
@@ -47,6 +50,7 @@ private:
     MessageManager* log;
     std::unique_ptr<FileBinary> file;
     std::map<std::string, PackFileEntry> directory;
+    std::map<std::string, PackFileEntry> pastEnd;
     std::string path;
 };
 

@@ -147,14 +147,14 @@ void Window::Create(const std::string& caption, std::uint32_t iconId) {
                                        style | CREATION_STYLE, rect.left, rect.top,
                                        Span(rect.left, rect.right), Span(rect.top, rect.bottom), nullptr,
                                        nullptr, instance, nullptr);
-    if (!handle) log->LogFatal("Failed to create window");
+    if (!handle) log->LogFatal(WithPlatformCause("Failed to create window"));
 
     Platform::SetWindowPos(handle, fullscreen ? Platform::HWND_TOPMOST : Platform::HWND_NOTOPMOST,
                            0, 0, 0, 0, Platform::SWP_NOMOVE | Platform::SWP_NOSIZE);
 
     log->LogMessage("...Creating a device context...");
     deviceContext = Platform::GetDC(handle);
-    if (!deviceContext) log->LogFatal("Failed to create a device context");
+    if (!deviceContext) log->LogFatal(WithPlatformCause("Failed to create a device context"));
 
     Platform::ShowWindow(handle, Platform::SW_SHOW);
     Platform::SetForegroundWindow(handle);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace KestrelEngine {
 
@@ -100,13 +101,22 @@ uint64_t Image::GetDataSize() const
 void Image::Create(MessageManager* log_, uint32_t width_, uint32_t height_, uint32_t bitsPerPixel_)
 {
     Destroy();
+    // Allocated before anything is claimed: a failed allocation leaves an
+    // empty image, not a size without pixels.
+    width = 0;
+    height = 0;
+    bitsPerPixel = 0;
+    const uint64_t pixels = static_cast<uint64_t>(width_) * height_;
+    const uint64_t bytes = bitsPerPixel_ / 8;
+    // A size that does not fit in memory's numbers cannot be allocated either.
+    if (bytes != 0 && pixels > std::numeric_limits<size_t>::max() / bytes)
+        throw std::bad_alloc();
+    data = new uint8_t[static_cast<size_t>(pixels * bytes)];
     empty = false;
     log = log_;
     width = width_;
     height = height_;
     bitsPerPixel = bitsPerPixel_;
-    const uint64_t size = static_cast<uint64_t>(width) * height * (bitsPerPixel / 8);
-    data = new uint8_t[static_cast<size_t>(size)];
 }
 
 void Image::Copy(const Image& source)

@@ -31,6 +31,13 @@ void ImageFile::LogError(MessageManager* log, const std::string& text)
         log->LogError(text);
 }
 
+bool ImageFile::WithinSizeCap(uint64_t width, uint64_t height, uint32_t bitsPerPixel)
+{
+    if (width > MAX_SIDE || height > MAX_SIDE)
+        return false;
+    return width * height * (bitsPerPixel / 8) <= MAX_BYTES;
+}
+
 std::string ImageFile::IncorrectFormatText(const std::string& name)
 {
     return "Incorrect \"" + name + "\" file format";
@@ -72,7 +79,7 @@ bool ImageFile::SaveBinary(WriteFunction write, const Image& image, FileManager*
         write(image, *file);
         return true;
     } catch (const FileError& error) {
-        LogError(image.GetLog(), error.GetText());
+        LogError(image.GetLog(), WithPlatformCause(error.GetText()));
     }
     return false;
 }

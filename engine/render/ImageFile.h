@@ -17,6 +17,12 @@ class ImageFile {
 public:
     // The quality every JPEG written by Save gets.
     static constexpr int JPEG_QUALITY = 85;
+    // The largest picture any reader accepts: a header may claim far more
+    // than memory holds, so the claim is checked before a pixel buffer exists.
+    static constexpr uint64_t MAX_SIDE = 16384;
+    static constexpr uint64_t MAX_BYTES = uint64_t(1) << 28;
+    // False for a picture over either cap.
+    static bool WithinSizeCap(uint64_t width, uint64_t height, uint32_t bitsPerPixel);
 
     static bool Load(Image& image, MessageManager* log, FileManager* files, const std::string& name);
     // Errors go to the image's own log.

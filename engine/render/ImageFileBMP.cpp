@@ -49,6 +49,8 @@ void ImageFileBMP::Read(Image& image, MessageManager* log, FileBinary& file, con
     if (Get16(header) != 0x4D42)
         throw FileError(ImageFile::IncorrectFormatText(name));
 
+    const uint32_t pixelOffset = Get32(header + 10);
+    const uint32_t infoSize = Get32(header + 14);
     const int32_t width = static_cast<int32_t>(Get32(header + 18));
     const int32_t height = static_cast<int32_t>(Get32(header + 22));
     const uint32_t bitCount = Get16(header + 28);
@@ -59,11 +61,44 @@ void ImageFileBMP::Read(Image& image, MessageManager* log, FileBinary& file, con
     if (bitCount == 8 && compression != 0)
         throw FileError(ImageFile::UnsupportedFormatText(name));
 
+    const uint64_t fileSize = file.GetSize();
+    // The palette or the masks follow the information header; with the
+    // 40-byte header the engine writes, the pixels follow them directly.
+    uint64_t tableAt = HEADER_SIZE;
+    const bool largerHeader = infoSize > INFO_HEADER_SIZE;
+    if (largerHeader) {
+        tableAt = FILE_HEADER_SIZE + static_cast<uint64_t>(infoSize);
+        if (tableAt > fileSize)
+            throw FileError(ImageFile::UnsupportedFormatText(name));
+    }
+    const bool bitFields = bitCount == 32 && (compression == BI_BITFIELDS || compression == BI_ALPHABITFIELDS);
+    if (bitFields) {
+        // The masks sit inside headers of 52 bytes and more, else right after
+        // the header.
+        const bool inHeader = infoSize >= 52;
+        const uint32_t maskCount = compression == BI_ALPHABITFIELDS || infoSize >= 56 ? 4 : 3;
+        uint8_t masks[16] = {};
+        file.Seek(0, static_cast<uint32_t>(inHeader ? HEADER_SIZE : tableAt));
+        file.Read(masks, 4 * maskCount);
+        if (!inHeader)
+            tableAt += 4 * maskCount;
+        const uint32_t alpha = maskCount == 4 ? Get32(masks + 12) : 0;
+        // Only the usual blue, green, red, alpha byte order reads as plain 32 bits.
+        if (Get32(masks) != 0x00FF0000u || Get32(masks + 4) != 0x0000FF00u || Get32(masks + 8) != 0x000000FFu ||
+            (alpha != 0 && alpha != 0xFF000000u))
+            throw FileError(ImageFile::UnsupportedFormatText(name));
+    }
+    uint64_t pixelsAt = tableAt + (bitCount == 8 ? PALETTE_SIZE : 0);
+    // Files of other writers say where their pixels are; ours, read as they
+    // always were, do not need to.
+    if ((largerHeader || bitFields) && pixelOffset >= tableAt && pixelOffset < fileSize)
+        pixelsAt = pixelOffset;
+
     const uint64_t w = static_cast<uint64_t>(width);
     const uint64_t h = static_cast<uint64_t>(height);
-    const uint64_t available = file.GetSize() > HEADER_SIZE ? file.GetSize() - HEADER_SIZE : 0;
+    const uint64_t available = fileSize > pixelsAt ? fileSize - pixelsAt : 0;
     if (bitCount == 8) {
-        if (PALETTE_SIZE + w * h > available)
+        if (tableAt + PALETTE_SIZE > fileSize || w * h > available)
             throw FileError(ImageFile::UnsupportedFormatText(name));
     } else {
         // The last row may come without its fill bytes.
@@ -71,13 +106,17 @@ void ImageFileBMP::Read(Image& image, MessageManager* log, FileBinary& file, con
         if ((h - 1) * RowSize(w, bitCount) + rowBytes > available)
             throw FileError(ImageFile::UnsupportedFormatText(name));
     }
+    if (!ImageFile::WithinSizeCap(w, h, bitCount == 32 ? 32 : 24))
+        throw FileError(ImageFile::UnsupportedFormatText(name));
 
     image.Create(log, static_cast<uint32_t>(width), static_cast<uint32_t>(height), bitCount == 32 ? 32 : 24);
     uint8_t* pixels = image.GetData();
 
     if (bitCount == 8) {
         uint8_t palette[PALETTE_SIZE];
+        file.Seek(0, static_cast<uint32_t>(tableAt));
         file.Read(palette, PALETTE_SIZE);
+        file.Seek(0, static_cast<uint32_t>(pixelsAt));
         std::vector<uint8_t> row(static_cast<size_t>(w));
         for (uint64_t r = 0; r < h; ++r) {
             file.Read(row.data(), static_cast<uint32_t>(w));
@@ -92,6 +131,7 @@ void ImageFileBMP::Read(Image& image, MessageManager* log, FileBinary& file, con
         return;
     }
 
+    file.Seek(0, static_cast<uint32_t>(pixelsAt));
     const uint32_t rowBytes = static_cast<uint32_t>(w * (bitCount / 8));
     const uint32_t fill = static_cast<uint32_t>(RowSize(w, bitCount)) - rowBytes;
     for (uint64_t r = 0; r < h; ++r) {

@@ -1,5 +1,7 @@
 // BMP files: 8-bit palette (no fill bytes, top row first, as our writer makes
-// them), 24- and 32-bit (bottom row first, rows padded to 4 bytes).
+// them), 24- and 32-bit (bottom row first, rows padded to 4 bytes). Files with
+// a larger information header are read from their pixel-data offset, and
+// 32-bit ones may carry the usual bit-field masks.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,10 @@ class MessageManager;
 class ImageFileBMP {
 public:
     static constexpr uint32_t HEADER_SIZE = 54;
+    static constexpr uint32_t FILE_HEADER_SIZE = 14;
+    static constexpr uint32_t INFO_HEADER_SIZE = 40;
+    static constexpr uint32_t BI_BITFIELDS = 3;
+    static constexpr uint32_t BI_ALPHABITFIELDS = 6;
     static constexpr uint32_t PALETTE_SIZE = 1024;
 
     static bool Load(Image& image, MessageManager* log, FileManager* files, const std::string& name);

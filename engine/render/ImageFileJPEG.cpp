@@ -14,6 +14,7 @@
 #include "engine/core/MessageManager.h"
 #include "engine/render/Image.h"
 #include "engine/render/ImageFile.h"
+#include "platform/files/ReplacingFile.h"
 
 namespace KestrelEngine {
 
@@ -202,7 +203,9 @@ bool ImageFileJPEG::Read(Image& image, MessageManager* log, FileBinary& file, co
         ImageFile::LogError(log, ImageFile::IncorrectFormatText(name));
         return false;
     }
-    if (maxPixels != 0 && pixelCount > maxPixels) {
+    const uint32_t depth = cinfo.num_components == 1 ? 8 : 24;
+    if ((maxPixels != 0 && pixelCount > maxPixels) ||
+        !ImageFile::WithinSizeCap(cinfo.image_width, cinfo.image_height, depth)) {
         jpeg_destroy_decompress(&cinfo);
         ImageFile::LogError(log, ImageFile::UnsupportedFormatText(name));
         return false;
@@ -258,17 +261,20 @@ bool ImageFileJPEG::Save(const Image& image, FileManager* files, const std::stri
 
     const std::string path = (name.size() >= 2 && name[1] == ':') ? name : files->GetBasePath() + "\\" + name;
     CreateDirectories(path);
-    std::FILE* out = OpenFile(path, "wb");
-    if (out == nullptr) {
+    // Through a temporary file renamed over the target, as the other formats
+    // are written: a full disk or a killed process leaves no partial picture.
+    Platform::ReplacingFile out(path);
+    if (!out.IsOpen()) {
+        ImageFile::LogError(log, WithPlatformCause(ImageFile::FailedToSaveText(name)));
+        return false;
+    }
+    if (!Encode(*source, out.GetStream(), quality, log, name))
+        return false;
+    if (!out.Commit()) {
         ImageFile::LogError(log, ImageFile::FailedToSaveText(name));
         return false;
     }
-    bool written = Encode(*source, out, quality, log, name);
-    if (std::fclose(out) != 0 && written) {
-        ImageFile::LogError(log, ImageFile::FailedToSaveText(name));
-        written = false;
-    }
-    return written;
+    return true;
 }
 
 } // namespace KestrelEngine

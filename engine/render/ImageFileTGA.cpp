@@ -79,6 +79,10 @@ void ImageFileTGA::Read(Image& image, MessageManager* log, FileBinary& file, con
     const bool runLength = (imageType & 8) != 0;
     if (runLength ? pixelCount > rest * MAX_PIXELS_PER_BYTE : pixelCount * b > rest)
         throw FileError(ImageFile::UnsupportedFormatText(name));
+    const uint32_t outBits = bits == 8 ? 8 : (bits == 24 ? 24 : 32);
+    // Before the run-length buffer is filled: it is as large as the picture.
+    if (!ImageFile::WithinSizeCap(width, height, outBits) || !ImageFile::WithinSizeCap(width, height, bits))
+        throw FileError(ImageFile::UnsupportedFormatText(name));
 
     file.Seek(0, static_cast<uint32_t>(HEADER_SIZE + skip));
     std::vector<uint8_t> data(static_cast<size_t>(rest));
@@ -93,7 +97,6 @@ void ImageFileTGA::Read(Image& image, MessageManager* log, FileBinary& file, con
         source = decoded.data();
     }
 
-    const uint32_t outBits = bits == 8 ? 8 : (bits == 24 ? 24 : 32);
     image.Create(log, static_cast<uint32_t>(width), static_cast<uint32_t>(height), outBits);
     uint8_t* pixels = image.GetData();
     const uint32_t outBytes = outBits / 8;

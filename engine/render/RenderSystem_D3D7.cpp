@@ -559,7 +559,7 @@ void RenderSystem_D3D7::CreateDeviceWithFallback(bool verbose)
         CreateDeviceWithFallback(true);
         return;
     }
-    log->LogFatal("RenderSystem_D3D7: Failed to create Direct3D device");
+    log->LogFatal(WithPlatformCause("RenderSystem_D3D7: Failed to create Direct3D device"));
 }
 
 void RenderSystem_D3D7::Release()

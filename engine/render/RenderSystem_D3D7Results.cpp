@@ -158,7 +158,7 @@ void RenderSystem_D3D7::CheckResult(const char* name, HRESULT result) const
     if (result >= 0) {
         return;
     }
-    log->LogError(std::string("Direct3D Subsystem (") + name + "): " + GetResultText(result));
+    log->LogError(WithPlatformCause(std::string("Direct3D Subsystem (") + name + "): " + GetResultText(result)));
 }
 
 } // namespace KestrelEngine

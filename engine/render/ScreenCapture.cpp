@@ -182,7 +182,7 @@ void ScreenCapture::StartMovieRecord()
                                           static_cast<Platform::LONG>(FrameHeaderBytes())) ==
              Platform::AVIERR_OK;
     if (!ok) {
-        log->LogError(CREATE_FAILED);
+        log->LogError(WithPlatformCause(CREATE_FAILED));
         ReleaseFrame();
         StopMovieRecord();
         window->PostFocus();

@@ -44,8 +44,9 @@ SoundFileReaderWAV::SoundFileReaderWAV(MessageManager* log, FileManager* files, 
     bits = Half(format + 14);
     // The rest of the chunk must be skippable: a "fmt " chunk that ends the
     // file is refused, as the seek to the end reports failure.
-    if (tag != 1 || channels > 2 || (bits != 8 && bits != 16) || size - 16 >= file->GetSize() - file->GetPosition() ||
-        !file->Seek(2, size - 16)) {
+    // No channels or no rate would only fail later, at the device.
+    if (tag != 1 || channels == 0 || channels > 2 || sampleRate == 0 || (bits != 8 && bits != 16) ||
+        size - 16 >= file->GetSize() - file->GetPosition() || !file->Seek(2, size - 16)) {
         Fail("no format chunk");
     }
 

@@ -78,7 +78,7 @@ SoundSystem_DS7::~SoundSystem_DS7()
 
 void SoundSystem_DS7::Fail(const char* text)
 {
-    log->LogError(text);
+    log->LogError(WithPlatformCause(text));
     Release();
     throw Error("");
 }
@@ -201,7 +201,7 @@ void SoundSystem_DS7::ReportResult(const char* label, int32_t result)
 {
     if (result == 0)
         return;
-    log->LogError(std::string("DirectSound Subsystem (") + label + "): " + ResultText(result));
+    log->LogError(WithPlatformCause(std::string("DirectSound Subsystem (") + label + "): " + ResultText(result)));
 }
 
 } // namespace KestrelEngine

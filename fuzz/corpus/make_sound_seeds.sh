@@ -39,3 +39,34 @@ oggenc -Q --serial=7 -q 0 -o "$here/ogg/tone.ogg" "$here/ogg/tone.wav"
 rm "$here/ogg/tone.wav"
 head -c 1500 "$here/ogg/tone.ogg" > "$here/ogg/tone_cut.ogg"
 printf 'OggS\000\002' > "$here/ogg/capture_only.ogg"
+# A chained file whose second link has a damaged identification header: the
+# system's vorbisfile leaks 8 bytes opening it, which the leak suppressions
+# name; everything of ours must still be freed.
+python3 - "$here/ogg/tone.ogg" "$here/ogg/chained_damaged_link.ogg" <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+table = []
+for i in range(256):
+    r = i << 24
+    for _ in range(8):
+        r = ((r << 1) ^ 0x04C11DB7 if r & 0x80000000 else r << 1) & 0xFFFFFFFF
+    table.append(r)
+def crc(page):
+    c = 0
+    for b in page:
+        c = ((c << 8) & 0xFFFFFFFF) ^ table[((c >> 24) & 0xFF) ^ b]
+    return c
+link, at = bytearray(), 0
+while at < len(data):
+    segments = data[at + 26]
+    size = 27 + segments + sum(data[at + 27:at + 27 + segments])
+    page = bytearray(data[at:at + size])
+    page[14:18] = struct.pack('<I', 0x1234)
+    if at == 0:
+        page[27 + segments] ^= 0xFF
+    page[22:26] = b'\0\0\0\0'
+    page[22:26] = struct.pack('<I', crc(page))
+    link += page
+    at += size
+open(sys.argv[2], 'wb').write(data + bytes(link))
+PY

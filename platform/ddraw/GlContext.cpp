@@ -5,6 +5,7 @@
 
 #include "platform/ddraw/DDrawSurface.h"
 #include "platform/ddraw/PixelCodec.h"
+#include "platform/win32/LastError.h"
 
 namespace Platform {
 
@@ -71,9 +72,12 @@ bool GlContext::Attach(SDL_Window* newWindow)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     context = SDL_GL_CreateContext(newWindow);
-    if (!context)
+    if (!context) {
+        SetLastErrorFromSdl();
         return false;
+    }
     if (SDL_GL_MakeCurrent(newWindow, context) != 0 || !gl.Load()) {
+        SetLastErrorFromSdl();
         SDL_GL_DeleteContext(context);
         context = nullptr;
         return false;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/win32/LastError.h"
+
 namespace Platform {
 
 namespace {
@@ -25,8 +27,11 @@ public:
 
     bool Open()
     {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        SetLastErrorText("");
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            SetLastErrorFromSdl();
             return false;
+        }
         initialised = true;
         SDL_AudioSpec want{};
         SDL_AudioSpec have{};
@@ -39,8 +44,10 @@ public:
         // No changes allowed: SDL converts to the hardware, so the samples it
         // is handed are exactly the mixer's.
         device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (device == 0)
+        if (device == 0) {
+            SetLastErrorFromSdl();
             return false;
+        }
         SDL_PauseAudioDevice(device, 0);
         return true;
     }

@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/files/FileSystem.h"
+#include "platform/win32/Clock.h"
+#include "platform/win32/LastError.h"
 
 namespace Platform {
 
@@ -50,8 +53,10 @@ bool AviWriter::Create(const std::string& windowsPath)
     if (file)
         return false;
     file = OpenFileStream(windowsPath, "wb");
-    if (!file)
+    if (!file) {
+        SetLastErrorFromSystem(errno);
         return false;
+    }
     path = windowsPath;
     return true;
 }
@@ -88,6 +93,7 @@ HRESULT AviWriter::SetFormat(const void* data, std::uint32_t size)
     const std::size_t headerSize = HeaderBytes(false, 0).size();
     moviCodePosition = headerSize - 4;
     end = headerSize;
+    lastRefresh = GetTickCount();
     const std::vector<std::uint8_t> bytes = HeaderBytes(false, end);
     if (headerSize + CHUNK_HEADER_SIZE > limit || !WriteAt(0, bytes.data(), bytes.size())) {
         format.clear();
@@ -127,6 +133,16 @@ HRESULT AviWriter::WriteFrame(const void* data, std::uint32_t size, DWORD flags)
                      static_cast<DWORD>(end - moviCodePosition), size});
     end = chunkEnd;
     largestChunk = std::max<DWORD>(largestChunk, size);
+    // About once a second the headers are brought up to date and the bytes
+    // handed to the system, so a killed recording still plays what it holds.
+    const DWORD now = GetTickCount();
+    if (now - lastRefresh >= REFRESH_MILLISECONDS) {
+        lastRefresh = now;
+        const std::vector<std::uint8_t> bytes = HeaderBytes(false, end);
+        if (WriteAt(0, bytes.data(), bytes.size()))
+            std::fflush(file);
+        fseeko(file, static_cast<off_t>(end), SEEK_SET);
+    }
     return AVIERR_OK;
 }
 
@@ -135,7 +151,8 @@ bool AviWriter::Finish()
     if (!file)
         return true;
     bool ok = true;
-    if (!HasFormat()) {
+    if (!HasFormat() || index.empty()) {
+        // A movie without a frame is no movie: nothing is left behind.
         std::fclose(file);
         file = nullptr;
         RemoveFile(path);

@@ -19,6 +19,8 @@ public:
     // size and every index offset fit their 32-bit fields.
     static constexpr std::uint64_t RIFF_SIZE_LIMIT = 0xFFFFFFFFull;
     static constexpr FOURCC FRAME_CHUNK_ID = mmioFOURCC('0', '0', 'd', 'b');
+    // How often, while frames come, the headers on disk are brought up to date.
+    static constexpr DWORD REFRESH_MILLISECONDS = 1000;
 
     explicit AviWriter(std::uint64_t sizeLimit = RIFF_SIZE_LIMIT);
     ~AviWriter();
@@ -37,7 +39,7 @@ public:
     // One frame chunk of exactly the format's image size.
     HRESULT WriteFrame(const void* data, std::uint32_t size, DWORD flags);
     // The index and the final sizes, then closed. A file that never got a
-    // format holds nothing and is removed. Safe to call again.
+    // frame holds nothing and is removed. Safe to call again.
     bool Finish();
 
     std::uint32_t GetFrameCount() const { return static_cast<std::uint32_t>(index.size()); }
@@ -67,6 +69,7 @@ private:
     std::uint64_t moviCodePosition = 0; // where "movi" is written
     std::uint64_t end = 0;              // end of the last complete chunk
     DWORD largestChunk = 0;
+    DWORD lastRefresh = 0;
     std::vector<IndexEntry> index;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/files/VirtualDrive.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Cursor.h"
+#include "platform/win32/LastError.h"
 #include "platform/win32/TextCase.h"
 #include "platform/win32/WindowState.h"
 
@@ -216,9 +217,16 @@ BOOL UnregisterClassA(const char* className, HINSTANCE) {
 
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
                      int width, int height, HWND, HMENU, HINSTANCE, void*) {
+    SetLastErrorText("");
     auto found = Classes().find(Lower(className));
-    if (found == Classes().end()) return nullptr;
-    if (!EnsureVideo()) return nullptr;
+    if (found == Classes().end()) {
+        SetLastErrorText("the window class is not registered");
+        return nullptr;
+    }
+    if (!EnsureVideo()) {
+        SetLastErrorFromSdl();
+        return nullptr;
+    }
     const WNDCLASSA& description = found->second.description;
 
     if (width == CW_USEDEFAULT || width <= 0) width = width == CW_USEDEFAULT ? FALLBACK_WIDTH : 1;
@@ -231,7 +239,10 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
     if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
     std::string title = CodePageToUtf8(windowName ? windowName : "");
     SDL_Window* window = SDL_CreateWindow(title.c_str(), sdlX, sdlY, width, height, flags);
-    if (!window) return nullptr;
+    if (!window) {
+        SetLastErrorFromSdl();
+        return nullptr;
+    }
 
     auto record = std::make_unique<WindowRecord>();
     record->sdl = window;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -230,7 +232,30 @@ TEST_F(ConfigTest, SavedFileBytes) {
               "v_fullscreen 1\r\n"
               "v_gamma 1.000000\r\n"
               "v_mode 1024x768x32\r\n"
-              "v_vsync 1\r\n");
+              "v_vsync 1\r\n"
+              "zz_never_registered 3\r\n");
+}
+
+TEST_F(ConfigTest, LinesOfOwnersThatNeverCameAreSavedUnchanged) {
+    // A start that fails before the console or the game registers: their
+    // settings go back to the file as they were, the first of two lines only.
+    WriteFile("ui_console_alpha   0.5\r\ng_profile \"Anna Lee\"\r\nui_console_alpha 0.9\r\nv_vsync 0\r\n");
+    Make();
+    config->Load();
+    config->Save();
+    config = nullptr;
+    const std::string saved = ReadFile();
+    EXPECT_NE(saved.find("\r\nui_console_alpha   0.5\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\r\ng_profile \"Anna Lee\"\r\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("0.9"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("v_vsync 0\r\n"), std::string::npos) << saved;
+
+    // And the next run's owner gets the value.
+    Make();
+    config->Load();
+    float alpha = 0;
+    config->Register("ui_console_alpha", VariableType::Float, false, true, &alpha, "0.95", false);
+    EXPECT_FLOAT_EQ(alpha, 0.5f);
 }
 
 TEST_F(ConfigTest, SaveFailureIsLoggedNotThrown) {
@@ -242,6 +267,18 @@ TEST_F(ConfigTest, SaveFailureIsLoggedNotThrown) {
     config->Save();
     ASSERT_GE(log->GetRecordCount(), 1u);
     EXPECT_EQ(log->GetRecord(log->GetRecordCount() - 1).type, MessageType::Error);
+}
+
+TEST_F(ConfigTest, SaveFailureCarriesTheSystemsCause) {
+    { std::ofstream(folder / "blocker") << "x"; }
+    config = std::make_unique<Config>(log.get(), files.get(), WindowsForm(folder / "blocker"),
+                                      "game", false, "", false, true);
+    log->ClearRecords();
+    config->Save();
+    ASSERT_GE(log->GetRecordCount(), 1u);
+    const std::string line = log->GetRecord(log->GetRecordCount() - 1).text;
+    EXPECT_NE(line.find("game.ini\" file (" + std::string(std::strerror(ENOTDIR)) + ")!"), std::string::npos)
+        << line;
 }
 
 TEST_F(ConfigTest, OwnersComeAndGo) {

@@ -231,4 +231,29 @@ TEST_F(EngineTest, DamagedVideoModeGivesAClearErrorOrAWindow) {
     }
 }
 
+TEST_F(EngineTest, AVideoModeNoWindowCanHaveFallsBackToTheDefault) {
+    // Each would fail the window, and a start that fails never rewrites the
+    // file: the default mode stands in and the file is mended on the way out.
+    const std::string tooLong = std::string(10 * 1024 * 1024, '9') + "x480x32";
+    const std::string modes[] = {"20000x600x32", "800x16385x32", "-640x480x32", "0x0x32", tooLong};
+    for (const std::string& mode : modes) {
+        SCOPED_TRACE(mode.substr(0, 20));
+        { std::ofstream(IniPath(), std::ios::binary) << "v_mode " << mode << "\r\n"; }
+        {
+            Engine engine(settings);
+            EXPECT_EQ(engine.GetWindow()->GetWidth(), 640u);
+            EXPECT_EQ(engine.GetWindow()->GetHeight(), 480u);
+            EXPECT_EQ(engine.GetConfig()->GetEngineVariables().v_mode, "640x480x32");
+        }
+        const std::string log = LogText();
+        const size_t warning = log.find("Warning: The video mode");
+        ASSERT_NE(warning, std::string::npos);
+        const std::string line = log.substr(warning, log.find('!', warning) - warning);
+        EXPECT_NE(line.find("\"v_mode\""), std::string::npos) << line;
+        EXPECT_NE(line.find(Platform::ToWindowsPath(IniPath().string())), std::string::npos) << line;
+        EXPECT_LT(line.size(), 400u);
+        EXPECT_NE(ReadAll(IniPath()).find("v_mode 640x480x32\r\n"), std::string::npos);
+    }
+}
+
 } // namespace

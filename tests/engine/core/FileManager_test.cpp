@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+
+#include <unistd.h>
 
 #include "content/forge/PackWriter.h"
 #include "engine/core/Error.h"
@@ -112,6 +115,79 @@ TEST_F(FileManagerTest, EntryPastTheEndIsNotServed)
     EXPECT_FALSE(files.Exists("data\\bad"));
     EXPECT_THROW(std::unique_ptr<FileBinary>(files.Open("data\\bad", false)), FileError);
     EXPECT_EQ(ReadAllOf(files, "data\\good"), "g");
+}
+
+TEST_F(FileManagerTest, AnEntryPastTheEndKeepsItsNameFromLaterEntries)
+{
+    // The first entry of a name lies past the end; a later one of the same
+    // name, in the same pack or in a later pack, must not stand in for it.
+    Forge::PackEntry bad;
+    bad.name = "data\\twice";
+    bad.overrideTable = true;
+    bad.offset = 5;
+    bad.size = 100000;
+    Forge::PackEntry later;
+    later.name = "DATA\\Twice";
+    later.data = {'w', 'r', 'o', 'n', 'g'};
+    dir.WriteFile("Data/a.pak", Forge::BuildPack({bad, later}));
+    dir.WriteFile("Data/b.pak", Pack({{"data\\twice", "wrong too"}}));
+    FileManager files(&log, dir.Win(), "Data");
+    ASSERT_EQ(files.GetPackCount(), 2u);
+    EXPECT_FALSE(files.Exists("data\\twice"));
+    try {
+        std::unique_ptr<FileBinary> file(files.Open("data\\twice", false));
+        FAIL() << "served " << file->GetSize() << " bytes";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.GetText(), "Failed to read 100000 bytes from \"" + dir.Win("Data\\a.pak") + "\" file");
+    }
+}
+
+TEST_F(FileManagerTest, AFolderNeverHidesAPackedFile)
+{
+    dir.WriteFile("Data/p.pak", Pack({{"data\\music\\theme.ogg", "packed"}}));
+    // An empty folder named like the packed file, as an unpacked tree may leave.
+    std::filesystem::create_directories(dir.Host("data/music/theme.ogg"));
+    FileManager files(&log, dir.Win(), "Data");
+    EXPECT_TRUE(files.Exists("data\\music\\theme.ogg"));
+    EXPECT_EQ(ReadAllOf(files, "data\\music\\theme.ogg"), "packed");
+    EXPECT_FALSE(files.Exists("data\\music"));
+}
+
+TEST_F(FileManagerTest, DotPartsResolveAlikeAndNamesMayNotClimbOut)
+{
+    dir.WriteFile("Data/p.pak", Pack({{"data\\models\\box.mlf", "packed box"}}));
+    dir.WriteFile("data/loose.txt", std::string("loose"));
+    dir.WriteFile("../outside-" + std::to_string(::getpid()) + ".txt", std::string("secret"));
+    FileManager files(&log, dir.Win(), "Data");
+
+    struct Found {
+        const char* name;
+        const char* bytes;
+    };
+    const Found found[] = {
+        {"data\\models\\..\\models\\box.mlf", "packed box"},
+        {"data\\.\\models\\box.mlf", "packed box"},
+        {".\\data\\models\\x\\..\\box.mlf", "packed box"},
+        {"data\\models\\..\\loose.txt", "loose"},
+        {"data\\.\\loose.txt", "loose"},
+    };
+    for (const Found& f : found) {
+        SCOPED_TRACE(f.name);
+        EXPECT_TRUE(files.Exists(f.name));
+        EXPECT_EQ(ReadAllOf(files, f.name), f.bytes);
+    }
+
+    const std::string outside = "outside-" + std::to_string(::getpid()) + ".txt";
+    const std::string climbing[] = {"..\\" + outside, "data\\..\\..\\" + outside, "data/../../" + outside,
+                                    "data\\models\\..\\..\\..\\x"};
+    for (const std::string& name : climbing) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(files.Exists(name));
+        EXPECT_THROW(std::unique_ptr<FileBinary>(files.Open(name, false)), FileError);
+        EXPECT_THROW(std::unique_ptr<FileBinary>(files.Open(name, true)), FileError);
+    }
+    EXPECT_EQ(dir.ReadFile("../" + outside), "secret");
+    std::filesystem::remove(dir.Host("../" + outside));
 }
 
 TEST_F(FileManagerTest, FindFilesMergesWithoutDuplicates)

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include <unistd.h>
@@ -170,4 +174,53 @@ TEST(MessageManager, TwoThreadsLogAtOnce)
     EXPECT_EQ(Count(html, std::string(32, 'a') + "<BR>"), static_cast<size_t>(PER_THREAD));
     EXPECT_EQ(Count(html, std::string(32, 'b') + "<BR>"), static_cast<size_t>(PER_THREAD));
     EXPECT_EQ(Count(html, "<BR>"), 2u * PER_THREAD + 4);  // and the banners' own four
+}
+
+TEST(MessageManager, AnUnopenableLogSaysSoOnceWithTheReason)
+{
+    TempFolder dir;
+    dir.WriteFile("blocker", std::string("a file where the log folder should be"));
+    testing::internal::CaptureStderr();
+    {
+        MessageManager log("T", true, true, dir.Win("blocker"), "run");
+        log.LogMessage("one");
+        log.LogError("two");
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Count(told, "cannot open the log file"), 1u) << told;
+    EXPECT_NE(told.find(dir.Win("blocker") + "\\run.html"), std::string::npos) << told;
+    EXPECT_NE(told.find(std::strerror(ENOTDIR)), std::string::npos) << told;
+}
+
+TEST(MessageManager, DateLineIgnoresTheProcessLocale)
+{
+    // Build a German locale on the side; without the tool the test cannot show anything.
+    TempFolder dir;
+    const std::string command = "localedef -i de_DE -f UTF-8 '" + dir.Host("de_DE.UTF-8") + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        GTEST_SKIP() << "localedef cannot build a German locale here";
+    const char* previousPath = std::getenv("LOCPATH");
+    const std::string keptPath = previousPath ? previousPath : "";
+    setenv("LOCPATH", dir.Host().c_str(), 1);
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+        previousPath ? setenv("LOCPATH", keptPath.c_str(), 1) : unsetenv("LOCPATH");
+        GTEST_SKIP() << "the German locale does not load";
+    }
+    {
+        MessageManager log("T", true, false, dir.Win(), "de");
+    }
+    std::setlocale(LC_ALL, previous.c_str());
+    previousPath ? setenv("LOCPATH", keptPath.c_str(), 1) : unsetenv("LOCPATH");
+
+    const std::string html = dir.ReadFile("de.html");
+    for (const std::string banner : {"T Log: ", "T Log end: "}) {
+        const size_t at = html.find(banner);
+        ASSERT_NE(at, std::string::npos);
+        const std::string date = html.substr(at + banner.size(), 24);
+        EXPECT_TRUE(IsCtimeText(date)) << date;
+        const std::string day = date.substr(0, 3);
+        EXPECT_NE(std::string("SunMonTueWedThuFriSat").find(day), std::string::npos) << date;
+        EXPECT_EQ(html.compare(at + banner.size() + 24, 7, "</FONT>"), 0) << html.substr(at, 60);
+    }
 }

@@ -124,6 +124,8 @@ TEST_F(PackTest, LooksUpNamesWithoutCase)
                   log.GetRecord(i).text.find("data\\past.bin") != std::string::npos;
     EXPECT_TRUE(logged);
     EXPECT_EQ(pack.GetEntryCount(), 3u);
+    EXPECT_TRUE(pack.IsPastEnd("DATA\\PAST.BIN"));
+    EXPECT_THROW(pack.Read("data\\past.bin", nullptr), FileError);
 
     pack.Close();
     pack.Close();

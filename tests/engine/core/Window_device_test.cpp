@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "engine/core/Config.h"
+#include "engine/core/Error.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
 #include "platform/files/VirtualDrive.h"
@@ -214,6 +215,19 @@ TEST_F(WindowTest, CentredWindowLargerThanTheDesktopGoesNegative) {
     EXPECT_EQ(rect.left, -112);
     EXPECT_EQ(rect.top, -84);
     EXPECT_EQ(window->GetWidth(), width);
+}
+
+TEST_F(WindowTest, AWindowTheSystemRefusesSaysWhy) {
+    // Past the largest side SDL creates: the fatal line ends with SDL's reason.
+    try {
+        Open(40000, 480);
+        ADD_FAILURE() << "the window was created";
+    } catch (const FatalError& error) {
+        const std::string text = error.GetText();
+        EXPECT_EQ(text.rfind("Failed to create window (", 0), 0u) << text;
+        EXPECT_GT(text.size(), std::string("Failed to create window ()").size()) << text;
+        EXPECT_EQ(text.back(), ')') << text;
+    }
 }
 
 TEST_F(WindowTest, FocusLossMinimisesAtTheNextUpdate) {

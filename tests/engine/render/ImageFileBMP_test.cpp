@@ -1,5 +1,7 @@
 #include "engine/render/ImageFileBMP.h"
 
+#include <algorithm>
+
 #include "engine/render/ImageFileFixture.h"
 
 using namespace KestrelEngine;
@@ -138,4 +140,117 @@ TEST_F(BmpTest, LastRowWithoutFillBytesStillLoads)
     ASSERT_TRUE(ImageFileBMP::Load(image, &log, files.get(), "edge.bmp"));
     const std::vector<uint8_t> expected = {12, 11, 10, 22, 21, 20};
     EXPECT_EQ(Bytes(image), expected);
+}
+
+namespace {
+
+// A file as other tools write it: a larger information header, optional
+// masks inside it, a gap, then the pixels at the offset the file header gives.
+std::vector<uint8_t> ToolBmp(uint32_t infoSize, uint32_t bits, uint32_t compression, const uint32_t masks[4],
+                             const std::vector<uint8_t>& pixels, uint32_t gap)
+{
+    const uint32_t offset = 14 + infoSize + gap;
+    std::vector<uint8_t> bytes(offset, 0xEE);
+    std::fill(bytes.begin(), bytes.begin() + 14 + infoSize, 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    Put32(bytes, 2, offset + static_cast<uint32_t>(pixels.size()));
+    Put32(bytes, 10, offset);
+    Put32(bytes, 14, infoSize);
+    Put32(bytes, 18, 2);
+    Put32(bytes, 22, 2);
+    Put16(bytes, 26, 1);
+    Put16(bytes, 28, bits);
+    Put32(bytes, 30, compression);
+    for (int i = 0; i < 4 && masks != nullptr; ++i)
+        Put32(bytes, 54 + 4 * i, masks[i]);
+    bytes.insert(bytes.end(), pixels.begin(), pixels.end());
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(BmpTest, LargerHeadersReadFromThePixelOffset)
+{
+    // 2 x 2, blue-green-red(-alpha) per pixel, bottom row first.
+    const std::vector<uint8_t> bgra = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const std::vector<uint8_t> rgba = {3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9, 12, 15, 14, 13, 16};
+    const std::vector<uint8_t> bgr = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
+    const std::vector<uint8_t> rgb = {3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10};
+    const uint32_t standard[4] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u};
+    const uint32_t noAlpha[4] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0};
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        uint32_t bits;
+        std::vector<uint8_t> expected;
+    };
+    std::vector<uint8_t> classicMasks = BmpHeader(2, 2, 32, 3, 0);
+    Put32(classicMasks, 10, 54 + 12);
+    for (int i = 0; i < 3; ++i) {
+        classicMasks.resize(classicMasks.size() + 4);
+        Put32(classicMasks, 54 + 4 * i, standard[i]);
+    }
+    classicMasks.insert(classicMasks.end(), bgra.begin(), bgra.end());
+    const Case cases[] = {
+        {"124-byte header, 32-bit bit fields", ToolBmp(124, 32, 3, standard, bgra, 8), 32, rgba},
+        {"108-byte header, alpha mask zero", ToolBmp(108, 32, 3, noAlpha, bgra, 0), 32, rgba},
+        {"124-byte header, 24-bit", ToolBmp(124, 24, 0, nullptr, bgr, 6), 24, rgb},
+        {"124-byte header, plain 32-bit", ToolBmp(124, 32, 0, nullptr, bgra, 3), 32, rgba},
+        {"40-byte header, masks after it", classicMasks, 32, rgba},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.ClearRecords();
+        dir.WriteFile("tool.bmp", c.bytes);
+        Image image;
+        ASSERT_TRUE(ImageFileBMP::Load(image, &log, files.get(), "tool.bmp"));
+        EXPECT_EQ(image.GetWidth(), 2u);
+        EXPECT_EQ(image.GetBitsPerPixel(), c.bits);
+        EXPECT_EQ(Bytes(image), c.expected);
+        EXPECT_FALSE(AnyError());
+    }
+}
+
+TEST_F(BmpTest, OddMasksAndOversizedPicturesAreUnsupported)
+{
+    const std::vector<uint8_t> pixels(16, 7);
+    const uint32_t swapped[4] = {0x000000FFu, 0x0000FF00u, 0x00FF0000u, 0xFF000000u};
+    const uint32_t sixteen[4] = {0xF800u, 0x07E0u, 0x001Fu, 0};
+    // Wider than the cap, yet every row is in the file.
+    std::vector<uint8_t> wide = BmpHeader(20000, 1, 24, 0, 60000);
+    const std::vector<uint8_t>* cases[] = {&wide};
+    for (const uint32_t* masks : {swapped, sixteen}) {
+        log.ClearRecords();
+        dir.WriteFile("odd.bmp", ToolBmp(124, 32, 3, masks, pixels, 0));
+        Image image;
+        EXPECT_FALSE(ImageFileBMP::Load(image, &log, files.get(), "odd.bmp"));
+        EXPECT_TRUE(image.IsEmpty());
+        EXPECT_TRUE(LoggedError("Unsupported \"odd.bmp\" file format"));
+    }
+    for (const std::vector<uint8_t>* bytes : cases) {
+        log.ClearRecords();
+        dir.WriteFile("big.bmp", *bytes);
+        Image image;
+        EXPECT_FALSE(ImageFileBMP::Load(image, &log, files.get(), "big.bmp"));
+        EXPECT_TRUE(image.IsEmpty());
+        EXPECT_TRUE(LoggedError("Unsupported \"big.bmp\" file format"));
+    }
+}
+
+TEST_F(BmpTest, OurOwnHeaderIgnoresThePixelOffsetAsBefore)
+{
+    // A 40-byte header reads its pixels right after the 54 bytes whatever
+    // the offset field says.
+    std::vector<uint8_t> bytes = BmpHeader(1, 1, 24, 0, 4);
+    Put32(bytes, 10, 999);
+    Put32(bytes, 14, 40);
+    bytes[54] = 30;
+    bytes[55] = 20;
+    bytes[56] = 10;
+    dir.WriteFile("own.bmp", bytes);
+    Image image;
+    ASSERT_TRUE(ImageFileBMP::Load(image, &log, files.get(), "own.bmp"));
+    EXPECT_EQ(Bytes(image), (std::vector<uint8_t>{10, 20, 30}));
 }

@@ -1,6 +1,10 @@
 #include "engine/render/ImageFileJPEG.h"
 
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
+
+#include <sys/resource.h>
 
 #include "engine/core/FileBinary.h"
 #include "engine/render/ImageFileFixture.h"
@@ -144,4 +148,62 @@ TEST_F(JpegTest, UnwritablePathIsALoggedFailure)
     MakeGradient(image, &log, 8, 8, 24);
     EXPECT_FALSE(ImageFileJPEG::Save(image, files.get(), "blocker\\x.jpg", 85));
     EXPECT_TRUE(LoggedError("Failed to save \"blocker\\x.jpg\""));
+}
+
+TEST_F(JpegTest, HeadersClaimingHugePicturesAreUnsupported)
+{
+    // A small file whose frame header claims 65500 x 65500 (12.9 GB of pixels).
+    Image image;
+    MakeGradient(image, &log, 16, 16, 24);
+    ASSERT_TRUE(ImageFileJPEG::Save(image, files.get(), "small.jpg", 85));
+    std::vector<uint8_t> bytes = FileBytes("small.jpg");
+    bool patched = false;
+    for (size_t i = 0; i + 9 < bytes.size() && !patched; ++i) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
+            bytes[i + 5] = bytes[i + 7] = 0xFF;
+            bytes[i + 6] = bytes[i + 8] = 0xDC;
+            patched = true;
+        }
+    }
+    ASSERT_TRUE(patched);
+    dir.WriteFile("huge.jpg", bytes);
+    log.ClearRecords();
+    Image loaded;
+    EXPECT_FALSE(ImageFileJPEG::Load(loaded, &log, files.get(), "huge.jpg"));
+    EXPECT_TRUE(loaded.IsEmpty());
+    EXPECT_TRUE(LoggedError("Unsupported \"huge.jpg\" file format"));
+}
+
+TEST_F(JpegTest, AFullDiskLeavesTheOldPictureAndNoTemporaryFile)
+{
+    Image small;
+    MakeGradient(small, &log, 8, 8, 24);
+    ASSERT_TRUE(ImageFileJPEG::Save(small, files.get(), "shots\\s.jpg", 85));
+    const std::vector<uint8_t> before = FileBytes("shots/s.jpg");
+
+    // Noise does not compress: the new picture is far over the size limit.
+    Image large;
+    large.Create(&log, 128, 128, 24);
+    uint32_t seed = 1;
+    for (uint64_t i = 0; i < large.GetDataSize(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        large.GetData()[i] = static_cast<uint8_t>(seed >> 16);
+    }
+    // The file size limit stands in for a full disk: writes past it fail.
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tight = old;
+    tight.rlim_cur = before.size() + 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const bool saved = ImageFileJPEG::Save(large, files.get(), "shots\\s.jpg", 85);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(FileBytes("shots/s.jpg"), before);
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Host("shots")))
+        entries += entry.path().filename() == "s.jpg" ? 0 : 1;
+    EXPECT_EQ(entries, 0u) << "a temporary file was left";
 }

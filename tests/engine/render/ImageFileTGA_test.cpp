@@ -130,3 +130,37 @@ TEST_F(TgaTest, BadFilesAreLoggedAndRejected)
         EXPECT_TRUE(LoggedError(c.error));
     }
 }
+
+TEST_F(TgaTest, PicturesOverTheSizeCapAreRefusedBeforeDecoding)
+{
+    // Run-length data backs 128 pixels a byte, so small files can claim a
+    // lot: one over the side cap, one within it but over the byte cap.
+    struct Case {
+        const char* what;
+        uint16_t width;
+        uint16_t height;
+    };
+    const Case cases[] = {{"wider than 16384", 20000, 2}, {"over 2^28 bytes", 9000, 9000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.ClearRecords();
+        std::vector<uint8_t> bytes = TgaHeader(10, c.width, c.height, 32, 0);
+        const uint64_t packets = (static_cast<uint64_t>(c.width) * c.height + 127) / 128;
+        for (uint64_t i = 0; i < packets; ++i)
+            Append(bytes, {0xFF, 1, 2, 3, 4});
+        dir.WriteFile("cap.tga", bytes);
+        Image image;
+        EXPECT_FALSE(ImageFileTGA::Load(image, &log, files.get(), "cap.tga"));
+        EXPECT_TRUE(image.IsEmpty());
+        EXPECT_TRUE(LoggedError("Unsupported \"cap.tga\" file format"));
+    }
+
+    // Right at the side cap still loads.
+    std::vector<uint8_t> edge = TgaHeader(10, 16384, 1, 8, 0);
+    for (int i = 0; i < 128; ++i)
+        Append(edge, {0xFF, 9});
+    dir.WriteFile("edge.tga", edge);
+    Image image;
+    ASSERT_TRUE(ImageFileTGA::Load(image, &log, files.get(), "edge.tga"));
+    EXPECT_EQ(image.GetWidth(), 16384u);
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 using KestrelEngine::Color;
@@ -243,4 +244,17 @@ TEST(ImageTest, ResizeInPlaceAndLargeSizesDoNotOverflow)
     Image out;
     big.image.Resample(19999, 1, Image::RESAMPLE_BILINEAR, out);
     EXPECT_EQ(out.GetPixels()[19998], 200);
+}
+
+TEST(ImageTest, AFailedAllocationLeavesTheImageEmpty)
+{
+    // 2^31 x 2^31 x 4 bytes wraps to 0 in 64 bits: the size must not be claimed.
+    Image image;
+    image.Create(nullptr, 2, 2, 24);
+    EXPECT_THROW(image.Create(nullptr, 1u << 31, 1u << 31, 32), std::bad_alloc);
+    EXPECT_TRUE(image.IsEmpty());
+    EXPECT_EQ(image.GetPixels(), nullptr);
+    EXPECT_EQ(image.GetWidth(), 0u);
+    EXPECT_EQ(image.GetHeight(), 0u);
+    EXPECT_EQ(image.GetDataSize(), 0u);
 }

@@ -229,9 +229,7 @@ TEST_F(ScreenCaptureTest, ScreenshotAndMovieStartedInOneFrameKeepTheirOwnNames)
     EXPECT_TRUE(Loads("picture000.bmp", image));
     EXPECT_EQ(capture->GetFrameIndex(), 0);
     capture.reset(); // destruction stops the movie
-    const ParsedAvi avi = ParseAvi(Capture("movie000.avi"));
-    ASSERT_EQ(avi.error, "");
-    EXPECT_EQ(avi.totalFrames, 0u);
+    EXPECT_FALSE(fs::exists(Capture("movie000.avi"))) << "a movie that got no frame leaves no file";
 }
 
 TEST_F(ScreenCaptureTest, CancelledDialogLogsTheFailureAndLeavesTheCaptureIdle)

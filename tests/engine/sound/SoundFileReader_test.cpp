@@ -84,6 +84,10 @@ TEST_F(Readers, WavTable)
     bits24.bits = 24;
     WavFormat three;
     three.channels = 3;
+    WavFormat silentChannels;
+    silentChannels.channels = 0;
+    WavFormat noRate;
+    noRate.rate = 0;
     WavChunk shortFmt{"fmt ", std::vector<uint8_t>(14, 0)};
     WavChunk junk{"LIST", std::vector<uint8_t>(6, 'x')};
     WavChunk data{"data", Pcm(100)};
@@ -107,6 +111,8 @@ TEST_F(Readers, WavTable)
         {"ADPCM", Forge::BuildRiffWave({Fmt(adpcm), data}), "no format chunk"},
         {"24-bit", Forge::BuildRiffWave({Fmt(bits24), data}), "no format chunk"},
         {"3 channels", Forge::BuildRiffWave({Fmt(three), data}), "no format chunk"},
+        {"0 channels", Forge::BuildRiffWave({Fmt(silentChannels), data}), "no format chunk"},
+        {"sample rate 0", Forge::BuildRiffWave({Fmt(noRate), data}), "no format chunk"},
         {"only a short fmt", Forge::BuildRiffWave({shortFmt, data}), "no format chunk"},
         {"fmt is the last chunk", Forge::BuildRiffWave({data, Fmt(mono16)}), "no format chunk"},
         {"size wrapping the walk", Forge::BuildRiffWave({hugeJunk, Fmt(mono16), data}), "no format chunk"},

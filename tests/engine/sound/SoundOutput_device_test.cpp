@@ -139,4 +139,20 @@ TEST(SoundOutput, StreamedOggPlaysToItsEndUnderTheDummyDriver)
     EXPECT_TRUE(SoundTest::Lines(s.log, from).empty());
 }
 
+TEST(SoundOutput, AnAudioDriverThatCannotOpenSaysWhy)
+{
+    // The engine's line about the failed device carries SDL's own reason.
+    SoundTest::Services s;
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    Platform::SetSoundOutputKind(Platform::SoundOutputKind::Sdl);
+    EXPECT_THROW(s.StartSystem(), Error);
+    bool told = false;
+    for (unsigned i = 0; i < s.log.GetRecordCount(); ++i) {
+        const std::string text = s.log.GetRecord(i).text;
+        told |= text.find("Failed to create a device (") != std::string::npos &&
+                text.find("no-such-driver") != std::string::npos;
+    }
+    EXPECT_TRUE(told) << "no error line names the driver SDL refused";
+}
+
 } // namespace

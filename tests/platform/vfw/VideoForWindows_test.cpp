@@ -10,6 +10,7 @@
 #include "platform/files/VirtualDrive.h"
 #include "platform/vfw/AviWriter.h"
 #include "platform/vfw/VfwTesting.h"
+#include "platform/win32/Clock.h"
 #include "tests/platform/vfw/AviParse.h"
 
 using namespace Platform;
@@ -220,7 +221,39 @@ TEST_F(VideoForWindowsTest, DefaultCapIsTheRiffSize)
     std::uint8_t unread = 0;
     EXPECT_EQ(writer.WriteFrame(&unread, huge.biSizeImage, AVIIF_KEYFRAME), AVIERR_FILETOOLARGE);
     EXPECT_TRUE(writer.Finish());
-    EXPECT_EQ(ParseAvi(Host("w.avi")).error, "");
+    EXPECT_FALSE(fs::exists(Host("w.avi"))) << "a movie without a frame leaves no file";
+}
+
+TEST_F(VideoForWindowsTest, AKilledRecordingPlaysTheFramesOfItsLastSecond)
+{
+    UseManualClock(1000000000ull);
+    {
+        Movie movie;
+        ASSERT_EQ(movie.Open(Win("k.avi")), AVIERR_OK);
+        for (LONG i = 0; i < 3; ++i)
+            ASSERT_EQ(movie.Write(i, FramePixels(std::uint8_t(i))), AVIERR_OK);
+        AdvanceManualClockMs(1100);
+        ASSERT_EQ(movie.Write(3, FramePixels(3)), AVIERR_OK);
+        // What a process killed here leaves on disk.
+        fs::copy_file(Host("k.avi"), Host("killed.avi"));
+        ASSERT_EQ(movie.Write(4, FramePixels(4)), AVIERR_OK);
+        movie.Close();
+    }
+    UseRealClock();
+
+    const ParsedAvi killed = ParseAvi(Host("killed.avi"));
+    ASSERT_EQ(killed.error, "");
+    EXPECT_EQ(killed.totalFrames, 4u);
+    EXPECT_EQ(killed.length, 4u);
+    ASSERT_EQ(killed.frames.size(), 4u);
+    EXPECT_FALSE(killed.hasIndex);
+    const std::vector<std::uint8_t> last = FramePixels(3);
+    EXPECT_EQ(std::memcmp(killed.FrameData(3), last.data(), FRAME_BYTES), 0);
+    // The finished file is whole as before.
+    const ParsedAvi finished = ParseAvi(Host("k.avi"));
+    ASSERT_EQ(finished.error, "");
+    EXPECT_EQ(finished.totalFrames, 5u);
+    EXPECT_EQ(finished.index.size(), 5u);
 }
 
 TEST_F(VideoForWindowsTest, MisuseIsRefused)
