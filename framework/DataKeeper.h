@@ -23,6 +23,10 @@ class SpriteGroupManager;
 class TextureManager;
 } // namespace KestrelEngine
 
+namespace GameTools {
+class XMLNode;
+}
+
 namespace GameFramework {
 
 class DataKeeper {
@@ -75,8 +79,19 @@ public:
     // The zero-padded name of an unnamed entry into a map of this size.
     static std::string GeneratedName(std::size_t entries);
 
+    // Resource lists nested deeper than this are cut off with an error, so a
+    // hostile file cannot exhaust the loader's stack.
+    static constexpr unsigned MAX_RESOURCE_DEPTH = 256;
+
 protected:
+    // Reads one resource-list file; a read or format error is logged and what
+    // was read before it is still loaded.
     void LoadResourceFile(const std::string& path);
+    // One node of a resource list: a loop over its children, a named model or
+    // shader, or a group whose tag extends the name prefix.
+    void ProcessResourceNode(GameTools::XMLNode* node, const std::string& basePath, const std::string& prefix,
+                             std::vector<std::string>& counterNames, std::vector<uint32_t>& counterValues,
+                             unsigned depth = 0);
 
     KestrelEngine::Engine* engine;
     KestrelEngine::MessageManager* messageManager;
