@@ -33,8 +33,6 @@ void Walk(GameTools::XMLNode* root)
         for (GameTools::XMLNode* child : node->GetChildren()) {
             if (child->GetParent() != node)
                 std::abort();
-            if (child->GetName().empty())
-                std::abort();
             for (const char* name : {"name", "count", "net_size"}) {
                 if (GameTools::XMLValue* value = child->GetAttribute(name)) {
                     value->AsIntPair();

@@ -6,6 +6,7 @@
 #include "engine/core/Error.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/FileTextual.h"
+#include "engine/core/StringPlatform.h"
 #include "engine/core/StringUtils.h"
 #include "tools/XMLNode.h"
 
@@ -24,13 +25,6 @@ bool IsQuote(char16_t c) { return c == u'"' || c == u'\''; }
 [[noreturn]] void Fail(unsigned line, int code)
 {
     throw FileError("XML format error at line " + std::to_string(line) + ": code " + std::to_string(code));
-}
-
-// Text counts as an element's own only when something besides white space
-// and line breaks was collected.
-bool HoldsText(const std::u16string& content)
-{
-    return !TrimmedWide(ErasedAllWide(content, u"\r\n")).empty();
 }
 
 class Reader {
@@ -61,9 +55,10 @@ private:
     {
         if (c == u'<') {
             if (current) {
-                if (HoldsText(content)) {
+                // Only white space and line breaks: the text keeps collecting.
+                if (contentHasText) {
                     current->GetValue().SetWide(content);
-                    content.clear();
+                    ClearContent();
                 }
             } else if (root) {
                 Fail(line, 12);
@@ -74,6 +69,9 @@ private:
             tagText.clear();
         } else if (current) {
             content += c;
+            // Tracked as it grows, so a long run of white space is not scanned
+            // again at every tag.
+            contentHasText = contentHasText || !IsWideSpaceUnit(c);
         } else if (IsPrintable(c)) {
             Fail(line, 13);
         }
@@ -111,7 +109,13 @@ private:
             return;
         }
         OpenElement();
+        ClearContent();
+    }
+
+    void ClearContent()
+    {
         content.clear();
+        contentHasText = false;
     }
 
     void OpenElement()
@@ -197,6 +201,7 @@ private:
     char16_t quote = 0;
     std::u16string tagText;
     std::u16string content;
+    bool contentHasText = false;
 };
 
 } // namespace

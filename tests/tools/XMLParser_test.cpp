@@ -144,17 +144,28 @@ TEST(XMLParserTest, AnErrorKeepsWhatWasReadBeforeIt)
     EXPECT_EQ(root.GetChildren()[1]->GetChildren()[0]->GetAttribute("x")->AsInt(), 1);
 }
 
-TEST(XMLParserTest, DeepNestingNeedsNoRecursion)
+TEST(XMLParserTest, DeepNestingNeedsNoRecursionNorRescans)
 {
-    std::u16string text;
-    for (int i = 0; i < 100000; ++i) text += u"<a>";
+    std::u16string open;
+    for (int i = 0; i < 100000; ++i) open += u"<a>";
     auto root = std::make_unique<XMLNode>();
     XMLNode* given = root.get();
-    XMLParser::ParseText(given, text); // unclosed elements are no error
+    XMLParser::ParseText(given, open); // unclosed elements are no error
     XMLNode* node = root.get();
     int depth = 0;
     while (!node->GetChildren().empty()) node = node->GetChildren()[0], ++depth;
     EXPECT_EQ(depth, 100000);
+
+    // White space collects across closing tags; a reader that scanned it
+    // again at every tag would take minutes here.
+    std::u16string closed = open;
+    for (int i = 0; i < 100000; ++i) closed += u"\r\n </a>";
+    XMLNode other;
+    XMLNode* otherRoot = &other;
+    XMLParser::ParseText(otherRoot, closed + u"x<b />");
+    ASSERT_EQ(other.GetChildren().size(), 2u);
+    EXPECT_EQ(other.GetChildren()[1]->GetName(), "b");
+    EXPECT_EQ(other.GetValue().GetWide().size(), 300001u) << "the root's text: all the white space and the x";
 }
 
 class XMLParserFileTest : public ::testing::Test {
