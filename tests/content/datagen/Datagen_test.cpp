@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 
 #include "engine/core/FileManager.h"
 #include "engine/core/FileTextual.h"
@@ -466,6 +467,27 @@ TEST_F(DatagenSamples, EveryTextKeyLoadsAndEveryFontHoldsItsCharacters)
         }
         std::sort(characters.begin(), characters.end());
         characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
+
+        // A multi-line text K has K_SIZE lines K_0 .. K_(SIZE-1), and no more.
+        const std::set<std::string> known(keys.begin(), keys.end());
+        for (const std::string& key : keys) {
+            if (key.size() < 5 || key.compare(key.size() - 5, 5, "_SIZE") != 0)
+                continue;
+            const std::u16string value = texts.GetText(key);
+            ASSERT_TRUE(!value.empty() && std::all_of(value.begin(), value.end(),
+                                                      [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+                << code << " " << key;
+            const int lines = std::stoi(std::string(value.begin(), value.end()));
+            const std::string stem = key.substr(0, key.size() - 4);
+            EXPECT_GE(lines, 1) << code << " " << key;
+            for (int i = 0; i < lines; ++i) {
+                EXPECT_TRUE(known.count(stem + std::to_string(i))) << code << " " << stem << i;
+            }
+            EXPECT_FALSE(known.count(stem + std::to_string(lines))) << code << " " << key << " too small";
+        }
+        // Texts the code completes: the greeting gets ", <name>!", the combo its count.
+        EXPECT_EQ(texts.GetText("MAIN_MENU_WELCOME").find(u'%'), std::u16string::npos) << code;
+        EXPECT_NE(texts.GetText("GAME_LOGIC_COMBO").find(u"%COMBO%"), std::u16string::npos) << code;
 
         std::unique_ptr<FileTextual> list(files->OpenTextual("data\\ui\\fonts\\" + code + ".ini", false));
         ASSERT_TRUE(list) << code;
