@@ -131,7 +131,9 @@ void DataKeeper::ProcessResourceNode(GameTools::XMLNode* node, const std::string
         counterNames.push_back(Text(node, "counter", "i"));
         counterValues.push_back(0);
         const uint32_t start = static_cast<uint32_t>(Int(node, "start", 0));
-        const uint32_t count = static_cast<uint32_t>(Int(node, "count", 0));
+        // A negative count would read as some four billion turns: none instead.
+        const int countValue = Int(node, "count", 0);
+        const uint32_t count = countValue < 0 ? 0u : static_cast<uint32_t>(countValue);
         // Without children the counter is seen by nothing: skip the turns.
         if (!node->GetChildren().empty()) {
             for (uint32_t v = start; v < count; ++v) {

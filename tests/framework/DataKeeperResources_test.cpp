@@ -49,7 +49,9 @@ TEST_F(DataKeeperResourcesTest, LoopsRepeatTheirChildrenWithExpandedCounters)
          "  <loop counter=\"j\" count=\"2\"><model name=\"c%i%_%j%\" /></loop>\r\n"
          "</loop>\r\n"
          "<loop start=\"5\" count=\"5\"><model name=\"never\" /></loop>\r\n"
-         "<loop count=\"1\"><model name=\"default_%i%\" /></loop>\r\n");
+         "<loop count=\"1\"><model name=\"default_%i%\" /></loop>\r\n"
+         "<loop start=\"-3\" count=\"2\"><model name=\"negative_start_%i%\" /></loop>\r\n"
+         "<loop count=\"-1\"><model name=\"negative_count_%i%\" /></loop>\r\n");
     std::string keys;
     for (const auto& entry : keeper.GetModels()) keys += entry.first + " ";
     EXPECT_EQ(keys, "c2_0 c2_1 c3_0 c3_1 c4_0 c4_1 default_0 tree_02 tree_03 tree_04 ");
