@@ -177,6 +177,8 @@ void GUIOptionsWindow::Update()
     }
     if (cancelButton && cancelButton->clicked) {
         RevertVolumes();
+        // The sliders follow, or the live preview would undo the revert while the window fades out.
+        SetSlidersFromPlayer();
         action = WindowAction::MainMenu;
     }
     DrawTexts();

@@ -1,0 +1,115 @@
+// The options screen on a headless Engine: live volumes with their 0.001
+// threshold, the mode arrows stopping at the ends, DEFAULTS then CANCEL,
+// APPLY writing the mode and the window flag, and Alt+Enter while open.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/Config.h"
+#include "engine/gui/GUIButton.h"
+#include "engine/gui/GUIScroll.h"
+#include "game/screens/DialogRig.h"
+#include "game/screens/GUIOptionsWindow.h"
+
+using namespace KestrelEngine;
+using namespace DialogTest;
+using GameFramework::WindowAction;
+using namespace Vorlane;
+
+namespace {
+
+class OptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        d.Start();
+        d.screens.Select(u"Ann");
+        config = d.screens.rig.engine->GetConfig();
+        config->GetEngineVariables().v_mode = "800x600x32";
+        config->GetEngineVariables().v_fullscreen = false;
+        auto& s = d.screens;
+        options = s.Add(std::make_unique<GUIOptionsWindow>(s.rig.engine.get(), d.sounds.get(), s.profiles.get(),
+                                                           s.fixture->data.get(), s.manager.get(),
+                                                           s.background->GetMenuParentWindow(), s.background.get()));
+    }
+    void Open()
+    {
+        options->Show();
+        ASSERT_TRUE(d.screens.UntilShown(options));
+        d.screens.rig.Frames(20);
+    }
+
+    DialogRig d;
+    Config* config = nullptr;
+    GUIOptionsWindow* options = nullptr;
+};
+
+TEST_F(OptionsTest, ArrowsStopAtTheEndsAndApplyWritesTheChoice)
+{
+    Open();
+    ASSERT_EQ(options->GetVideoModes().size(), 3u);
+    EXPECT_EQ(options->selectedMode, 1u);
+    d.screens.Click(options->GetLeftButton());
+    d.screens.Click(options->GetLeftButton());
+    EXPECT_EQ(options->selectedMode, 0u);
+    for (int i = 0; i < 3; ++i)
+        d.screens.Click(options->GetRightButton());
+    EXPECT_EQ(options->selectedMode, 2u);
+    std::u16string label;
+    d.FrameWith([&] { label = DialogRig::FindText(options->GetResolutionWindow(), Vector2(0.0f, 0.0f)); });
+    EXPECT_EQ(label, u"1024x768");
+
+    d.screens.Click(options->GetFullscreenCheckBox());
+    // Nothing is stored before APPLY.
+    EXPECT_FALSE(config->GetEngineVariables().v_fullscreen);
+    EXPECT_EQ(config->GetEngineVariables().v_mode, "800x600x32");
+    EXPECT_EQ(d.Watch(options, [&] { d.screens.Click(options->GetApplyButton()); }), WindowAction::MainMenu);
+    EXPECT_TRUE(config->GetEngineVariables().v_fullscreen);
+    EXPECT_EQ(config->GetEngineVariables().v_mode, "1024x768x32");
+}
+
+TEST_F(OptionsTest, DefaultsThenCancelRestoresTheVolumesOfShow)
+{
+    d.sounds->SetSoundVolume(0.3f);
+    d.sounds->SetMusicVolume(0.4f);
+    Open();
+    EXPECT_EQ(options->GetSoundSlider()->position, 300u);
+    EXPECT_EQ(options->GetMusicSlider()->position, 400u);
+    EXPECT_EQ(options->GetSoundSlider()->step, 30);
+
+    options->GetMusicSlider()->position = 401;
+    d.screens.rig.Frame();
+    EXPECT_FLOAT_EQ(d.sounds->GetMusicVolume(), 0.4f);
+    options->GetMusicSlider()->position = 900;
+    d.screens.rig.Frame();
+    EXPECT_FLOAT_EQ(d.sounds->GetMusicVolume(), 0.9f);
+
+    d.screens.Click(options->GetDefaultsButton());
+    EXPECT_EQ(options->action, WindowAction::None);
+    EXPECT_TRUE(options->GetFrameWindow()->IsVisible());
+    EXPECT_EQ(options->GetMusicSlider()->position, uint32_t(d.sounds->ReadDefaultMusicVolume() * 1000.0f));
+    EXPECT_EQ(options->GetSoundSlider()->position, uint32_t(d.sounds->ReadDefaultSoundVolume() * 1000.0f));
+    EXPECT_EQ(options->GetFullscreenCheckBox()->checked, 1);
+
+    EXPECT_EQ(d.Watch(options, [&] { d.screens.Click(options->GetCancelButton()); }), WindowAction::MainMenu);
+    // The flow hides the screen; the volumes hold while it fades out.
+    options->Hide();
+    ASSERT_TRUE(d.screens.UntilGone(options));
+    EXPECT_FLOAT_EQ(d.sounds->GetSoundVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(d.sounds->GetMusicVolume(), 0.4f);
+    // Mode and window flag were never applied.
+    EXPECT_FALSE(config->GetEngineVariables().v_fullscreen);
+}
+
+TEST_F(OptionsTest, AWindowModeChangeWhileOpenUpdatesTheCheckBox)
+{
+    Open();
+    EXPECT_EQ(options->GetFullscreenCheckBox()->checked, 0);
+    config->GetEngineVariables().v_fullscreen = true;
+    config->SetDone("v_window_change_mode", false);
+    d.screens.rig.Frame();
+    EXPECT_EQ(options->GetFullscreenCheckBox()->checked, 1);
+    config->SetDone("v_window_change_mode", true);
+}
+
+}  // namespace
