@@ -62,6 +62,7 @@
 #include "game/screens/GUIGameOverWindow.h"
 #include "game/screens/GUIHelpWindow.h"
 #include "game/screens/GUIHighScoresWindow.h"
+#include "game/screens/GUIIntroductionWindow.h"
 #include "game/screens/GUILevelCompleteWindow.h"
 #include "game/screens/GUILogosWindow.h"
 #include "game/screens/GUIMainMenuWindow.h"
@@ -70,9 +71,11 @@
 #include "game/screens/GUIOptionsWindow.h"
 #include "game/screens/GUIProfileNameConflictWindow.h"
 #include "game/screens/GUIProfilesWindow.h"
+#include "game/screens/GUIRelaxWindow.h"
 #include "game/screens/GUIRenameProfileWindow.h"
 #include "game/screens/GUIStageCompleteWindow.h"
 #include "game/screens/GUIStartGameLogicWindow.h"
+#include "game/screens/GUIUpgradeWindow.h"
 #include "game/screens/GUIWelcomeWindow.h"
 
 namespace Vorlane {
@@ -240,39 +243,27 @@ void Game::CreateWindows()
     if (menuBackground) {
         menuWindowManager = std::make_unique<GUIMenuWindowManager>(menuBackground.get());
         character = std::make_unique<Character>(engine, Levels(), Profiles(), soundPlayer, Data(), menuBackground.get());
+        GUIWindow* parent = MenuParent();
+        upgradeWindow = std::make_unique<GUIUpgradeWindow>(engine, character.get(), menuWindowManager.get(), parent);
+        introductionWindow = std::make_unique<GUIIntroductionWindow>(engine, soundPlayer, Data(),
+                                                                     menuWindowManager.get(), parent);
+        relaxWindow = std::make_unique<GUIRelaxWindow>(engine, Profiles(), soundPlayer, Data(),
+                                                       menuWindowManager.get(), parent);
     }
     GameBase::CreateWindows();
 }
 
-// The background and the manager go before every screen that uses them.
+// The background, the manager and the character go before every screen that
+// uses them.
 void Game::UpdateWindows()
 {
     if (menuBackground) menuBackground->Update();
     if (menuWindowManager) menuWindowManager->Update();
     if (character) character->Update();
+    if (upgradeWindow) upgradeWindow->Update();
+    if (introductionWindow) introductionWindow->Update();
+    if (relaxWindow) relaxWindow->Update();
     GameBase::UpdateWindows();
-}
-
-void Game::ProcessLogosWindow()
-{
-    const bool done = logosWindow && logosWindow->action == WindowAction::Done;
-    GameBase::ProcessLogosWindow();
-    if (!done) return;
-    if (menuBackground) menuBackground->Start();
-    soundPlayer->PlayMusic(MusicRequest{0, 0, true, 0.5f});
-}
-
-// A level has loaded: the menu scene gives way to the level, and the level
-// tracks alternate from one level to the next (restarts included).
-void Game::ProcessGameLogicLoadingWindow()
-{
-    const bool done = gameLogicLoadingWindow && gameLogicLoadingWindow->action == WindowAction::Done;
-    GameBase::ProcessGameLogicLoadingWindow();
-    if (!done) return;
-    if (menuBackground) menuBackground->HideForGame();
-    soundPlayer->StopAllMusic(true, 1.0f);
-    soundPlayer->PlayMusic(MusicRequest{1, std::int32_t(1 + gameMusicIndex), true, 0.5f});
-    gameMusicIndex = (gameMusicIndex + 1) % 2;
 }
 
 // The menu screens need the background's parent window and the manager.

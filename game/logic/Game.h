@@ -18,8 +18,12 @@ namespace Vorlane {
 class Character;
 class GameData;
 class GUIBackgroundWindow;
+class GUIIntroductionWindow;
 class GUIMenuWindowManager;
+class GUIRelaxWindow;
+class GUIUpgradeWindow;
 class LevelManager;
+class Profile;
 class ProfileManager;
 
 class Game : public GameFramework::GameBase {
@@ -49,8 +53,37 @@ protected:
     void ResetRenderDevice() override;
     void CreateWindows() override;
     void UpdateWindows() override;
+    void ProcessWindowActions() override;
+    void ClearWindowActions() override;
+
+    // The game's part of the screen flow (music, host character, cursor
+    // trail, background); each runs before or after the framework's handler.
     void ProcessLogosWindow() override;
+    void ProcessLoadingWindow() override;
+    void ProcessExitWindow() override;
+    void ProcessMainMenuWindow() override;
+    void ProcessProfilesWindow() override;
     void ProcessGameLogicLoadingWindow() override;
+    void ProcessStartGameLogicWindow() override;
+    void ProcessHighScoresWindow() override;
+    void ProcessGameLogicWindow() override;
+    void ProcessGameLogicPauseWindow() override;
+    void ProcessGameLogicMenuWindow() override;
+    void ProcessGameLogicMenuExitWindow() override;
+    void ProcessGameLogicRestartWindow() override;
+    void ProcessGameLogicGameExitWindow() override;
+    void ProcessLevelWon() override;
+    void ReturnToPreviousLevel() override;
+    void ProcessLevelLost() override;
+    void ProcessLevelCompleteWindow() override;
+    void ProcessStageCompleteWindow() override;
+    void ProcessGameCompleteWindow() override;
+    void ProcessGameOverWindow() override;
+
+    // The game's own three screens.
+    virtual void ProcessUpgradeWindow();
+    virtual void ProcessIntroductionWindow();
+    virtual void ProcessRelaxWindow();
 
     GameFramework::LevelManagerBase* CreateLevelManager() override;
     GameFramework::ProfileManagerBase* CreateProfileManager() override;
@@ -94,6 +127,9 @@ protected:
     const std::string& LanguageCode() const;
     bool HasMenu() const;
     KestrelEngine::GUIWindow* MenuParent() const;
+    Profile* CurrentProfile() const;
+    void PlayMenuMusic();
+    void SetCursorTrail(bool enabled);
 
     // Storage of "g_camera_type" and "g_camera_value"; registration writes
     // their defaults before anything reads them.
@@ -106,6 +142,9 @@ protected:
     std::unique_ptr<GUIBackgroundWindow> menuBackground;
     std::unique_ptr<GUIMenuWindowManager> menuWindowManager;
     std::unique_ptr<Character> character;
+    std::unique_ptr<GUIUpgradeWindow> upgradeWindow;
+    std::unique_ptr<GUIIntroductionWindow> introductionWindow;
+    std::unique_ptr<GUIRelaxWindow> relaxWindow;
     std::uint32_t gameMusicIndex = 0;  // which level track plays next
 };
 
