@@ -107,6 +107,33 @@ private:
         return canvas;
     }
 
+    void IconGlyph(Canvas& canvas, int cx, int cy, const std::string& glyph)
+    {
+        const Color mark = C("mark");
+        if (glyph == "minimize") {
+            canvas.Rect(cx - 14, cy - 16, cx + 14, cy - 9, mark);
+        } else if (glyph == "maximize") {
+            canvas.Rect(cx - 15, cy - 13, cx + 15, cy + 15, mark);
+            canvas.Rect(cx - 10, cy - 8, cx + 10, cy + 6, Scaled(C("small_button"), 0.8f));
+        } else if (glyph == "fullscreen") {
+            for (int sx : {-1, 1})
+                for (int sy : {-1, 1}) {
+                    const int x = cx + sx * 16, y = cy + sy * 16;
+                    canvas.Rect(std::min(x, x - sx * 12), std::min(y, y - sy * 5), std::max(x, x - sx * 12) + 1,
+                                std::max(y, y - sy * 5) + 1, mark);
+                    canvas.Rect(std::min(x, x - sx * 5), std::min(y, y - sy * 12), std::max(x, x - sx * 5) + 1,
+                                std::max(y, y - sy * 12) + 1, mark);
+                }
+        } else if (glyph == "close") {
+            for (int d = -14; d <= 14; ++d) {
+                canvas.Rect(cx + d - 3, cy + d - 3, cx + d + 3, cy + d + 3, mark);
+                canvas.Rect(cx + d - 3, cy - d - 3, cx + d + 3, cy - d + 3, mark);
+            }
+        } else {
+            throw std::runtime_error("menus.txt: unknown icon " + glyph);
+        }
+    }
+
     Picture Make(const std::string& name)
     {
         Picture p;
@@ -124,6 +151,12 @@ private:
             canvas = Datagen::SurfaceTexture(64, Scaled(C(name), 0.6f), C(name), 5000 + uint32_t(name.size()), 0.04f);
         } else if (name == "button" || name == "main_button" || name == "small_button") {
             canvas = ButtonSheet(C(name), -1);
+            p.sheet = {4, 1, 4};
+        } else if (name.rfind("icon_", 0) == 0) {
+            // The window buttons of the in-game display, each with its glyph.
+            canvas = ButtonSheet(C("small_button"), -1);
+            for (int i = 0; i < 4; ++i)
+                IconGlyph(canvas, i * 64 + 32, 32, name.substr(5));
             p.sheet = {4, 1, 4};
         } else if (name.rfind("arrow_", 0) == 0) {
             const int direction = name == "arrow_left" ? 0 : name == "arrow_right" ? 1 : name == "arrow_up" ? 2 : 3;
