@@ -77,7 +77,10 @@ std::string ResourceBasePath(const std::string& path)
     return rest.empty() ? rest : rest.substr(0, rest.size() - 1);
 }
 
-std::string JoinPath(const std::string& base, const std::string& name) { return base.empty() ? name : base + "\\" + name; }
+std::string JoinPath(const std::string& base, const std::string& name)
+{
+    return base.empty() ? name : base + "\\" + name;
+}
 
 std::string Text(GameTools::XMLNode* node, const char* attribute, const std::string& fallback)
 {

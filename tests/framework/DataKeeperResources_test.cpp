@@ -92,7 +92,8 @@ TEST_F(DataKeeperResourcesTest, ShadersTakeTheirStageFromTheAttributes)
     Load(keeper, "data\\fx\\res.xml",
          "<shader name=\"glow\" diffuse_file_name=\"glow.tga\" opacity_file_name=\"32bit\" clamp=\"0\"\r\n"
          "        animation_type=\"net\" net_size=\"4 2\" frame_count=\"8\" animation_speed=\"12\" />\r\n"
-         "<shader name=\"mask\" diffuse_file_name=\"m.tga\" opacity_file_name=\"m_a.tga\" animation_type=\"odd\" />\r\n");
+         "<shader name=\"mask\" diffuse_file_name=\"m.tga\" opacity_file_name=\"m_a.tga\"\r\n"
+         "        animation_type=\"odd\" />\r\n");
     ASSERT_EQ(keeper.GetShaderUsers().size(), 2u);
     const ShaderStage& glow = keeper.GetShaderUsers().at("glow")->GetStage(0);
     EXPECT_EQ(glow.diffuseName, "fx\\glow.tga");
