@@ -68,7 +68,8 @@ void Triangle(Canvas& canvas, int cx, int cy, int size, int direction, const Col
     // direction 0 left, 1 right, 2 up, 3 down: the point faces that way.
     for (int i = 0; i < size; ++i) {
         const int half = (size - i) / 2;
-        const int along = (direction == 0 || direction == 3) ? -size / 2 + i : size / 2 - i;
+        // Row i = 0 is the wide base, on the side opposite the point (y grows upwards).
+        const int along = (direction == 1 || direction == 2) ? -size / 2 + i : size / 2 - i;
         if (direction <= 1)
             canvas.Rect(cx + along, cy - half, cx + along + 1, cy + half + 1, colour);
         else
