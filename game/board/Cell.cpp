@@ -102,7 +102,11 @@ Vector3 Cell::GetItemPosition() const
 
 Vector3 Cell::GetCentre() const
 {
-    return pickModel->box.centre;
+    // With the camera's turn of the board, as it is drawn and picked.
+    Matrix4 world;
+    pickModel->GetWorldMatrix(world);
+    const BoundingBox& box = pickModel->box;
+    return world * ((box.localMin + box.localMax) * 0.5f);
 }
 
 bool Cell::Pick(const Ray& ray, float* distance)

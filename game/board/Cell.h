@@ -39,6 +39,7 @@ public:
     const KestrelEngine::BoundingBox& GetBoundingBox() const;
     // The middle of the picking box's top face, where an item stands.
     KestrelEngine::Vector3 GetItemPosition() const;
+    // The picking box's centre where it is drawn: the camera's turn included.
     KestrelEngine::Vector3 GetCentre() const;
     bool Pick(const KestrelEngine::Ray& ray, float* distance);
     // True when the cell was locked and is now free.

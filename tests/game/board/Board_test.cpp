@@ -116,6 +116,35 @@ TEST_F(BoardModel, PickingHoversTheCellUnderTheCursorButNeverALockedOrBusyOne)
     EXPECT_EQ(board->GetHoveredCell(), At(0, 2));
 }
 
+TEST_F(BoardModel, ScreenPositionsAndPickingFollowTheCameraTurningTheBoard)
+{
+    Build({"oooo", "oooo", "oooo"});
+    Arrange({"0123", "2301", "0123"});
+    const Vector3 pivot = board->GetBoardBox().centre;
+    Camera* camera = engine->GetCameraManager()->GetDefaultCamera();
+    // The board turned about its middle, as the level's camera control does.
+    for (float angle : {0.0f, 0.4f, 1.3f, 3.0f}) {
+        SCOPED_TRACE(angle);
+        camera->SetTransform(Matrix4::MakeTranslation(pivot) * Matrix4::MakeRotationZ(-angle) *
+                             Matrix4::MakeTranslation(Vector3(-pivot.x, -pivot.y, -pivot.z)));
+        Frame();
+        for (const Cell* cell : board->GetCells()) {
+            SCOPED_TRACE(cell->GetIndex());
+            // Where the turned cell is drawn.
+            const Vector3 drawn = camera->GetTransformB() * cell->GetBoundingBox().centre;
+            Vector2 pixels;
+            engine->GetCameraManager()->WorldToScreen(pixels, camera, drawn);
+            Window* window = engine->GetWindow();
+            const Vector2 at = board->GetCellScreenPosition(cell);
+            EXPECT_NEAR(at.x, pixels.x / static_cast<float>(window->GetWidth()) * 800.0f, 0.5f);
+            EXPECT_NEAR(at.y, pixels.y / static_cast<float>(window->GetHeight()) * 600.0f, 0.5f);
+            Hover(cell);
+            Frame();
+            EXPECT_EQ(board->GetHoveredCell(), cell);
+        }
+    }
+}
+
 TEST_F(BoardModel, TwoCellsAtOnePlaceGiveTheEarlierOneTheHoverAndTheLaterOneTheGrid)
 {
     Forge::BoardSpec spec = Forge::BoardFromGrid({"ooo", "ooo"}, PITCH);

@@ -137,7 +137,7 @@ protected:
     void HoverTurned(const Cell* cell)
     {
         Camera* camera = engine->GetCameraManager()->GetDefaultCamera();
-        const Vector3 world = camera->GetTransformB() * cell->GetCentre();
+        const Vector3 world = camera->GetTransformB() * cell->GetBoundingBox().centre;
         Vector2 pixel;
         engine->GetCameraManager()->WorldToScreen(pixel, camera, world);
         Window* window = engine->GetWindow();
