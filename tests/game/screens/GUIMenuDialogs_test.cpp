@@ -181,8 +181,9 @@ TEST_F(MenuDialogsTest, ContinueShowsTheSavedPositionAndHelpGoesBack)
                 continue;
             ++lines;
             headings += e.fontId == GUIHelpWindow::HEADING_FONT ? 1 : 0;
-            if (e.keyIndex == 11)
+            if (e.keyIndex == 11) {
                 EXPECT_FLOAT_EQ(e.offset.y, 23.0f);
+            }
         }
     });
     EXPECT_EQ(lines, 12);
