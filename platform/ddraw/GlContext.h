@@ -12,7 +12,7 @@
 
 #include <SDL.h>
 
-#include "platform/win32/WinTypes.h"
+#include "platform/types/WinTypes.h"
 
 #include "platform/ddraw/GlFunctions.h"
 

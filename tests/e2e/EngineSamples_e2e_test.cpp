@@ -23,7 +23,7 @@
 #include "engine/core/FileManager.h"
 #include "engine/core/FileTextual.h"
 #include "engine/core/Matrix4.h"
-#include "engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUICursor.h"
 #include "engine/gui/GUIFont.h"

@@ -16,7 +16,7 @@
 #include "engine/core/Config.h"
 #include "engine/core/Error.h"
 #include "engine/core/MessageManager.h"
-#include "engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 #include "engine/input/Controls.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
