@@ -10,6 +10,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/ObjectManager.h"
 #include "engine/core/Vector2.h"
+#include "engine/gui/GUIServices.h"
 
 namespace KestrelEngine {
 
@@ -57,6 +58,8 @@ public:
     GUITextManager* GetTextManager() const { return textManager.get(); }
     GUIFontManager* GetFontManager() const { return fontManager.get(); }
     GUISoundManager* GetSoundManager() const { return soundManager.get(); }
+    // What the widgets are built over; also for widgets made outside the pools.
+    const GUIServices& GetServices() const { return services; }
 
     void Update();
     void Render();
@@ -108,6 +111,7 @@ private:
     std::unique_ptr<GUITextManager> textManager;
     std::unique_ptr<GUIFontManager> fontManager;
     std::unique_ptr<GUISoundManager> soundManager;
+    GUIServices services;
     // Destroyed in reverse: scroll bars first, cursors last.
     ObjectManager<GUICursor> cursors;
     ObjectManager<GUIWindow> windows;

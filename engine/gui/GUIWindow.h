@@ -9,6 +9,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Vector2.h"
+#include "engine/gui/GUIServices.h"
 #include "engine/gui/GUITextEntry.h"
 
 namespace KestrelEngine {
@@ -39,16 +40,13 @@ public:
     static constexpr float DEPTH_STEP = 0.01f;
 
     // Own quad over the unit square, textured up to the extent.
-    GUIWindow(MessageManager* log, ShaderManager* shaders, ModelManager* models, GUIFontManager* fonts,
-              GUITextManager* texts, Camera* camera, int32_t flags, const Vector2& position,
+    GUIWindow(const GUIServices& services, int32_t flags, const Vector2& position,
               const Vector2& size, ShaderDescriptor* shader, GUIWindow* parent, const Vector2& textureExtent);
     // Over a loaded model.
-    GUIWindow(MessageManager* log, ShaderManager* shaders, ModelManager* models, GUIFontManager* fonts,
-              GUITextManager* texts, Camera* camera, int32_t flags, const Vector2& position,
+    GUIWindow(const GUIServices& services, int32_t flags, const Vector2& position,
               const Vector2& size, const std::string& modelFile, GUIWindow* parent);
     // Over a copy of the template; none for null.
-    GUIWindow(MessageManager* log, ShaderManager* shaders, ModelManager* models, GUIFontManager* fonts,
-              GUITextManager* texts, Camera* camera, int32_t flags, const Vector2& position,
+    GUIWindow(const GUIServices& services, int32_t flags, const Vector2& position,
               const Vector2& size, const Model* modelTemplate, GUIWindow* parent);
     virtual ~GUIWindow();
 
@@ -110,12 +108,8 @@ protected:
     static void PlaceModel(Model* target, const Vector2& at, const Vector2& scale);
     static void PlaceModelAt(Model* target, const Vector2& at);
 
-    MessageManager* log;
-    ShaderManager* shaders;
-    ModelManager* models;
-    GUIFontManager* fonts;
-    GUITextManager* texts;
-    Camera* camera;
+    // The GUI manager's; it outlives every widget.
+    const GUIServices& services;
     int32_t flags = 0;
     uint8_t visible = 0;
     GUIWindow* parent = nullptr;
