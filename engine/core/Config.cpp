@@ -288,6 +288,12 @@ void Config::SetDone(std::string_view name, bool done) {
     if (variable) variable->done = done;
 }
 
+bool Config::TakeCommand(std::string_view name) {
+    if (IsDone(name)) return false;
+    SetDone(name, true);
+    return true;
+}
+
 bool Config::HasChanged(std::string_view name) const {
     ConfigVariable* variable = FindFolded(name);
     return variable ? variable->changed : false;
@@ -298,8 +304,7 @@ void Config::ClearChanged() {
 }
 
 void Config::Update() {
-    if (!IsDone("reset_config")) {
-        SetDone("reset_config", true);
+    if (TakeCommand("reset_config")) {
         // Also makes every command idle, so an issued "exit" is cancelled.
         ResetAll();
     }

@@ -8,7 +8,7 @@
 namespace KestrelEngine {
 
 GUIButton::GUIButton(const GUIServices& services, int32_t flags,
-                     const Vector2& position, const Vector2& size, ShaderDescriptor* shader, GUIWindow* parent,
+                     const Vector2& position, const Vector2& size, const ShaderDescriptor* shader, GUIWindow* parent,
                      const Vector2& textureExtent)
     : GUIWindow(services, flags, position, size, shader, parent, textureExtent)
 {

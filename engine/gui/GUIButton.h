@@ -19,7 +19,7 @@ enum GUIButtonState : int32_t {
 class GUIButton : public GUIWindow {
 public:
     GUIButton(const GUIServices& services, int32_t flags,
-              const Vector2& position, const Vector2& size, ShaderDescriptor* shader, GUIWindow* parent,
+              const Vector2& position, const Vector2& size, const ShaderDescriptor* shader, GUIWindow* parent,
               const Vector2& textureExtent);
     GUIButton(const GUIServices& services, int32_t flags,
               const Vector2& position, const Vector2& size, const std::string& modelFile, GUIWindow* parent);

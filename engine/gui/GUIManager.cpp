@@ -103,7 +103,7 @@ void GUIManager::Render()
 }
 
 GUIWindow* GUIManager::CreateGUIWindow(int32_t flags, const Vector2& position, const Vector2& size,
-                                       ShaderDescriptor* shader, GUIWindow* parent, const Vector2& textureExtent)
+                                       const ShaderDescriptor* shader, GUIWindow* parent, const Vector2& textureExtent)
 {
     GUIWindow* w = new GUIWindow(services, flags, position,
                                  size, shader, parent, textureExtent);

@@ -64,7 +64,7 @@ public:
     void Update();
     void Render();
 
-    GUIWindow* CreateGUIWindow(int32_t flags, const Vector2& position, const Vector2& size, ShaderDescriptor* shader,
+    GUIWindow* CreateGUIWindow(int32_t flags, const Vector2& position, const Vector2& size, const ShaderDescriptor* shader,
                                GUIWindow* parent, const Vector2& textureExtent);
     GUIWindow* CreateGUIWindowFromFile(int32_t flags, const Vector2& position, const Vector2& size,
                                        const std::string& modelFile, GUIWindow* parent);
@@ -82,7 +82,6 @@ public:
                             int32_t vertical, const Vector2& trackStart, const Vector2& trackEnd,
                             uint32_t positionCount, GUIWindow* parent);
     GUICursor* CreateCursor(const ShaderDescriptor* shader, float size);
-    GUICursor* CreateCursor(const ShaderDescriptor& shader, float size) { return CreateCursor(&shader, size); }
     GUICursor* CreateCursorFromModel(const Model* modelTemplate);
 
     // Null, or an object that is not in that kind's pool, does nothing.

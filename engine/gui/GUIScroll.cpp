@@ -47,7 +47,7 @@ void GUIScroll::SetThumbFromModel(const Vector2& thumbSize, const Model* modelTe
     ScrollThumb();
 }
 
-void GUIScroll::SetThumbFromShader(const Vector2& thumbSize, ShaderDescriptor* shader,
+void GUIScroll::SetThumbFromShader(const Vector2& thumbSize, const ShaderDescriptor* shader,
                                    const Vector2& textureExtent)
 {
     GUISlider::SetThumbFromShader(thumbSize, shader, textureExtent);

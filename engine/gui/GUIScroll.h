@@ -23,7 +23,7 @@ public:
     void CancelHold() override;
     void SetThumbFromFile(const Vector2& thumbSize, const std::string& modelFile) override;
     void SetThumbFromModel(const Vector2& thumbSize, const Model* modelTemplate) override;
-    void SetThumbFromShader(const Vector2& thumbSize, ShaderDescriptor* shader,
+    void SetThumbFromShader(const Vector2& thumbSize, const ShaderDescriptor* shader,
                             const Vector2& textureExtent) override;
     void SetEnabled(bool enabled) override;
     bool IsHeld() const override;

@@ -60,7 +60,7 @@ void GUISlider::SetThumbFromModel(const Vector2& newThumbSize, const Model* mode
                              (trackEnd - trackStart) + thumbSize, modelTemplate, this));
 }
 
-void GUISlider::SetThumbFromShader(const Vector2& newThumbSize, ShaderDescriptor* shader,
+void GUISlider::SetThumbFromShader(const Vector2& newThumbSize, const ShaderDescriptor* shader,
                                    const Vector2& textureExtent)
 {
     delete thumb;

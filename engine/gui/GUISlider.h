@@ -30,7 +30,7 @@ public:
     void CancelHold() override;
     virtual void SetThumbFromFile(const Vector2& thumbSize, const std::string& modelFile);
     virtual void SetThumbFromModel(const Vector2& thumbSize, const Model* modelTemplate);
-    virtual void SetThumbFromShader(const Vector2& thumbSize, ShaderDescriptor* shader, const Vector2& textureExtent);
+    virtual void SetThumbFromShader(const Vector2& thumbSize, const ShaderDescriptor* shader, const Vector2& textureExtent);
     virtual void SetEnabled(bool enabled);
     virtual bool IsHeld() const;
 

@@ -22,7 +22,7 @@ constexpr uint32_t LOADED_SET_FLAGS = ModelFlags::GROUP_2 | ModelFlags::FIXED_DE
 } // namespace
 
 GUIWindow::GUIWindow(const GUIServices& services, int32_t flags, const Vector2& position,
-                     const Vector2& size, ShaderDescriptor* shader, GUIWindow* parent,
+                     const Vector2& size, const ShaderDescriptor* shader, GUIWindow* parent,
                      const Vector2& textureExtent)
     : services(services)
 {
@@ -88,7 +88,7 @@ void GUIWindow::Construct(int32_t initialFlags, const Vector2& initialPosition, 
     hovered = 0;
 }
 
-void GUIWindow::MakeQuadModel(ShaderDescriptor* shader, const Vector2& textureExtent)
+void GUIWindow::MakeQuadModel(const ShaderDescriptor* shader, const Vector2& textureExtent)
 {
     if (!services.models)
         return;
@@ -337,7 +337,7 @@ Color GUIWindow::GetColor() const
 
 ShaderUser* GUIWindow::GetShaderUser() const { return model ? model->GetShaderUser() : nullptr; }
 
-void GUIWindow::SetShader(ShaderDescriptor* shader)
+void GUIWindow::SetShader(const ShaderDescriptor* shader)
 {
     if (model && shader)
         model->SetShader(*shader);

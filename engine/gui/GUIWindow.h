@@ -41,7 +41,7 @@ public:
 
     // Own quad over the unit square, textured up to the extent.
     GUIWindow(const GUIServices& services, int32_t flags, const Vector2& position,
-              const Vector2& size, ShaderDescriptor* shader, GUIWindow* parent, const Vector2& textureExtent);
+              const Vector2& size, const ShaderDescriptor* shader, GUIWindow* parent, const Vector2& textureExtent);
     // Over a loaded model.
     GUIWindow(const GUIServices& services, int32_t flags, const Vector2& position,
               const Vector2& size, const std::string& modelFile, GUIWindow* parent);
@@ -71,7 +71,7 @@ public:
     Vector2 GetAbsolutePosition() const;
     Color GetColor() const;
     ShaderUser* GetShaderUser() const;
-    void SetShader(ShaderDescriptor* shader);
+    void SetShader(const ShaderDescriptor* shader);
 
     void AddText(int32_t alignment, int32_t fontId, const Vector2& offset, const Color& color,
                  const std::u16string& text, float angle = 0.0f, float fontSize = -1.0f);
@@ -124,7 +124,7 @@ protected:
 private:
     void Construct(int32_t initialFlags, const Vector2& initialPosition, const Vector2& initialSize,
                    GUIWindow* initialParent);
-    void MakeQuadModel(ShaderDescriptor* shader, const Vector2& textureExtent);
+    void MakeQuadModel(const ShaderDescriptor* shader, const Vector2& textureExtent);
     void PrepareLoadedModel();
     bool IsAncestorOrSelf(const GUIWindow* window) const;
     static float LayerZ(int32_t flags);

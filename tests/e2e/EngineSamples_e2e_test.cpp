@@ -265,7 +265,7 @@ TEST(EngineSamples, TheGeneratedDataRunsAWholeSceneWithoutAWarning)
         EXPECT_LT(gui->GetFontManager()->GetFont(textFont)->MeasureText(sample, 0, -1).x, panel->textRectSize.x);
 
         // The drawn cursor, parked over empty space on the right.
-        GUICursor* cursor = gui->CreateCursor(cursorShader, 40.0f);
+        GUICursor* cursor = gui->CreateCursor(&cursorShader, 40.0f);
         ASSERT_NE(cursor, nullptr);
         cursor->visible = 1;
         const int cursorX = 560, cursorY = 200;

@@ -184,6 +184,21 @@ TEST_F(ConfigTest, CommandsInTheFileActAtStartAndResetConfigCancelsThem) {
     EXPECT_TRUE(config->GetEngineVariables().v_vsync);
 }
 
+TEST_F(ConfigTest, AnIssuedCommandIsTakenOnceAndACommandStartsIdle) {
+    Make();
+    // Idle after registration: nothing to take.
+    EXPECT_FALSE(config->TakeCommand("sc_take_screenshot"));
+    config->IssueCommand("sc_take_screenshot");
+    config->IssueCommand("sc_take_screenshot");  // issuing twice is one issue
+    EXPECT_TRUE(config->TakeCommand("sc_take_screenshot"));
+    EXPECT_TRUE(config->IsDone("sc_take_screenshot"));
+    EXPECT_FALSE(config->TakeCommand("sc_take_screenshot"));
+    // The console issues commands the same way; a name is taken on its own.
+    config->Execute("sc_start_movie_record", nullptr);
+    EXPECT_FALSE(config->TakeCommand("sc_stop_movie_record"));
+    EXPECT_TRUE(config->TakeCommand("sc_start_movie_record"));
+}
+
 TEST_F(ConfigTest, ForcedDefaultVideoMode) {
     WriteFile("v_mode 640x480x16\r\n");
     Make("1024x768x32", true);
