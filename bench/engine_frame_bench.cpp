@@ -22,7 +22,9 @@
 #include "content/forge/PackWriter.h"
 #include "content/forge/ParticleWriter.h"
 #include "content/forge/ShaderWriter.h"
+#include "engine/core/Config.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineVariables.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIFontManager.h"
 #include "engine/gui/GUIManager.h"
@@ -105,6 +107,8 @@ void BM_EngineFrame(benchmark::State& state) {
     settings.allowOversizedWindow = true;
     {
         Engine engine(settings);
+        // Frames run free: the benchmark times the frame, not the display.
+        engine.GetConfig()->GetEngineVariables().v_vsync = false;
         Camera* camera = engine.GetCameraManager()->GetDefaultCamera();
         camera->SetPosition(Vector3(0, 0, FrameScene::CAMERA_Z));
         Light* light = engine.GetLightManager()->CreateLight();
@@ -156,10 +160,12 @@ void BM_EngineFrame(benchmark::State& state) {
             frame();
             ++frames;
         }
-        state.counters["gl_calls_per_frame"] =
-            frames ? double(Platform::GlCallCount() - calls) / double(frames) : 0.0;
-        state.counters["allocations_per_frame"] =
-            frames ? double(BenchSupport::AllocationCount() - allocated) / double(frames) : 0.0;
+        // Both counts before the counters are written: filling the counter
+        // map allocates too.
+        const std::uint64_t allocations = BenchSupport::AllocationCount() - allocated;
+        const std::uint64_t glCalls = Platform::GlCallCount() - calls;
+        state.counters["gl_calls_per_frame"] = frames ? double(glCalls) / double(frames) : 0.0;
+        state.counters["allocations_per_frame"] = frames ? double(allocations) / double(frames) : 0.0;
     }
     fs::remove_all(root);
 }
