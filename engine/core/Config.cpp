@@ -84,6 +84,7 @@ Config::Config(MessageManager* log, FileManager* fileManager, const std::string&
     Register("v_gamma", Float, false, true, &v.v_gamma, "1.0", false);
     Register("v_window_change_mode", Cmd, false, false, nullptr, "", false);
     Register("r_use_mip_mapping", Bool, false, true, &v.r_use_mip_mapping, "1", false);
+    Register("r_use_state_caching", Bool, false, true, &v.r_use_state_caching, "1", false);
     Register("r_show_octree_nodes", Bool, false, true, &v.r_show_octree_nodes, "0", false);
     Register("r_show_faces_edges", Bool, false, true, &v.r_show_faces_edges, "0", false);
     Register("r_show_faces_normals", Bool, false, true, &v.r_show_faces_normals, "0", false);
