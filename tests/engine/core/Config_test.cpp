@@ -239,6 +239,7 @@ TEST_F(ConfigTest, SavedFileBytes) {
               "r_show_octree_nodes 0\r\n"
               "r_texture_anisotropy 1\r\n"
               "r_use_mip_mapping 1\r\n"
+              "r_use_state_caching 1\r\n"
               "sc_take_screenshot_format 0\r\n"
               "v_brightness 1.000000\r\n"
               "v_contrast 1.000000\r\n"
