@@ -132,4 +132,9 @@ bool ReadBackBufferPixels(std::vector<std::uint8_t>& out, DWORD& width, DWORD& h
 void SetBackingStateCaching(bool enabled);
 bool BackingStateCaching();
 
+// Not a Windows call: index memory that draws read was written (an index
+// buffer was unlocked). Devices check a draw's indices against its vertex
+// count once per such change, not on every draw of the same indices.
+void NoteIndicesChanged();
+
 } // namespace Platform
