@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "content/forge/FontWriter.h"
+#include "content/forge/ModelWriter.h"
 #include "engine/core/Config.h"
 #include "engine/core/EngineVariables.h"
 #include "engine/core/FileManager.h"
