@@ -31,7 +31,7 @@ GUIEditBox::GUIEditBox(const GUIServices& services, int32_t flags, const Vector2
     : GUIWindow(services, flags, position, size, modelTemplate, parent),
       fontId(fontId),
       font(services.fonts && fontId != -1 ? services.fonts->GetFont(fontId) : nullptr), textColor(textColor),
-      textOffset(textOffset), caretCharacter(caretCharacter),
+      textOffset(textOffset),
       caretString(1, char16_t(caretCharacter)), maximumLength(std::max<uint32_t>(maximumLength, 1)),
       maximumTextWidth(maximumTextWidth), visibleWidth(visibleWidth)
 {

@@ -51,7 +51,6 @@ private:
     GUIFont* font;
     Color textColor;
     Vector2 textOffset;
-    int32_t caretCharacter;
     std::u16string caretString;
     uint32_t maximumLength;
     float maximumTextWidth;

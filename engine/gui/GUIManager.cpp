@@ -17,7 +17,7 @@ namespace KestrelEngine {
 GUIManager::GUIManager(MessageManager* log, FileManager* files, Window* window, TimerManager* timers,
                        CameraManager* cameras, ShaderManager* shaders, ModelManager* models, Controls* controls,
                        SoundManager* sounds)
-    : log(log), files(files), window(window), timers(timers), cameras(cameras), shaders(shaders), models(models),
+    : log(log), window(window), cameras(cameras), models(models),
       controls(controls)
 {
     if (cameras) {

@@ -99,11 +99,8 @@ private:
     void ForEachWidget(F&& fn);
 
     MessageManager* log;
-    FileManager* files;
     Window* window;
-    TimerManager* timers;
     CameraManager* cameras;
-    ShaderManager* shaders;
     ModelManager* models;
     Controls* controls;
     Camera* camera = nullptr;

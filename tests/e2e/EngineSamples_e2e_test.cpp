@@ -49,7 +49,7 @@
 #include "platform/dinput/DirectInput.h"
 #include "platform/dinput/FakeDirectInput.h"
 #include "platform/dinput/KeyCodes.h"
-#include "platform/dsound/DirectSoundTest.h"
+#include "platform/dsound/DirectSoundTesting.h"
 #include "platform/files/KnownFolders.h"
 #include "platform/files/VirtualDrive.h"
 #include "platform/win32/Clock.h"

@@ -1,7 +1,7 @@
 #include "support/ServiceRig.h"
 
 #include "engine/core/EngineVariables.h"
-#include "platform/dsound/DirectSoundTest.h"
+#include "platform/dsound/DirectSoundTesting.h"
 #include "platform/win32/Clock.h"
 #include "support/TestWindow.h"
 

@@ -27,7 +27,7 @@
 #include "platform/dinput/DirectInput.h"
 #include "platform/dinput/FakeDirectInput.h"
 #include "platform/dinput/KeyCodes.h"
-#include "platform/dsound/DirectSoundTest.h"
+#include "platform/dsound/DirectSoundTesting.h"
 #include "platform/win32/Clock.h"
 
 using namespace KestrelEngine;

@@ -14,7 +14,7 @@
 #include "engine/core/MessageManager.h"
 #include "engine/core/TimerManager.h"
 #include "engine/sound/SoundSystem_DS7.h"
-#include "platform/dsound/DirectSoundTest.h"
+#include "platform/dsound/DirectSoundTesting.h"
 #include "platform/files/VirtualDrive.h"
 
 namespace SoundTest {
