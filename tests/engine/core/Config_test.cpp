@@ -17,6 +17,7 @@
 #include "engine/core/MessageManager.h"
 #include "platform/files/VirtualDrive.h"
 #include "engine/core/VideoMode.h"
+#include "support/TempFolder.h"
 
 using namespace KestrelEngine;
 namespace fs = std::filesystem;
@@ -28,9 +29,6 @@ std::string WindowsForm(const fs::path& host) { return Platform::ToWindowsPath(h
 class ConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "config_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
         log = std::make_unique<MessageManager>("Test", false, false, "", "");
         files = std::make_unique<FileManager>(log.get(), WindowsForm(folder), "");
     }
@@ -39,8 +37,6 @@ protected:
         config.reset();
         files.reset();
         log.reset();
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
 
     void Make(const std::string& defaultMode = "1024x768x32", bool forceMode = false) {
@@ -58,7 +54,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    fs::path folder;
+    TempFolder temp;
+    fs::path folder{temp.Host()};
     std::unique_ptr<MessageManager> log;
     std::unique_ptr<FileManager> files;
     std::unique_ptr<Config> config;
