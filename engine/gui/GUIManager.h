@@ -82,6 +82,8 @@ public:
                             int32_t vertical, const Vector2& trackStart, const Vector2& trackEnd,
                             uint32_t positionCount, GUIWindow* parent);
     GUICursor* CreateCursor(const ShaderDescriptor* shader, float size);
+    // The game's form: the descriptor itself.
+    GUICursor* CreateCursor(const ShaderDescriptor& shader, float size) { return CreateCursor(&shader, size); }
     GUICursor* CreateCursorFromModel(const Model* modelTemplate);
 
     // Null, or an object that is not in that kind's pool, does nothing.

@@ -80,13 +80,13 @@ TEST(ReplacingFile, ANewFileIsCreatedAndAMissingFolderFails) {
 }
 
 TEST(ReplacingFile, KeepsPermissionBitsAndWritesThroughALink) {
-    PlatformTest::TempFolder temp;
+    TempFolder temp;
     temp.MakeFolder("real");
-    temp.Write("real/game.ini", "old");
+    temp.WriteFile("real/game.ini", "old");
     ASSERT_EQ(chmod(temp.Host("real/game.ini").c_str(), 0640), 0);
     ASSERT_EQ(symlink("real/game.ini", temp.Host("game.ini").c_str()), 0);
     {
-        ReplacingFile file(temp.Windows("game.ini"));
+        ReplacingFile file(temp.Win("game.ini"));
         ASSERT_TRUE(file.IsOpen());
         std::fputs("new", file.GetStream());
         EXPECT_TRUE(file.Commit());
@@ -94,21 +94,21 @@ TEST(ReplacingFile, KeepsPermissionBitsAndWritesThroughALink) {
     struct stat link;
     ASSERT_EQ(lstat(temp.Host("game.ini").c_str(), &link), 0);
     EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link was replaced by a file";
-    EXPECT_EQ(temp.Read("real/game.ini"), "new");
+    EXPECT_EQ(temp.ReadFile("real/game.ini"), "new");
     struct stat target;
     ASSERT_EQ(stat(temp.Host("real/game.ini").c_str(), &target), 0);
     EXPECT_EQ(target.st_mode & 07777, 0640u);
-    EXPECT_EQ(ListDirectory(temp.Windows("real") + "\\*").size(), 1u);
+    EXPECT_EQ(ListDirectory(temp.Win("real") + "\\*").size(), 1u);
 }
 
 TEST(ReplacingFile, TemporariesOfKilledSavesAreRemoved) {
-    PlatformTest::TempFolder temp;
-    temp.Write("profile.prf", "kept");
+    TempFolder temp;
+    temp.WriteFile("profile.prf", "kept");
     for (int i = 0; i < 4; ++i) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            ReplacingFile file(temp.Windows("profile.prf"));
+            ReplacingFile file(temp.Win("profile.prf"));
             std::fputs("half", file.GetStream());
             std::fflush(file.GetStream());
             raise(SIGKILL);  // killed mid-save: no destructor runs
@@ -120,17 +120,17 @@ TEST(ReplacingFile, TemporariesOfKilledSavesAreRemoved) {
     }
     // A save of a process that still runs, and another file's, are not ours to remove.
     const std::string live = ".profile.prf.tmp" + std::to_string(getppid()) + "-0";
-    temp.Write(live, "busy");
-    temp.Write(".other.prf.tmp999999-0", "other");
+    temp.WriteFile(live, "busy");
+    temp.WriteFile(".other.prf.tmp999999-0", "other");
     {
-        ReplacingFile file(temp.Windows("profile.prf"));
+        ReplacingFile file(temp.Win("profile.prf"));
         std::fputs("new", file.GetStream());
         EXPECT_TRUE(file.Commit());
     }
-    EXPECT_EQ(temp.Read("profile.prf"), "new");
+    EXPECT_EQ(temp.ReadFile("profile.prf"), "new");
     EXPECT_TRUE(temp.Exists(live));
     EXPECT_TRUE(temp.Exists(".other.prf.tmp999999-0"));
-    EXPECT_EQ(ListDirectory(temp.Windows() + "\\*").size(), 3u);
+    EXPECT_EQ(ListDirectory(temp.Win() + "\\*").size(), 3u);
 }
 
 } // namespace
