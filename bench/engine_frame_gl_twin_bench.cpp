@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "bench/AllocationCounter.h"
-#include "bench/FrameScene.h"
+#include "support/FrameScene.h"
 
 namespace {
 
@@ -116,15 +116,17 @@ struct ParticleSystem {
     std::vector<std::uint16_t> indices;
     float accumulator = 0;
 
-    explicit ParticleSystem(float x)
-        : particles(PARTICLES), vertices(PARTICLES * 4), indices(PARTICLES * 6)
+    std::uint32_t capacity;
+
+    ParticleSystem(float x, std::uint32_t count)
+        : particles(count), vertices(count * 4), indices(count * 6), capacity(count)
     {
         origin[0] = x;
-        for (std::uint32_t i = PARTICLES; i-- > 0;)
+        for (std::uint32_t i = count; i-- > 0;)
             freeSlots.push_back(i);
-        drawList.reserve(PARTICLES);
+        drawList.reserve(count);
         const float uv[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
-        for (std::uint32_t i = 0; i < PARTICLES; ++i) {
+        for (std::uint32_t i = 0; i < count; ++i) {
             for (int c = 0; c < 4; ++c) {
                 ColouredVertex& v = vertices[i * 4 + c];
                 v.normal[0] = v.normal[1] = 0;
@@ -142,7 +144,7 @@ struct ParticleSystem {
     void Update(float dt, std::minstd_rand& random)
     {
         std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
-        accumulator += PARTICLE_RATE * dt;
+        accumulator += PARTICLE_RATE_PER_SLOT * float(capacity) * dt;
         const float whole = std::floor(accumulator);
         accumulator -= whole;
         for (std::uint32_t n = std::min<std::uint32_t>(std::uint32_t(whole), std::uint32_t(freeSlots.size())); n > 0;
@@ -158,7 +160,7 @@ struct ParticleSystem {
             p.age = 0;
             p.live = true;
         }
-        for (std::uint32_t slot = 0; slot < PARTICLES; ++slot) {
+        for (std::uint32_t slot = 0; slot < capacity; ++slot) {
             Particle& p = particles[slot];
             if (!p.live)
                 continue;
@@ -276,12 +278,14 @@ void GlTwinFrame(benchmark::State& state)
     const Forge::ModelSpec mesh = Mesh();
     const std::size_t perFrame = mesh.vertices.size() / mesh.frameCount;
     std::vector<std::uint16_t> meshIndices(mesh.indices.begin(), mesh.indices.end());
-    std::vector<std::vector<Vertex>> blended(MODEL_COUNT, std::vector<Vertex>(perFrame));
-    std::vector<float> modelClock(MODEL_COUNT, 0.0f);
+    const int models = int(state.range(0));
+    const std::uint32_t perSystem = std::uint32_t(state.range(1)) / PARTICLE_SYSTEM_COUNT;
+    std::vector<std::vector<Vertex>> blended(static_cast<std::size_t>(models), std::vector<Vertex>(perFrame));
+    std::vector<float> modelClock(static_cast<std::size_t>(models), 0.0f);
 
     std::vector<ParticleSystem> systems;
     for (int i = 0; i < PARTICLE_SYSTEM_COUNT; ++i)
-        systems.emplace_back(ParticleX(i));
+        systems.emplace_back(ParticleX(i), perSystem);
     std::minstd_rand random(7);
 
     // Background, panel, buttons, then up to 32 glyphs.
@@ -340,7 +344,7 @@ void GlTwinFrame(benchmark::State& state)
         GL(glEnable(GL_CULL_FACE));
         GL(glDisable(GL_BLEND));
         GL(glBindTexture(GL_TEXTURE_2D, meshTexture));
-        for (int m = 0; m < MODEL_COUNT; ++m) {
+        for (int m = 0; m < models; ++m) {
             modelClock[m] += dt;
             const float f = std::fmod(modelClock[m] * mesh.framesPerSecond, float(mesh.frameCount));
             const std::uint32_t a = std::min<std::uint32_t>(std::uint32_t(f), mesh.frameCount - 1);
@@ -360,7 +364,7 @@ void GlTwinFrame(benchmark::State& state)
                 out[i].uv[1] = va[i].v * s + vb[i].v * t;
             }
             GL(glPushMatrix());
-            GL(glTranslatef(ModelX(m), ModelY(m), 0));
+            GL(glTranslatef(ModelX(m), ModelY(m), ModelZ(m)));
             DrawVertices(out, meshIndices.data(), GLsizei(meshIndices.size()));
             GL(glPopMatrix());
         }
@@ -395,6 +399,8 @@ void GlTwinFrame(benchmark::State& state)
         GL(glMatrixMode(GL_MODELVIEW));
         GL(glLoadIdentity());
         GL(glDisable(GL_DEPTH_TEST));
+        // The GUI's pictures are opaque: blending off, as the engine draws them.
+        GL(glDisable(GL_BLEND));
         GL(glColor4f(1, 1, 1, 1));
         GL(glBindTexture(GL_TEXTURE_2D, backTexture));
         DrawVertices(gui.data(), quadIndices.data(), 6);
@@ -422,6 +428,15 @@ void GlTwinFrame(benchmark::State& state)
     };
     for (int i = 0; i < WARM_UP_FRAMES; ++i)
         frame();
+    // The pools fill before timing starts, as the engine's do.
+    auto live = [&] {
+        std::size_t n = 0;
+        for (const ParticleSystem& system : systems)
+            n += system.capacity - system.freeSlots.size();
+        return n;
+    };
+    for (int i = 0; i < 100000 && live() < std::size_t(perSystem) * systems.size(); ++i)
+        frame();
 
     const std::uint64_t calls = glCalls;
     const std::uint64_t allocated = BenchSupport::AllocationCount();
@@ -430,13 +445,11 @@ void GlTwinFrame(benchmark::State& state)
         frame();
         ++frames;
     }
-    state.counters["gl_calls_per_frame"] = frames ? double(glCalls - calls) / double(frames) : 0.0;
-    state.counters["allocations_per_frame"] =
-        frames ? double(BenchSupport::AllocationCount() - allocated) / double(frames) : 0.0;
-    std::size_t live = 0;
-    for (const ParticleSystem& system : systems)
-        live += PARTICLES - system.freeSlots.size();
-    state.counters["particles"] = double(live);
+    const std::uint64_t allocations = BenchSupport::AllocationCount() - allocated;
+    const std::uint64_t frameCalls = glCalls - calls;
+    state.counters["gl_calls_per_frame"] = frames ? double(frameCalls) / double(frames) : 0.0;
+    state.counters["allocations_per_frame"] = frames ? double(allocations) / double(frames) : 0.0;
+    state.counters["particles"] = double(live());
     if (glGetError() != GL_NO_ERROR)
         state.SkipWithError("OpenGL reported an error");
 
@@ -450,7 +463,15 @@ void GlTwinFrame(benchmark::State& state)
     SDL_DestroyWindow(window);
 }
 
-BENCHMARK(GlTwinFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Models, particles in all, as the engine's frame benchmark runs them.
+BENCHMARK(GlTwinFrame)
+    ->ArgNames({"models", "particles"})
+    ->Args({64, 2000})
+    ->Args({256, 2000})
+    ->Args({1024, 2000})
+    ->Args({64, 20000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

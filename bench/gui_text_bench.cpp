@@ -33,7 +33,7 @@
 #include "engine/scene/ModelManager.h"
 #include "engine/scene/ShaderManager.h"
 #include "platform/ddraw/FakeDirectDraw.h"
-#include "platform/files/VirtualDrive.h"
+#include "support/ServiceRig.h"
 
 #include "bench/AllocationCounter.h"
 
@@ -43,31 +43,22 @@ using namespace KestrelEngine;
 
 namespace {
 
+TestSupport::RigOptions GuiOptions()
+{
+    TestSupport::RigOptions options;
+    options.width = 800;
+    options.height = 600;
+    options.manualClock = false;
+    return options;
+}
+
 struct Gui {
     Gui()
     {
-        root = std::filesystem::temp_directory_path().string() + "/kestrel-gui-bench-" + std::to_string(::getpid());
-        std::filesystem::create_directories(root + "/data");
         std::vector<Forge::FontGlyph> glyphs;
         for (char16_t c = u'!'; c < 0x7F; ++c)
             glyphs.push_back({c, float(c % 16) / 16.0f, float(c / 16) / 8.0f, 1.0f / 16.0f, 1.0f / 8.0f, 0.6f});
-        const std::vector<uint8_t> font = Forge::BuildFontFile(glyphs);
-        std::ofstream(root + "/data/bench.fnt", std::ios::binary)
-            .write(reinterpret_cast<const char*>(font.data()), std::streamsize(font.size()));
-
-        config.GetEngineVariables().v_fullscreen = false;
-        config.GetEngineVariables().v_mode = "800x600x32";
-        const int position[2] = {0, 0};
-        window = std::make_unique<Window>(&log, &config, "GUI bench", 0, 0, false, 800, 600, false, false, position);
-        files = std::make_unique<FileManager>(&log, Platform::ToWindowsPath(root), "");
-        render = std::make_unique<RenderSystem_D3D7>(&log, &config, window.get(), false, true);
-        cameras = std::make_unique<CameraManager>(&log, window.get(), render.get());
-        lights = std::make_unique<LightManager>(&log, render.get());
-        shaders = std::make_unique<ShaderManager>(&log, files.get(), &timers, &config, render.get());
-        models = std::make_unique<ModelManager>(&log, files.get(), &timers, render.get(), cameras.get(), lights.get(),
-                                                shaders.get());
-        gui = std::make_unique<GUIManager>(&log, files.get(), window.get(), &timers, cameras.get(), shaders.get(),
-                                           models.get(), nullptr, nullptr);
+        rig.WriteData("bench.fnt", Forge::BuildFontFile(glyphs));
         gui->SetScreenSize(800, 600);
         gui->GetFontManager()->LoadFont(0, nullptr, "bench.fnt")->size = 16.0f;
         for (int i = 0; i < 40; ++i) {
@@ -76,19 +67,6 @@ struct Gui {
             w->SetDepth(1 + i % 3);
             windows.push_back(w);
         }
-    }
-    ~Gui()
-    {
-        gui.reset();
-        models.reset();
-        shaders.reset();
-        lights.reset();
-        cameras.reset();
-        render.reset();
-        files.reset();
-        window.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
     }
 
     void Frame()
@@ -101,19 +79,8 @@ struct Gui {
         gui->Render();
     }
 
-    std::string root;
-    Platform::FakeDirectDraw fake;
-    MessageManager log{"GUI bench", false, false, "", ""};
-    Config config{&log, nullptr, "", "bench", false, "800x600x32", false, false};
-    TimerManager timers;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<FileManager> files;
-    std::unique_ptr<RenderSystem_D3D7> render;
-    std::unique_ptr<CameraManager> cameras;
-    std::unique_ptr<LightManager> lights;
-    std::unique_ptr<ShaderManager> shaders;
-    std::unique_ptr<ModelManager> models;
-    std::unique_ptr<GUIManager> gui;
+    TestSupport::ServiceRig rig{GuiOptions()};
+    std::unique_ptr<GUIManager>& gui = rig.gui;
     std::vector<GUIWindow*> windows;
     const std::u16string text = u"Level 12 - Score 004520!";
 };

@@ -30,7 +30,7 @@
 #include "engine/scene/ParticleSystemManager.h"
 #include "engine/scene/ShaderManager.h"
 #include "engine/scene/SpriteGroupManager.h"
-#include "platform/files/VirtualDrive.h"
+#include "support/ServiceRig.h"
 
 #include "bench/AllocationCounter.h"
 
@@ -40,13 +40,21 @@ using namespace KestrelEngine;
 
 namespace {
 
+TestSupport::RigOptions SceneOptions()
+{
+    TestSupport::RigOptions options;
+    options.top = TestSupport::Layer::Scene;
+    options.fakeDevice = false;
+    options.manualClock = false;
+    options.allowOversizedWindow = false;
+    return options;
+}
+
 struct Scene {
     Scene()
     {
-        root = std::filesystem::temp_directory_path().string() + "/kestrel-scene-bench-" + std::to_string(::getpid());
-        std::filesystem::create_directories(root + "/data");
-        Forge::WriteBytes(root + "/data/pulse.mlf",
-                          Forge::BuildModelFile(Forge::KeyframedBoxModel(Vector3(-1, -1, -1), Vector3(1, 1, 1), 8, 10)));
+        rig.WriteData("pulse.mlf",
+                      Forge::BuildModelFile(Forge::KeyframedBoxModel(Vector3(-1, -1, -1), Vector3(1, 1, 1), 8, 10)));
         ParticleParameters p;
         p.maxParticles = 500;
         for (int k = 0; k < PARTICLE_KEY_COUNT; ++k) {
@@ -55,34 +63,8 @@ struct Scene {
             p.size[k] = 0.1f;
             p.speedCentre[k] = 0.01f;
         }
-        Forge::WriteBytes(root + "/data/fx.psf", Forge::BuildParticleFile(p));
-
-        log = std::make_unique<MessageManager>("bench", false, false, "", "");
-        config = std::make_unique<Config>(log.get(), nullptr, "", "bench", false, "640x480x32", false, false);
-        const int position[2] = {0, 0};
-        window = std::make_unique<Window>(log.get(), config.get(), "Bench", 0, 0, false, 640, 480, false, false, position);
-        files = std::make_unique<FileManager>(log.get(), Platform::ToWindowsPath(root), "Data");
-        render = std::make_unique<RenderSystem_D3D7>(log.get(), config.get(), window.get(), false, false);
-        cameras = std::make_unique<CameraManager>(log.get(), window.get(), render.get());
-        lights = std::make_unique<LightManager>(log.get(), render.get());
-        shaders = std::make_unique<ShaderManager>(log.get(), files.get(), &timers, config.get(), render.get());
-        models = std::make_unique<ModelManager>(log.get(), files.get(), &timers, render.get(), cameras.get(),
-                                                lights.get(), shaders.get());
-        sprites = std::make_unique<SpriteGroupManager>(log.get(), cameras.get(), shaders.get(), models.get());
-        particles = std::make_unique<ParticleSystemManager>(log.get(), files.get(), &timers, shaders.get(), sprites.get());
+        rig.WriteData("fx.psf", Forge::BuildParticleFile(p));
         cameras->GetDefaultCamera()->SetPosition(Vector3(0, 0, 40));
-    }
-    ~Scene()
-    {
-        particles.reset();
-        sprites.reset();
-        models.reset();
-        shaders.reset();
-        lights.reset();
-        cameras.reset();
-        render.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
     }
 
     void Populate()
@@ -116,19 +98,15 @@ struct Scene {
         models->Present();
     }
 
-    std::string root;
-    TimerManager timers;
-    std::unique_ptr<MessageManager> log;
-    std::unique_ptr<Config> config;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<FileManager> files;
-    std::unique_ptr<RenderSystem_D3D7> render;
-    std::unique_ptr<CameraManager> cameras;
-    std::unique_ptr<LightManager> lights;
-    std::unique_ptr<ShaderManager> shaders;
-    std::unique_ptr<ModelManager> models;
-    std::unique_ptr<SpriteGroupManager> sprites;
-    std::unique_ptr<ParticleSystemManager> particles;
+    TestSupport::ServiceRig rig{SceneOptions()};
+    TimerManager& timers = rig.timers;
+    std::unique_ptr<RenderSystem_D3D7>& render = rig.render;
+    std::unique_ptr<CameraManager>& cameras = rig.cameras;
+    std::unique_ptr<LightManager>& lights = rig.lights;
+    std::unique_ptr<ShaderManager>& shaders = rig.shaders;
+    std::unique_ptr<ModelManager>& models = rig.models;
+    std::unique_ptr<SpriteGroupManager>& sprites = rig.sprites;
+    std::unique_ptr<ParticleSystemManager>& particles = rig.particles;
 };
 
 Scene& TheScene()

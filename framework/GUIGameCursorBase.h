@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <map>
 
-#include "platform/win32/WinTypes.h"
+#include "platform/types/WinTypes.h"
 
 namespace KestrelEngine {
 class Config;

@@ -8,7 +8,7 @@
 #include <exception>
 
 #include "framework/WindowAction.h"
-#include "platform/win32/WinTypes.h"
+#include "platform/types/WinTypes.h"
 
 namespace KestrelEngine {
 class Engine;

@@ -18,7 +18,7 @@
 #include "platform/ddraw/FakeDirectDraw.h"
 #include "platform/dinput/DirectInput.h"
 #include "platform/dinput/FakeDirectInput.h"
-#include "platform/dsound/DirectSoundTest.h"
+#include "platform/dsound/DirectSoundTesting.h"
 #include "platform/files/VirtualDrive.h"
 
 namespace {

@@ -84,6 +84,7 @@ Config::Config(MessageManager* log, FileManager* fileManager, const std::string&
     Register("v_gamma", Float, false, true, &v.v_gamma, "1.0", false);
     Register("v_window_change_mode", Cmd, false, false, nullptr, "", false);
     Register("r_use_mip_mapping", Bool, false, true, &v.r_use_mip_mapping, "1", false);
+    Register("r_use_state_caching", Bool, false, true, &v.r_use_state_caching, "1", false);
     Register("r_show_octree_nodes", Bool, false, true, &v.r_show_octree_nodes, "0", false);
     Register("r_show_faces_edges", Bool, false, true, &v.r_show_faces_edges, "0", false);
     Register("r_show_faces_normals", Bool, false, true, &v.r_show_faces_normals, "0", false);
@@ -288,6 +289,12 @@ void Config::SetDone(std::string_view name, bool done) {
     if (variable) variable->done = done;
 }
 
+bool Config::TakeCommand(std::string_view name) {
+    if (IsDone(name)) return false;
+    SetDone(name, true);
+    return true;
+}
+
 bool Config::HasChanged(std::string_view name) const {
     ConfigVariable* variable = FindFolded(name);
     return variable ? variable->changed : false;
@@ -298,8 +305,7 @@ void Config::ClearChanged() {
 }
 
 void Config::Update() {
-    if (!IsDone("reset_config")) {
-        SetDone("reset_config", true);
+    if (TakeCommand("reset_config")) {
         // Also makes every command idle, so an issued "exit" is cancelled.
         ResetAll();
     }

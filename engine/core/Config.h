@@ -54,6 +54,11 @@ public:
     // The name is looked up as given: callers pass lower-case literals.
     void SetDone(std::string_view name, bool done);
     bool HasChanged(std::string_view name) const;
+    // A command is pending while it is not done. IssueCommand makes it
+    // pending; TakeCommand answers whether it was and marks it done, so
+    // each issue is acted on once.
+    void IssueCommand(std::string_view name) { SetDone(name, false); }
+    bool TakeCommand(std::string_view name);
     void ClearChanged();
     void Update();
     void GetNames(std::vector<std::string>& names) const;

@@ -256,7 +256,7 @@ void Engine::EndFrame(std::uint32_t sleepMilliseconds) {
     modelManager->Present();
     if (controls->IsKeyPressed("PRINTSCRN")) {
         Trace("sc_take_screenshot");
-        config->SetDone("sc_take_screenshot", false);
+        config->IssueCommand("sc_take_screenshot");
     }
     Trace("Controls::ClearPressedKeys");
     controls->ClearPressedKeys();
@@ -280,7 +280,7 @@ void Engine::CreateConsole(const std::string& title, const ShaderDescriptor& bac
 
 bool Engine::IsQuitting() const { return !config->IsDone("exit"); }
 
-void Engine::Quit() { config->SetDone("exit", false); }
+void Engine::Quit() { config->IssueCommand("exit"); }
 
 void Engine::Quit(int) { Quit(); }
 

@@ -74,6 +74,37 @@ std::u16string AsciiToWide(const std::string& text)
     return std::u16string(text.begin(), text.end());
 }
 
+// The narrow and wide helpers are one template over the character type; each
+// type brings its own space test (bytes as the C locale has them, UTF-16 units
+// by their own table, whatever the process locale).
+bool IsSpaceUnit(char c)
+{
+    return IsSpaceByte(static_cast<unsigned char>(c));
+}
+
+bool IsSpaceUnit(char16_t c)
+{
+    return IsWideSpaceUnit(c);
+}
+
+template <typename C>
+void TrimLeftOf(std::basic_string<C>& text)
+{
+    size_t i = 0;
+    while (i < text.size() && IsSpaceUnit(text[i]))
+        ++i;
+    text.erase(0, i);
+}
+
+template <typename C>
+void TrimRightOf(std::basic_string<C>& text)
+{
+    size_t n = text.size();
+    while (n > 0 && IsSpaceUnit(text[n - 1]))
+        --n;
+    text.resize(n);
+}
+
 template <typename S>
 void ReplaceAllImpl(S& text, const S& search, const S& replacement)
 {
@@ -261,18 +292,12 @@ std::string ToUpperAscii(const std::string& text)
 
 void TrimLeft(std::string& text)
 {
-    size_t i = 0;
-    while (i < text.size() && IsSpaceByte(static_cast<unsigned char>(text[i])))
-        ++i;
-    text.erase(0, i);
+    TrimLeftOf(text);
 }
 
 void TrimRight(std::string& text)
 {
-    size_t n = text.size();
-    while (n > 0 && IsSpaceByte(static_cast<unsigned char>(text[n - 1])))
-        --n;
-    text.resize(n);
+    TrimRightOf(text);
 }
 
 void Trim(std::string& text)
@@ -283,18 +308,12 @@ void Trim(std::string& text)
 
 void TrimLeftWide(std::u16string& text)
 {
-    size_t i = 0;
-    while (i < text.size() && IsWideSpaceUnit(text[i]))
-        ++i;
-    text.erase(0, i);
+    TrimLeftOf(text);
 }
 
 void TrimRightWide(std::u16string& text)
 {
-    size_t n = text.size();
-    while (n > 0 && IsWideSpaceUnit(text[n - 1]))
-        --n;
-    text.resize(n);
+    TrimRightOf(text);
 }
 
 std::string TrimmedRight(const std::string& text)

@@ -188,7 +188,7 @@ void Window::Release() {
 
 void Window::RequestFullscreenSwitch() {
     config->Save();
-    config->SetDone("v_window_change_mode", false);
+    config->IssueCommand("v_window_change_mode");
 }
 
 void Window::Update() {

@@ -7,27 +7,22 @@
 
 namespace KestrelEngine {
 
-GUIButton::GUIButton(MessageManager* log, ShaderManager* shaders, ModelManager* models, GUIFontManager* fonts,
-                     GUITextManager* texts, GUISoundManager* sounds, Camera* camera, int32_t flags,
-                     const Vector2& position, const Vector2& size, ShaderDescriptor* shader, GUIWindow* parent,
+GUIButton::GUIButton(const GUIServices& services, int32_t flags,
+                     const Vector2& position, const Vector2& size, const ShaderDescriptor* shader, GUIWindow* parent,
                      const Vector2& textureExtent)
-    : GUIWindow(log, shaders, models, fonts, texts, camera, flags, position, size, shader, parent, textureExtent),
-      sounds(sounds)
+    : GUIWindow(services, flags, position, size, shader, parent, textureExtent)
 {
 }
 
-GUIButton::GUIButton(MessageManager* log, ShaderManager* shaders, ModelManager* models, GUIFontManager* fonts,
-                     GUITextManager* texts, GUISoundManager* sounds, Camera* camera, int32_t flags,
+GUIButton::GUIButton(const GUIServices& services, int32_t flags,
                      const Vector2& position, const Vector2& size, const std::string& modelFile, GUIWindow* parent)
-    : GUIWindow(log, shaders, models, fonts, texts, camera, flags, position, size, modelFile, parent), sounds(sounds)
+    : GUIWindow(services, flags, position, size, modelFile, parent)
 {
 }
 
-GUIButton::GUIButton(MessageManager* log, ShaderManager* shaders, ModelManager* models, GUIFontManager* fonts,
-                     GUITextManager* texts, GUISoundManager* sounds, Camera* camera, int32_t flags,
+GUIButton::GUIButton(const GUIServices& services, int32_t flags,
                      const Vector2& position, const Vector2& size, const Model* modelTemplate, GUIWindow* parent)
-    : GUIWindow(log, shaders, models, fonts, texts, camera, flags, position, size, modelTemplate, parent),
-      sounds(sounds)
+    : GUIWindow(services, flags, position, size, modelTemplate, parent)
 {
 }
 
@@ -40,8 +35,8 @@ bool GUIButton::Update(const Vector2& cursor, bool down, bool pressed)
         return false;
     if (hovered && pressed && !held) {
         held = 1;
-        if (sounds)
-            sounds->Play(clickSoundId);
+        if (services.sounds)
+            services.sounds->Play(clickSoundId);
     }
     if (held) {
         if (down) {
@@ -53,8 +48,8 @@ bool GUIButton::Update(const Vector2& cursor, bool down, bool pressed)
     }
     if (!held) {
         state = hovered ? GUI_BUTTON_HOVERED : GUI_BUTTON_NORMAL;
-        if (hovered && !hoveredLastFrame && sounds)
-            sounds->Play(hoverSoundId);
+        if (hovered && !hoveredLastFrame && services.sounds)
+            services.sounds->Play(hoverSoundId);
     }
     hoveredLastFrame = hovered;
     return true;
@@ -104,11 +99,10 @@ void GUIButton::SetEnabled(bool enabled)
 
 uint32_t GUIButton::GetFrameIndex() const { return uint32_t(state); }
 
-GUICheckBox::GUICheckBox(MessageManager* log, ShaderManager* shaders, ModelManager* models, GUIFontManager* fonts,
-                         GUITextManager* texts, GUISoundManager* sounds, Camera* camera, int32_t flags,
+GUICheckBox::GUICheckBox(const GUIServices& services, int32_t flags,
                          const Vector2& position, const Vector2& size, const Model* modelTemplate,
                          GUIWindow* parent)
-    : GUIButton(log, shaders, models, fonts, texts, sounds, camera, flags, position, size, modelTemplate, parent)
+    : GUIButton(services, flags, position, size, modelTemplate, parent)
 {
     hoverSoundId = GUI_SOUND_CHECK_BOX_HOVER;
     clickSoundId = GUI_SOUND_CHECK_BOX_CLICK;

@@ -18,15 +18,12 @@ enum GUIButtonState : int32_t {
 
 class GUIButton : public GUIWindow {
 public:
-    GUIButton(MessageManager* log, ShaderManager* shaders, ModelManager* models, GUIFontManager* fonts,
-              GUITextManager* texts, GUISoundManager* sounds, Camera* camera, int32_t flags,
-              const Vector2& position, const Vector2& size, ShaderDescriptor* shader, GUIWindow* parent,
+    GUIButton(const GUIServices& services, int32_t flags,
+              const Vector2& position, const Vector2& size, const ShaderDescriptor* shader, GUIWindow* parent,
               const Vector2& textureExtent);
-    GUIButton(MessageManager* log, ShaderManager* shaders, ModelManager* models, GUIFontManager* fonts,
-              GUITextManager* texts, GUISoundManager* sounds, Camera* camera, int32_t flags,
+    GUIButton(const GUIServices& services, int32_t flags,
               const Vector2& position, const Vector2& size, const std::string& modelFile, GUIWindow* parent);
-    GUIButton(MessageManager* log, ShaderManager* shaders, ModelManager* models, GUIFontManager* fonts,
-              GUITextManager* texts, GUISoundManager* sounds, Camera* camera, int32_t flags,
+    GUIButton(const GUIServices& services, int32_t flags,
               const Vector2& position, const Vector2& size, const Model* modelTemplate, GUIWindow* parent);
     ~GUIButton() override;
 
@@ -47,7 +44,6 @@ public:
     int32_t clickSoundId = 1;
 
 protected:
-    GUISoundManager* sounds;
     int32_t state = GUI_BUTTON_NORMAL;
     uint8_t held = 0;
     uint8_t hoveredLastFrame = 1;
@@ -55,8 +51,7 @@ protected:
 
 class GUICheckBox : public GUIButton {
 public:
-    GUICheckBox(MessageManager* log, ShaderManager* shaders, ModelManager* models, GUIFontManager* fonts,
-                GUITextManager* texts, GUISoundManager* sounds, Camera* camera, int32_t flags,
+    GUICheckBox(const GUIServices& services, int32_t flags,
                 const Vector2& position, const Vector2& size, const Model* modelTemplate, GUIWindow* parent);
     ~GUICheckBox() override;
 

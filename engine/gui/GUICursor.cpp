@@ -10,9 +10,9 @@
 
 namespace KestrelEngine {
 
-GUICursor::GUICursor(MessageManager* log, Window* window, ModelManager* models, Controls* controls, Camera* camera,
+GUICursor::GUICursor(MessageManager* /*log*/, Window* window, ModelManager* models, Controls* controls, Camera* camera,
                      const ShaderDescriptor* shader, float size)
-    : log(log), window(window), models(models), controls(controls), camera(camera)
+    : window(window), models(models), controls(controls), camera(camera)
 {
     if (!models)
         return;
@@ -37,9 +37,9 @@ GUICursor::GUICursor(MessageManager* log, Window* window, ModelManager* models, 
     model->baseMatrix = model->worldMatrix;
 }
 
-GUICursor::GUICursor(MessageManager* log, Window* window, ModelManager* models, Controls* controls, Camera* camera,
+GUICursor::GUICursor(MessageManager* /*log*/, Window* window, ModelManager* models, Controls* controls, Camera* camera,
                      const Model* modelTemplate)
-    : log(log), window(window), models(models), controls(controls), camera(camera)
+    : window(window), models(models), controls(controls), camera(camera)
 {
     if (!models || !modelTemplate)
         return;

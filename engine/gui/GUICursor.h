@@ -42,7 +42,6 @@ public:
     Vector2 position;
 
 private:
-    MessageManager* log;
     Window* window;
     ModelManager* models;
     Controls* controls;

@@ -24,16 +24,14 @@ constexpr uint16_t KEY_DELETE = 46;
 
 } // namespace
 
-GUIEditBox::GUIEditBox(MessageManager* log, TimerManager* timers, ShaderManager* shaders, ModelManager* models,
-                       GUIFontManager* fonts, GUITextManager* texts, GUISoundManager* sounds, Controls* controls,
-                       Camera* camera, int32_t flags, const Vector2& position, const Vector2& size,
+GUIEditBox::GUIEditBox(const GUIServices& services, int32_t flags, const Vector2& position, const Vector2& size,
                        const Model* modelTemplate, int32_t fontId, const Color& textColor,
                        const Vector2& textOffset, uint32_t maximumLength, float maximumTextWidth,
                        float visibleWidth, int32_t caretCharacter, GUIWindow* parent)
-    : GUIWindow(log, shaders, models, fonts, texts, camera, flags, position, size, modelTemplate, parent),
-      timers(timers), sounds(sounds), controls(controls), fontId(fontId),
-      font(fonts && fontId != -1 ? fonts->GetFont(fontId) : nullptr), textColor(textColor),
-      textOffset(textOffset), caretCharacter(caretCharacter),
+    : GUIWindow(services, flags, position, size, modelTemplate, parent),
+      fontId(fontId),
+      font(services.fonts && fontId != -1 ? services.fonts->GetFont(fontId) : nullptr), textColor(textColor),
+      textOffset(textOffset),
       caretString(1, char16_t(caretCharacter)), maximumLength(std::max<uint32_t>(maximumLength, 1)),
       maximumTextWidth(maximumTextWidth), visibleWidth(visibleWidth)
 {
@@ -178,7 +176,7 @@ bool GUIEditBox::Update(const Vector2& cursor, bool down, bool pressed)
     bool changed = false;
     uint16_t value = 0;
     uint8_t kind = 0;
-    if (active && controls && controls->GetTypedKey(value, kind))
+    if (active && services.controls && services.controls->GetTypedKey(value, kind))
         changed = kind == 1 ? HandleCharacter(char16_t(value)) : HandleKey(value);
 
     const int32_t from = std::min(firstVisible, Length());
@@ -191,14 +189,14 @@ bool GUIEditBox::Update(const Vector2& cursor, bool down, bool pressed)
     }
     AddText(0, fontId, textOffset, color, shown, 0.0f, -1.0f);
 
-    const double now = timers && timers->GetMainTimer() ? timers->GetMainTimer()->GetTime() : 0.0;
+    const double now = services.timers && services.timers->GetMainTimer() ? services.timers->GetMainTimer()->GetTime() : 0.0;
     if (active && (int64_t(std::floor(now / CARET_PERIOD)) % 2) == 0) {
         const int32_t upTo = std::max(std::min(caret, Length()) - from, 0);
         const float x = textOffset.x + Width(text.substr(size_t(from), size_t(upTo)));
         AddText(0, fontId, Vector2(x, textOffset.y), color, caretString, 0.0f, -1.0f);
     }
-    if (changed && sounds)
-        sounds->Play(GUI_SOUND_EDIT_BOX_KEY);
+    if (changed && services.sounds)
+        services.sounds->Play(GUI_SOUND_EDIT_BOX_KEY);
     return true;
 }
 

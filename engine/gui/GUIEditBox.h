@@ -17,9 +17,7 @@ public:
     static constexpr float CARET_PERIOD = 0.4f;
     static constexpr int32_t VIEW_JUMP = 5;
 
-    GUIEditBox(MessageManager* log, TimerManager* timers, ShaderManager* shaders, ModelManager* models,
-               GUIFontManager* fonts, GUITextManager* texts, GUISoundManager* sounds, Controls* controls,
-               Camera* camera, int32_t flags, const Vector2& position, const Vector2& size,
+    GUIEditBox(const GUIServices& services, int32_t flags, const Vector2& position, const Vector2& size,
                const Model* modelTemplate, int32_t fontId, const Color& textColor, const Vector2& textOffset,
                uint32_t maximumLength, float maximumTextWidth, float visibleWidth, int32_t caretCharacter,
                GUIWindow* parent);
@@ -49,14 +47,10 @@ private:
     bool HandleKey(uint16_t value);
     bool HandleCharacter(char16_t character);
 
-    TimerManager* timers;
-    GUISoundManager* sounds;
-    Controls* controls;
     int32_t fontId;
     GUIFont* font;
     Color textColor;
     Vector2 textOffset;
-    int32_t caretCharacter;
     std::u16string caretString;
     uint32_t maximumLength;
     float maximumTextWidth;

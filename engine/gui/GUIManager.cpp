@@ -17,7 +17,7 @@ namespace KestrelEngine {
 GUIManager::GUIManager(MessageManager* log, FileManager* files, Window* window, TimerManager* timers,
                        CameraManager* cameras, ShaderManager* shaders, ModelManager* models, Controls* controls,
                        SoundManager* sounds)
-    : log(log), files(files), window(window), timers(timers), cameras(cameras), shaders(shaders), models(models),
+    : log(log), window(window), cameras(cameras), models(models),
       controls(controls)
 {
     if (cameras) {
@@ -28,6 +28,15 @@ GUIManager::GUIManager(MessageManager* log, FileManager* files, Window* window, 
     textManager = std::make_unique<GUITextManager>(log, files);
     fontManager = std::make_unique<GUIFontManager>(log, files, shaders, models, camera);
     soundManager = std::make_unique<GUISoundManager>(timers, sounds);
+    services.log = log;
+    services.timers = timers;
+    services.shaders = shaders;
+    services.models = models;
+    services.fonts = fontManager.get();
+    services.texts = textManager.get();
+    services.sounds = soundManager.get();
+    services.controls = controls;
+    services.camera = camera;
     defaultCursor = CreateCursorFromModel(nullptr);
     defaultCursor->visible = 0;
 }
@@ -94,9 +103,9 @@ void GUIManager::Render()
 }
 
 GUIWindow* GUIManager::CreateGUIWindow(int32_t flags, const Vector2& position, const Vector2& size,
-                                       ShaderDescriptor* shader, GUIWindow* parent, const Vector2& textureExtent)
+                                       const ShaderDescriptor* shader, GUIWindow* parent, const Vector2& textureExtent)
 {
-    GUIWindow* w = new GUIWindow(log, shaders, models, fontManager.get(), textManager.get(), camera, flags, position,
+    GUIWindow* w = new GUIWindow(services, flags, position,
                                  size, shader, parent, textureExtent);
     windows.Add(w);
     return w;
@@ -105,7 +114,7 @@ GUIWindow* GUIManager::CreateGUIWindow(int32_t flags, const Vector2& position, c
 GUIWindow* GUIManager::CreateGUIWindowFromFile(int32_t flags, const Vector2& position, const Vector2& size,
                                                const std::string& modelFile, GUIWindow* parent)
 {
-    GUIWindow* w = new GUIWindow(log, shaders, models, fontManager.get(), textManager.get(), camera, flags, position,
+    GUIWindow* w = new GUIWindow(services, flags, position,
                                  size, modelFile, parent);
     windows.Add(w);
     return w;
@@ -114,7 +123,7 @@ GUIWindow* GUIManager::CreateGUIWindowFromFile(int32_t flags, const Vector2& pos
 GUIWindow* GUIManager::CreateGUIWindowFromModel(int32_t flags, const Vector2& position, const Vector2& size,
                                                 const Model* modelTemplate, GUIWindow* parent)
 {
-    GUIWindow* w = new GUIWindow(log, shaders, models, fontManager.get(), textManager.get(), camera, flags, position,
+    GUIWindow* w = new GUIWindow(services, flags, position,
                                  size, modelTemplate, parent);
     windows.Add(w);
     return w;
@@ -123,8 +132,7 @@ GUIWindow* GUIManager::CreateGUIWindowFromModel(int32_t flags, const Vector2& po
 GUIButton* GUIManager::CreateButton(int32_t flags, const Vector2& position, const Vector2& size,
                                     const Model* modelTemplate, GUIWindow* parent)
 {
-    GUIButton* b = new GUIButton(log, shaders, models, fontManager.get(), textManager.get(), soundManager.get(),
-                                 camera, flags, position, size, modelTemplate, parent);
+    GUIButton* b = new GUIButton(services, flags, position, size, modelTemplate, parent);
     buttons.Add(b);
     return b;
 }
@@ -132,8 +140,7 @@ GUIButton* GUIManager::CreateButton(int32_t flags, const Vector2& position, cons
 GUICheckBox* GUIManager::CreateCheckBox(int32_t flags, const Vector2& position, const Vector2& size,
                                         const Model* modelTemplate, GUIWindow* parent)
 {
-    GUICheckBox* c = new GUICheckBox(log, shaders, models, fontManager.get(), textManager.get(), soundManager.get(),
-                                     camera, flags, position, size, modelTemplate, parent);
+    GUICheckBox* c = new GUICheckBox(services, flags, position, size, modelTemplate, parent);
     checkBoxes.Add(c);
     return c;
 }
@@ -143,8 +150,7 @@ GUIEditBox* GUIManager::CreateEditBox(int32_t flags, const Vector2& position, co
                                       const Vector2& textOffset, uint32_t maximumLength, float maximumTextWidth,
                                       float visibleWidth, int32_t caretCharacter, GUIWindow* parent)
 {
-    GUIEditBox* e = new GUIEditBox(log, timers, shaders, models, fontManager.get(), textManager.get(),
-                                   soundManager.get(), controls, camera, flags, position, size, modelTemplate, fontId,
+    GUIEditBox* e = new GUIEditBox(services, flags, position, size, modelTemplate, fontId,
                                    textColor, textOffset, maximumLength, maximumTextWidth, visibleWidth,
                                    caretCharacter, parent);
     editBoxes.Add(e);
@@ -155,8 +161,7 @@ GUIScroll* GUIManager::CreateScroll(int32_t flags, const Vector2& position, cons
                                     const Model* modelTemplate, int32_t vertical, const Vector2& trackStart,
                                     const Vector2& trackEnd, uint32_t positionCount, GUIWindow* parent)
 {
-    GUIScroll* s = new GUIScroll(log, timers, shaders, models, fontManager.get(), textManager.get(),
-                                 soundManager.get(), camera, flags, position, size, modelTemplate, vertical,
+    GUIScroll* s = new GUIScroll(services, flags, position, size, modelTemplate, vertical,
                                  trackStart, trackEnd, positionCount, parent);
     scrolls.Add(s);
     return s;

@@ -10,6 +10,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/ObjectManager.h"
 #include "engine/core/Vector2.h"
+#include "engine/gui/GUIServices.h"
 
 namespace KestrelEngine {
 
@@ -57,11 +58,13 @@ public:
     GUITextManager* GetTextManager() const { return textManager.get(); }
     GUIFontManager* GetFontManager() const { return fontManager.get(); }
     GUISoundManager* GetSoundManager() const { return soundManager.get(); }
+    // What the widgets are built over; also for widgets made outside the pools.
+    const GUIServices& GetServices() const { return services; }
 
     void Update();
     void Render();
 
-    GUIWindow* CreateGUIWindow(int32_t flags, const Vector2& position, const Vector2& size, ShaderDescriptor* shader,
+    GUIWindow* CreateGUIWindow(int32_t flags, const Vector2& position, const Vector2& size, const ShaderDescriptor* shader,
                                GUIWindow* parent, const Vector2& textureExtent);
     GUIWindow* CreateGUIWindowFromFile(int32_t flags, const Vector2& position, const Vector2& size,
                                        const std::string& modelFile, GUIWindow* parent);
@@ -79,6 +82,7 @@ public:
                             int32_t vertical, const Vector2& trackStart, const Vector2& trackEnd,
                             uint32_t positionCount, GUIWindow* parent);
     GUICursor* CreateCursor(const ShaderDescriptor* shader, float size);
+    // The game's form: the descriptor itself.
     GUICursor* CreateCursor(const ShaderDescriptor& shader, float size) { return CreateCursor(&shader, size); }
     GUICursor* CreateCursorFromModel(const Model* modelTemplate);
 
@@ -97,17 +101,15 @@ private:
     void ForEachWidget(F&& fn);
 
     MessageManager* log;
-    FileManager* files;
     Window* window;
-    TimerManager* timers;
     CameraManager* cameras;
-    ShaderManager* shaders;
     ModelManager* models;
     Controls* controls;
     Camera* camera = nullptr;
     std::unique_ptr<GUITextManager> textManager;
     std::unique_ptr<GUIFontManager> fontManager;
     std::unique_ptr<GUISoundManager> soundManager;
+    GUIServices services;
     // Destroyed in reverse: scroll bars first, cursors last.
     ObjectManager<GUICursor> cursors;
     ObjectManager<GUIWindow> windows;

@@ -8,14 +8,11 @@
 
 namespace KestrelEngine {
 
-GUIScroll::GUIScroll(MessageManager* log, TimerManager* timers, ShaderManager* shaders, ModelManager* models,
-                     GUIFontManager* fonts, GUITextManager* texts, GUISoundManager* sounds, Camera* camera,
-                     int32_t flags, const Vector2& position, const Vector2& size, const Model* modelTemplate,
+GUIScroll::GUIScroll(const GUIServices& services, int32_t flags, const Vector2& position, const Vector2& size, const Model* modelTemplate,
                      int32_t vertical, const Vector2& trackStart, const Vector2& trackEnd, uint32_t positionCount,
                      GUIWindow* parent)
-    : GUISlider(log, shaders, models, fonts, texts, sounds, camera, flags, position, size, modelTemplate, vertical,
-                trackStart, trackEnd, positionCount, parent),
-      timers(timers)
+    : GUISlider(services, flags, position, size, modelTemplate, vertical,
+                trackStart, trackEnd, positionCount, parent)
 {
     // The slider's constructor could only reach its own setter.
     GUIScroll::SetThumbFromModel(Vector2(0.0f, 0.0f), nullptr);
@@ -50,7 +47,7 @@ void GUIScroll::SetThumbFromModel(const Vector2& thumbSize, const Model* modelTe
     ScrollThumb();
 }
 
-void GUIScroll::SetThumbFromShader(const Vector2& thumbSize, ShaderDescriptor* shader,
+void GUIScroll::SetThumbFromShader(const Vector2& thumbSize, const ShaderDescriptor* shader,
                                    const Vector2& textureExtent)
 {
     GUISlider::SetThumbFromShader(thumbSize, shader, textureExtent);
@@ -62,7 +59,7 @@ void GUIScroll::MakeArrow(GUIButton*& arrow, const Vector2& at, const Vector2& b
 {
     delete arrow;
     arrow = nullptr;
-    arrow = new GUIButton(log, shaders, models, fonts, texts, sounds, camera, PartFlags(), at, buttonSize,
+    arrow = new GUIButton(services, PartFlags(), at, buttonSize,
                           modelTemplate, this);
     arrow->hoverSoundId = GUI_SOUND_SCROLL_ARROW_HOVER;
     arrow->clickSoundId = GUI_SOUND_SCROLL_ARROW_CLICK;
@@ -129,7 +126,7 @@ bool GUIScroll::Update(const Vector2& cursor, bool down, bool pressed)
         repeatTimer = 0.0f;
         return true;
     }
-    repeatTimer += timers ? timers->GetFrameTime() : 0.0f;
+    repeatTimer += services.timers ? services.timers->GetFrameTime() : 0.0f;
     // Signed steps, clamped at both ends: a decrease at 0 stays at 0.
     const int64_t last = int64_t(positionCount) - 1;
     while (repeatTimer > 0.0001f) {

@@ -12,8 +12,7 @@ class GUIScroll : public GUISlider {
 public:
     static constexpr float REPEAT_PERIOD = 0.15f;
 
-    GUIScroll(MessageManager* log, TimerManager* timers, ShaderManager* shaders, ModelManager* models,
-              GUIFontManager* fonts, GUITextManager* texts, GUISoundManager* sounds, Camera* camera, int32_t flags,
+    GUIScroll(const GUIServices& services, int32_t flags,
               const Vector2& position, const Vector2& size, const Model* modelTemplate, int32_t vertical,
               const Vector2& trackStart, const Vector2& trackEnd, uint32_t positionCount, GUIWindow* parent);
     ~GUIScroll() override;
@@ -24,7 +23,7 @@ public:
     void CancelHold() override;
     void SetThumbFromFile(const Vector2& thumbSize, const std::string& modelFile) override;
     void SetThumbFromModel(const Vector2& thumbSize, const Model* modelTemplate) override;
-    void SetThumbFromShader(const Vector2& thumbSize, ShaderDescriptor* shader,
+    void SetThumbFromShader(const Vector2& thumbSize, const ShaderDescriptor* shader,
                             const Vector2& textureExtent) override;
     void SetEnabled(bool enabled) override;
     bool IsHeld() const override;
@@ -41,7 +40,6 @@ private:
     void MakeArrow(GUIButton*& arrow, const Vector2& at, const Vector2& buttonSize, const Model* modelTemplate);
     void ScrollThumb();
 
-    TimerManager* timers;
     GUIButton* increase = nullptr;
     GUIButton* decrease = nullptr;
     float repeatTimer = 0.0f;

@@ -10,12 +10,10 @@
 
 namespace KestrelEngine {
 
-GUISlider::GUISlider(MessageManager* log, ShaderManager* shaders, ModelManager* models, GUIFontManager* fonts,
-                     GUITextManager* texts, GUISoundManager* sounds, Camera* camera, int32_t flags,
+GUISlider::GUISlider(const GUIServices& services, int32_t flags,
                      const Vector2& position, const Vector2& size, const Model* modelTemplate, int32_t vertical,
                      const Vector2& trackStart, const Vector2& trackEnd, uint32_t positionCount, GUIWindow* parent)
-    : GUIWindow(log, shaders, models, fonts, texts, camera, flags, position, size, modelTemplate, parent),
-      sounds(sounds), vertical(vertical), trackStart(trackStart), trackEnd(trackEnd),
+    : GUIWindow(services, flags, position, size, modelTemplate, parent), vertical(vertical), trackStart(trackStart), trackEnd(trackEnd),
       positionCount(positionCount > 2 ? positionCount : 2)
 {
     GUISlider::SetThumbFromModel(Vector2(0.0f, 0.0f), nullptr);
@@ -48,7 +46,7 @@ void GUISlider::SetThumbFromFile(const Vector2& newThumbSize, const std::string&
     delete thumb;
     thumb = nullptr;
     thumbSize = newThumbSize;
-    AdoptThumb(new GUIButton(log, shaders, models, fonts, texts, sounds, camera, PartFlags(), trackStart,
+    AdoptThumb(new GUIButton(services, PartFlags(), trackStart,
                              (trackEnd - trackStart) + thumbSize, modelFile, this));
     SetPosition(position);
 }
@@ -58,17 +56,17 @@ void GUISlider::SetThumbFromModel(const Vector2& newThumbSize, const Model* mode
     delete thumb;
     thumb = nullptr;
     thumbSize = newThumbSize;
-    AdoptThumb(new GUIButton(log, shaders, models, fonts, texts, sounds, camera, PartFlags(), trackStart,
+    AdoptThumb(new GUIButton(services, PartFlags(), trackStart,
                              (trackEnd - trackStart) + thumbSize, modelTemplate, this));
 }
 
-void GUISlider::SetThumbFromShader(const Vector2& newThumbSize, ShaderDescriptor* shader,
+void GUISlider::SetThumbFromShader(const Vector2& newThumbSize, const ShaderDescriptor* shader,
                                    const Vector2& textureExtent)
 {
     delete thumb;
     thumb = nullptr;
     thumbSize = newThumbSize;
-    AdoptThumb(new GUIButton(log, shaders, models, fonts, texts, sounds, camera, PartFlags(), trackStart,
+    AdoptThumb(new GUIButton(services, PartFlags(), trackStart,
                              (trackEnd - trackStart) + thumbSize, shader, this, textureExtent));
     SetPosition(position);
 }

@@ -18,8 +18,7 @@ enum GUISliderState : int32_t {
 
 class GUISlider : public GUIWindow {
 public:
-    GUISlider(MessageManager* log, ShaderManager* shaders, ModelManager* models, GUIFontManager* fonts,
-              GUITextManager* texts, GUISoundManager* sounds, Camera* camera, int32_t flags,
+    GUISlider(const GUIServices& services, int32_t flags,
               const Vector2& position, const Vector2& size, const Model* modelTemplate, int32_t vertical,
               const Vector2& trackStart, const Vector2& trackEnd, uint32_t positionCount, GUIWindow* parent);
     ~GUISlider() override;
@@ -31,7 +30,7 @@ public:
     void CancelHold() override;
     virtual void SetThumbFromFile(const Vector2& thumbSize, const std::string& modelFile);
     virtual void SetThumbFromModel(const Vector2& thumbSize, const Model* modelTemplate);
-    virtual void SetThumbFromShader(const Vector2& thumbSize, ShaderDescriptor* shader, const Vector2& textureExtent);
+    virtual void SetThumbFromShader(const Vector2& thumbSize, const ShaderDescriptor* shader, const Vector2& textureExtent);
     virtual void SetEnabled(bool enabled);
     virtual bool IsHeld() const;
 
@@ -53,7 +52,6 @@ protected:
     int32_t PartFlags() const;
     void AdoptThumb(GUIButton* newThumb);
 
-    GUISoundManager* sounds;
     int32_t state = GUI_SLIDER_NORMAL;
     int32_t vertical;
     Vector2 trackStart;

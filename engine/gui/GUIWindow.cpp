@@ -21,11 +21,10 @@ constexpr uint32_t LOADED_SET_FLAGS = ModelFlags::GROUP_2 | ModelFlags::FIXED_DE
 
 } // namespace
 
-GUIWindow::GUIWindow(MessageManager* log, ShaderManager* shaders, ModelManager* models, GUIFontManager* fonts,
-                     GUITextManager* texts, Camera* camera, int32_t flags, const Vector2& position,
-                     const Vector2& size, ShaderDescriptor* shader, GUIWindow* parent,
+GUIWindow::GUIWindow(const GUIServices& services, int32_t flags, const Vector2& position,
+                     const Vector2& size, const ShaderDescriptor* shader, GUIWindow* parent,
                      const Vector2& textureExtent)
-    : log(log), shaders(shaders), models(models), fonts(fonts), texts(texts), camera(camera)
+    : services(services)
 {
     this->flags = flags;  // read while the model is made
     MakeQuadModel(shader, textureExtent);
@@ -33,25 +32,23 @@ GUIWindow::GUIWindow(MessageManager* log, ShaderManager* shaders, ModelManager* 
     Construct(flags, position, size, parent);
 }
 
-GUIWindow::GUIWindow(MessageManager* log, ShaderManager* shaders, ModelManager* models, GUIFontManager* fonts,
-                     GUITextManager* texts, Camera* camera, int32_t flags, const Vector2& position,
+GUIWindow::GUIWindow(const GUIServices& services, int32_t flags, const Vector2& position,
                      const Vector2& size, const std::string& modelFile, GUIWindow* parent)
-    : log(log), shaders(shaders), models(models), fonts(fonts), texts(texts), camera(camera)
+    : services(services)
 {
-    if (models) {
-        model = models->LoadModel(modelFile, camera, (flags & GUI_WINDOW_VERTEX_COLORS) ? ModelFlags::COLORED : 0);
+    if (services.models) {
+        model = services.models->LoadModel(modelFile, services.camera, (flags & GUI_WINDOW_VERTEX_COLORS) ? ModelFlags::COLORED : 0);
         PrepareLoadedModel();
     }
     Construct(flags, position, size, parent);
 }
 
-GUIWindow::GUIWindow(MessageManager* log, ShaderManager* shaders, ModelManager* models, GUIFontManager* fonts,
-                     GUITextManager* texts, Camera* camera, int32_t flags, const Vector2& position,
+GUIWindow::GUIWindow(const GUIServices& services, int32_t flags, const Vector2& position,
                      const Vector2& size, const Model* modelTemplate, GUIWindow* parent)
-    : log(log), shaders(shaders), models(models), fonts(fonts), texts(texts), camera(camera)
+    : services(services)
 {
-    if (models && modelTemplate) {
-        model = models->CloneModel(*modelTemplate, camera,
+    if (services.models && modelTemplate) {
+        model = services.models->CloneModel(*modelTemplate, services.camera,
                                    (flags & GUI_WINDOW_VERTEX_COLORS) ? ModelFlags::COLORED : 0);
         PrepareLoadedModel();
     }
@@ -69,8 +66,8 @@ GUIWindow::~GUIWindow()
         child->parent = nullptr;
         child->SetParent(nullptr);
     }
-    if (models && model)
-        models->DestroyModel(model);
+    if (services.models && model)
+        services.models->DestroyModel(model);
     model = nullptr;
     for (GUITextEntry* entry : textEntries)
         delete entry;
@@ -91,12 +88,12 @@ void GUIWindow::Construct(int32_t initialFlags, const Vector2& initialPosition, 
     hovered = 0;
 }
 
-void GUIWindow::MakeQuadModel(ShaderDescriptor* shader, const Vector2& textureExtent)
+void GUIWindow::MakeQuadModel(const ShaderDescriptor* shader, const Vector2& textureExtent)
 {
-    if (!models)
+    if (!services.models)
         return;
     const uint32_t modelFlags = QUAD_MODEL_FLAGS | ((flags & GUI_WINDOW_VERTEX_COLORS) ? ModelFlags::COLORED : 0);
-    model = models->CreateModel(modelFlags, 4, 4, 1, shader, camera);
+    model = services.models->CreateModel(modelFlags, 4, 4, 1, shader, services.camera);
     IndexBuffer* indices = model->GetIndexBuffer();
     const int32_t strip[4] = {0, 1, 2, 3};
     indices->SetIndices(0, 4, strip);
@@ -308,15 +305,15 @@ bool GUIWindow::Render()
         PlaceModel(model, GetAbsolutePosition(), size);
     for (int32_t i = 0; i < textEntriesUsed; ++i) {
         GUITextEntry& entry = *textEntries[size_t(i)];
-        if (entry.byKey && texts)
-            texts->GetText(entry.text, entry.textKey, entry.keyIndex);
-        if (!fonts)
+        if (entry.byKey && services.texts)
+            services.texts->GetText(entry.text, entry.textKey, entry.keyIndex);
+        if (!services.fonts)
             continue;
-        GUIFont* font = entry.fontSize >= 0.0f ? fonts->GetFont(entry.fontId) : nullptr;
+        GUIFont* font = entry.fontSize >= 0.0f ? services.fonts->GetFont(entry.fontId) : nullptr;
         const float saved = font ? font->size : 0.0f;
         if (font)
             font->size = entry.fontSize;
-        fonts->PrintText(entry.alignment, entry.fontId, entry.angle, this, entry.offset, entry.color, entry.text);
+        services.fonts->PrintText(entry.alignment, entry.fontId, entry.angle, this, entry.offset, entry.color, entry.text);
         if (font)
             font->size = saved;
     }
@@ -340,7 +337,7 @@ Color GUIWindow::GetColor() const
 
 ShaderUser* GUIWindow::GetShaderUser() const { return model ? model->GetShaderUser() : nullptr; }
 
-void GUIWindow::SetShader(ShaderDescriptor* shader)
+void GUIWindow::SetShader(const ShaderDescriptor* shader)
 {
     if (model && shader)
         model->SetShader(*shader);

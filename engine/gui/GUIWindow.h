@@ -9,6 +9,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Vector2.h"
+#include "engine/gui/GUIServices.h"
 #include "engine/gui/GUITextEntry.h"
 
 namespace KestrelEngine {
@@ -39,16 +40,13 @@ public:
     static constexpr float DEPTH_STEP = 0.01f;
 
     // Own quad over the unit square, textured up to the extent.
-    GUIWindow(MessageManager* log, ShaderManager* shaders, ModelManager* models, GUIFontManager* fonts,
-              GUITextManager* texts, Camera* camera, int32_t flags, const Vector2& position,
-              const Vector2& size, ShaderDescriptor* shader, GUIWindow* parent, const Vector2& textureExtent);
+    GUIWindow(const GUIServices& services, int32_t flags, const Vector2& position,
+              const Vector2& size, const ShaderDescriptor* shader, GUIWindow* parent, const Vector2& textureExtent);
     // Over a loaded model.
-    GUIWindow(MessageManager* log, ShaderManager* shaders, ModelManager* models, GUIFontManager* fonts,
-              GUITextManager* texts, Camera* camera, int32_t flags, const Vector2& position,
+    GUIWindow(const GUIServices& services, int32_t flags, const Vector2& position,
               const Vector2& size, const std::string& modelFile, GUIWindow* parent);
     // Over a copy of the template; none for null.
-    GUIWindow(MessageManager* log, ShaderManager* shaders, ModelManager* models, GUIFontManager* fonts,
-              GUITextManager* texts, Camera* camera, int32_t flags, const Vector2& position,
+    GUIWindow(const GUIServices& services, int32_t flags, const Vector2& position,
               const Vector2& size, const Model* modelTemplate, GUIWindow* parent);
     virtual ~GUIWindow();
 
@@ -73,7 +71,7 @@ public:
     Vector2 GetAbsolutePosition() const;
     Color GetColor() const;
     ShaderUser* GetShaderUser() const;
-    void SetShader(ShaderDescriptor* shader);
+    void SetShader(const ShaderDescriptor* shader);
 
     void AddText(int32_t alignment, int32_t fontId, const Vector2& offset, const Color& color,
                  const std::u16string& text, float angle = 0.0f, float fontSize = -1.0f);
@@ -110,12 +108,8 @@ protected:
     static void PlaceModel(Model* target, const Vector2& at, const Vector2& scale);
     static void PlaceModelAt(Model* target, const Vector2& at);
 
-    MessageManager* log;
-    ShaderManager* shaders;
-    ModelManager* models;
-    GUIFontManager* fonts;
-    GUITextManager* texts;
-    Camera* camera;
+    // The GUI manager's; it outlives every widget.
+    const GUIServices& services;
     int32_t flags = 0;
     uint8_t visible = 0;
     GUIWindow* parent = nullptr;
@@ -130,7 +124,7 @@ protected:
 private:
     void Construct(int32_t initialFlags, const Vector2& initialPosition, const Vector2& initialSize,
                    GUIWindow* initialParent);
-    void MakeQuadModel(ShaderDescriptor* shader, const Vector2& textureExtent);
+    void MakeQuadModel(const ShaderDescriptor* shader, const Vector2& textureExtent);
     void PrepareLoadedModel();
     bool IsAncestorOrSelf(const GUIWindow* window) const;
     static float LayerZ(int32_t flags);

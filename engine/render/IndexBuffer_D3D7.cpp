@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/ddraw/DirectDraw.h"
+
 namespace KestrelEngine {
 
 namespace {
@@ -17,6 +19,8 @@ RenderSystem_D3D7* RenderSystemOf(const IndexBuffer& buffer)
 IndexBuffer_D3D7::IndexBuffer_D3D7(RenderSystem_D3D7* renderSystem_, bool dynamic_, uint32_t indexCount)
     : IndexBuffer(dynamic_, indexCount), renderSystem(renderSystem_)
 {
+    // New memory may sit where checked indices were.
+    Platform::NoteIndicesChanged();
 }
 
 IndexBuffer_D3D7::IndexBuffer_D3D7(bool dynamic_, const IndexBuffer& source)
@@ -51,6 +55,8 @@ void* IndexBuffer_D3D7::Lock(uint32_t first, uint32_t count)
 void IndexBuffer_D3D7::Unlock()
 {
     IndexBuffer::Unlock();
+    // The device checks these indices again at their next draw.
+    Platform::NoteIndicesChanged();
 }
 
 void IndexBuffer_D3D7::Apply()

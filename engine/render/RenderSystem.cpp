@@ -71,7 +71,7 @@ void RenderSystem::Refresh()
     // Written back so the console and the saved file show what is used.
     videoSettings->r_texture_anisotropy = a;
     for (uint32_t stage = 0; stage < maxTextureAnisotropy.size(); ++stage) {
-        if (force || maxTextureAnisotropy[stage] != a) {
+        if (Uncached() || maxTextureAnisotropy[stage] != a) {
             maxTextureAnisotropy[stage] = a;
             UpdateMaxTextureAnisotropy(stage);
         }
@@ -157,6 +157,8 @@ void RenderSystem::CreateStateCache()
     SetDefaultStates();
 }
 
+bool RenderSystem::Uncached() const { return force || !videoSettings->r_use_state_caching; }
+
 void RenderSystem::SetDefaultStates()
 {
     SetMaterial(Color(0.6f, 0.6f, 0.6f, 1.0f), Color(1.0f, 1.0f, 1.0f, 1.0f), Color(0.0f, 0.0f, 0.0f, 0.0f),
@@ -187,7 +189,7 @@ void RenderSystem::SetDefaultStates()
 
 void RenderSystem::SetViewMatrix(const Matrix4& matrix)
 {
-    if (!force && viewMatrix == matrix) {
+    if (!Uncached() && viewMatrix == matrix) {
         return;
     }
     viewMatrix = matrix;
@@ -196,7 +198,7 @@ void RenderSystem::SetViewMatrix(const Matrix4& matrix)
 
 void RenderSystem::SetWorldMatrix(const Matrix4& matrix)
 {
-    if (!force && worldMatrix == matrix) {
+    if (!Uncached() && worldMatrix == matrix) {
         return;
     }
     worldMatrix = matrix;
@@ -205,7 +207,7 @@ void RenderSystem::SetWorldMatrix(const Matrix4& matrix)
 
 void RenderSystem::SetAmbientColor(const Color& color)
 {
-    if (!force && !(ambientColor != color)) {
+    if (!Uncached() && !(ambientColor != color)) {
         return;
     }
     ambientColor = color;
@@ -214,7 +216,7 @@ void RenderSystem::SetAmbientColor(const Color& color)
 
 void RenderSystem::SetAlphaBlend(bool enable)
 {
-    if (!force && alphaBlend == enable) {
+    if (!Uncached() && alphaBlend == enable) {
         return;
     }
     alphaBlend = enable;
@@ -223,7 +225,7 @@ void RenderSystem::SetAlphaBlend(bool enable)
 
 void RenderSystem::SetBlend(BlendFactor source, BlendFactor destination)
 {
-    if (!force && sourceBlend == source && destinationBlend == destination) {
+    if (!Uncached() && sourceBlend == source && destinationBlend == destination) {
         return;
     }
     sourceBlend = source;
@@ -235,7 +237,7 @@ void RenderSystem::SetBlend(BlendFactor source, BlendFactor destination)
 // dropped rather than written past the cache.
 void RenderSystem::SetTexture(uint32_t stage, Texture2D* texture)
 {
-    if (stage >= textures.size() || (!force && textures[stage] == texture)) {
+    if (stage >= textures.size() || (!Uncached() && textures[stage] == texture)) {
         return;
     }
     textures[stage] = texture;
@@ -244,7 +246,7 @@ void RenderSystem::SetTexture(uint32_t stage, Texture2D* texture)
 
 void RenderSystem::SetTextureFilter(uint32_t stage, TextureFilter filter)
 {
-    if (stage >= textureFilter.size() || (!force && textureFilter[stage] == filter)) {
+    if (stage >= textureFilter.size() || (!Uncached() && textureFilter[stage] == filter)) {
         return;
     }
     textureFilter[stage] = filter;
@@ -253,7 +255,7 @@ void RenderSystem::SetTextureFilter(uint32_t stage, TextureFilter filter)
 
 void RenderSystem::SetTextureAddressU(uint32_t stage, TextureAddress address)
 {
-    if (stage >= textureAddressU.size() || (!force && textureAddressU[stage] == address)) {
+    if (stage >= textureAddressU.size() || (!Uncached() && textureAddressU[stage] == address)) {
         return;
     }
     textureAddressU[stage] = address;
@@ -262,7 +264,7 @@ void RenderSystem::SetTextureAddressU(uint32_t stage, TextureAddress address)
 
 void RenderSystem::SetTextureAddressV(uint32_t stage, TextureAddress address)
 {
-    if (stage >= textureAddressV.size() || (!force && textureAddressV[stage] == address)) {
+    if (stage >= textureAddressV.size() || (!Uncached() && textureAddressV[stage] == address)) {
         return;
     }
     textureAddressV[stage] = address;
@@ -275,7 +277,7 @@ void RenderSystem::SetTextureTransform(uint32_t stage, float scaleU, float scale
         return;
     }
     std::array<float, 4>& cached = textureTransform[stage];
-    if (!force && !DiffersBeyondTolerance(cached[0], scaleU) && !DiffersBeyondTolerance(cached[1], scaleV) &&
+    if (!Uncached() && !DiffersBeyondTolerance(cached[0], scaleU) && !DiffersBeyondTolerance(cached[1], scaleV) &&
         !DiffersBeyondTolerance(cached[2], offsetU) && !DiffersBeyondTolerance(cached[3], offsetV)) {
         return;
     }
@@ -285,7 +287,7 @@ void RenderSystem::SetTextureTransform(uint32_t stage, float scaleU, float scale
 
 void RenderSystem::SetCullMode(CullMode mode)
 {
-    if (!force && cullMode == mode) {
+    if (!Uncached() && cullMode == mode) {
         return;
     }
     cullMode = mode;
@@ -294,7 +296,7 @@ void RenderSystem::SetCullMode(CullMode mode)
 
 void RenderSystem::SetLighting(bool enable)
 {
-    if (!force && lighting == enable) {
+    if (!Uncached() && lighting == enable) {
         return;
     }
     lighting = enable;
@@ -303,7 +305,7 @@ void RenderSystem::SetLighting(bool enable)
 
 void RenderSystem::SetNormalizeNormals(bool enable)
 {
-    if (!force && normalizeNormals == enable) {
+    if (!Uncached() && normalizeNormals == enable) {
         return;
     }
     normalizeNormals = enable;
@@ -312,7 +314,7 @@ void RenderSystem::SetNormalizeNormals(bool enable)
 
 void RenderSystem::SetZ(bool enable)
 {
-    if (!force && zTest == enable) {
+    if (!Uncached() && zTest == enable) {
         return;
     }
     zTest = enable;
@@ -321,7 +323,7 @@ void RenderSystem::SetZ(bool enable)
 
 void RenderSystem::SetZWrite(bool enable)
 {
-    if (!force && zWrite == enable) {
+    if (!Uncached() && zWrite == enable) {
         return;
     }
     zWrite = enable;
@@ -330,7 +332,7 @@ void RenderSystem::SetZWrite(bool enable)
 
 void RenderSystem::SetStencil(bool enable)
 {
-    if (!force && stencil == enable) {
+    if (!Uncached() && stencil == enable) {
         return;
     }
     stencil = enable;

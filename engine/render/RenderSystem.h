@@ -174,6 +174,10 @@ protected:
     bool needsReset;
     bool needsTextureRestore;
     bool force;
+    // Every cached setter sends while the defaults are forced, or while the
+    // cache is switched off ("r_use_state_caching" 0) so that a fault in its
+    // delta checks shows.
+    bool Uncached() const;
 
     // The cache, in the order the states are listed.
     Matrix4 projectionMatrix;

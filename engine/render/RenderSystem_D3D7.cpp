@@ -610,6 +610,7 @@ void RenderSystem_D3D7::Release()
 void RenderSystem_D3D7::Refresh()
 {
     RenderSystem::Refresh();
+    Platform::SetBackingStateCaching(videoSettings->r_use_state_caching);
     if (directDraw == nullptr) {
         return;
     }

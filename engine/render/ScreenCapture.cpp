@@ -43,31 +43,26 @@ void ScreenCapture::Update()
     int& format = config->GetEngineVariables().sc_take_screenshot_format;
     if (format < 0)
         format = 0;
-    if (!config->IsDone("sc_take_screenshot")) {
-        config->SetDone("sc_take_screenshot", true);
+    if (config->TakeCommand("sc_take_screenshot")) {
         screenshotPending = true;
         screenshotFormat = format;
     }
     // These two keep the codes they always had: "_tga" writes a BMP file and
     // "_jpg" a TGA file.
-    if (!config->IsDone("sc_take_screenshot_tga")) {
-        config->SetDone("sc_take_screenshot_tga", true);
+    if (config->TakeCommand("sc_take_screenshot_tga")) {
         screenshotPending = true;
         screenshotFormat = 0;
     }
-    if (!config->IsDone("sc_take_screenshot_jpg")) {
-        config->SetDone("sc_take_screenshot_jpg", true);
+    if (config->TakeCommand("sc_take_screenshot_jpg")) {
         screenshotPending = true;
         screenshotFormat = 1;
     }
     if (screenshotPending)
         MakeFileName();
-    if (!config->IsDone("sc_start_movie_record")) {
-        config->SetDone("sc_start_movie_record", true);
+    if (config->TakeCommand("sc_start_movie_record")) {
         StartMovieRecord();
     }
-    if (!config->IsDone("sc_stop_movie_record")) {
-        config->SetDone("sc_stop_movie_record", true);
+    if (config->TakeCommand("sc_stop_movie_record")) {
         StopMovieRecord();
     }
 

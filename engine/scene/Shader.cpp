@@ -9,9 +9,9 @@
 
 namespace KestrelEngine {
 
-Shader::Shader(MessageManager* log_, FileManager* files_, Config* config_, RenderSystem* renderSystem_,
+Shader::Shader(MessageManager* /*log*/, FileManager* files_, Config* /*config*/, RenderSystem* renderSystem_,
                TextureManager* textures_, const ShaderDescriptor& descriptor)
-    : log(log_), files(files_), config(config_), renderSystem(renderSystem_), textures(textures_), useCount(0)
+    : files(files_), renderSystem(renderSystem_), textures(textures_), useCount(0)
 {
     stageTextures.reserve(descriptor.GetStageCount());
     for (uint32_t i = 0; i < descriptor.GetStageCount(); ++i)

@@ -42,9 +42,7 @@ private:
     // The name's jpg, else jp2, else bmp form, whichever exists; jpg when none does.
     std::string ProbeImageName(const std::string& name) const;
 
-    MessageManager* log;
     FileManager* files;
-    Config* config;
     RenderSystem* renderSystem;
     TextureManager* textures;
     std::vector<std::vector<Texture2D*>> stageTextures;

@@ -1,6 +1,9 @@
 // How a surface is drawn, as a plain value: material colours, blending and up
 // to two texture stages with addressing, transform and frame animation. Equal
-// descriptors (by hash and Equals) share one device-side Shader.
+// descriptors (by hash and Equals) share one device-side Shader. Whoever is
+// handed a descriptor only reads it: `const ShaderDescriptor*` where null
+// means the default look, `const ShaderDescriptor&` where one is required.
+// Only the Make...ShaderDescriptor builders write through a reference.
 #pragma once
 
 #include <cstdint>

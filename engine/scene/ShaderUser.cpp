@@ -8,9 +8,9 @@
 
 namespace KestrelEngine {
 
-ShaderUser::ShaderUser(MessageManager* log_, TimerManager* timers_, Shader* shader_,
+ShaderUser::ShaderUser(MessageManager* /*log*/, TimerManager* timers_, Shader* shader_,
                        const ShaderDescriptor& descriptor)
-    : ShaderDescriptor(descriptor), animationTime{0.0f, 0.0f}, log(log_), timers(timers_), shader(shader_)
+    : ShaderDescriptor(descriptor), animationTime{0.0f, 0.0f}, timers(timers_), shader(shader_)
 {
     for (uint32_t i = 0; i < stageCount; ++i) {
         if (stages[i].flags & ShaderStage::FLAG_RANDOM_START)

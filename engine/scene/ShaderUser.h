@@ -28,7 +28,6 @@ public:
     float animationTime[2];
 
 private:
-    MessageManager* log;
     TimerManager* timers;
     Shader* shader;
 };

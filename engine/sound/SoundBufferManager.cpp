@@ -8,8 +8,8 @@
 
 namespace KestrelEngine {
 
-SoundBufferManager::SoundBufferManager(MessageManager* log, FileManager* files, SoundSystem* system)
-    : log(log), files(files), system(system)
+SoundBufferManager::SoundBufferManager(MessageManager* /*log*/, FileManager* /*files*/, SoundSystem* system)
+    : system(system)
 {
 }
 

@@ -29,8 +29,6 @@ public:
     size_t GetBufferCount() const { return liveIds.size(); }
 
 private:
-    MessageManager* log;
-    FileManager* files;
     SoundSystem* system;
     std::vector<int32_t> freeIds;  // top = back
     std::vector<int32_t> liveIds;  // creation order

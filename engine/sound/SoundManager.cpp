@@ -9,7 +9,7 @@
 namespace KestrelEngine {
 
 SoundManager::SoundManager(MessageManager* log, FileManager* files, SoundSystem* system)
-    : log(log), files(files), system(system), bufferManager(new SoundBufferManager(log, files, system))
+    : system(system), bufferManager(new SoundBufferManager(log, files, system))
 {
     system->SetSoundBufferManager(bufferManager);
 }

@@ -49,8 +49,6 @@ public:
 private:
     void DestroyAll();
 
-    MessageManager* log;
-    FileManager* files;
     SoundSystem* system;
     SoundBufferManager* bufferManager;
     int32_t nextId = 0;

@@ -15,7 +15,7 @@ using namespace Platform;
 
 SoundSystem_DS7::SoundSystem_DS7(MessageManager* log, FileManager* files, TimerManager* timers, Config* config,
                                  Window* window, bool use3DSwitch)
-    : SoundSystem(log, files, config), timers(timers), window(window)
+    : SoundSystem(log, files, config), timers(timers)
 {
     use3D = use3DSwitch;
     log->LogMessage("\nInitialization of DirectSound Subsystem:");

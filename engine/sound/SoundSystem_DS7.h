@@ -46,7 +46,6 @@ private:
     [[noreturn]] void Fail(const char* text);
 
     TimerManager* timers;
-    Window* window;
     Platform::IDirectSound* device = nullptr;
     Platform::IDirectSoundBuffer* primaryBuffer = nullptr;
     Platform::IDirectSound3DListener* listener = nullptr;

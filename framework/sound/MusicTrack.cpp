@@ -8,9 +8,9 @@ namespace GameFramework {
 
 using namespace KestrelEngine;
 
-MusicTrack::MusicTrack(Engine* engine, SoundManager* soundManager, TimerManager* timerManager, int32_t trackId,
+MusicTrack::MusicTrack(Engine* /*engine*/, SoundManager* soundManager, TimerManager* timerManager, int32_t trackId,
                        const std::string& fileName, bool loop)
-    : engine(engine), soundManager(soundManager), timerManager(timerManager), trackId(trackId)
+    : soundManager(soundManager), timerManager(timerManager), trackId(trackId)
 {
     if (!soundManager)
         return;

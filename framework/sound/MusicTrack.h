@@ -45,7 +45,6 @@ public:
     float GetFadeSpeed() const { return fadeSpeed; }
 
 private:
-    KestrelEngine::Engine* engine;
     KestrelEngine::SoundManager* soundManager;
     KestrelEngine::TimerManager* timerManager;
     KestrelEngine::Sound* voice = nullptr;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Config.h"
+#include "engine/core/Engine.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Timer.h"
 #include "engine/core/TimerManager.h"
@@ -12,6 +13,12 @@
 namespace GameFramework {
 
 using namespace KestrelEngine;
+
+SoundPlayer::SoundPlayer(Engine* engine, float defaultMusicVolume, float defaultSoundVolume)
+    : SoundPlayer(engine, engine->GetConfig(), engine->GetSoundManager(), engine->GetTimerManager(),
+                  defaultMusicVolume, defaultSoundVolume)
+{
+}
 
 SoundPlayer::SoundPlayer(Engine* engine, Config* config, SoundManager* soundManager, TimerManager* timerManager,
                          float defaultMusicVolume, float defaultSoundVolume)

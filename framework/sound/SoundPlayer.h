@@ -40,14 +40,8 @@ public:
     // Effects started again within this many seconds are not restarted.
     static constexpr float MIN_REPEAT = 0.02f;
 
-    // The framework's form: the services are the engine's own. A template only
-    // so that this header needs no more of the Engine than a declaration.
-    template <class EngineType>
-    SoundPlayer(EngineType* engine, float defaultMusicVolume, float defaultSoundVolume)
-        : SoundPlayer(engine, engine->GetConfig(), engine->GetSoundManager(), engine->GetTimerManager(),
-                      defaultMusicVolume, defaultSoundVolume)
-    {
-    }
+    // The framework's form: the services are the engine's own.
+    SoundPlayer(KestrelEngine::Engine* engine, float defaultMusicVolume, float defaultSoundVolume);
 
     // The services given one by one; a null sound manager is the silent game.
     SoundPlayer(KestrelEngine::Engine* engine, KestrelEngine::Config* config,

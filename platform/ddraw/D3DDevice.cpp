@@ -1,9 +1,11 @@
 #include "platform/ddraw/D3DDevice.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/ddraw/DDrawDriver.h"
 #include "platform/ddraw/DDrawSurface.h"
+#include "platform/ddraw/DirectDraw.h"
 #include "platform/ddraw/PixelCodec.h"
 
 namespace Platform {
@@ -433,6 +435,38 @@ HRESULT D3DDevice::LightEnable(DWORD index, BOOL enable)
     return hr;
 }
 
+namespace {
+
+std::atomic<std::uint64_t> indexGeneration{1};
+
+template <typename Index>
+std::uint32_t Largest(const Index* indices, DWORD count)
+{
+    Index largest = 0;
+    for (DWORD i = 0; i < count; ++i)
+        largest = indices[i] > largest ? indices[i] : largest;
+    return largest;
+}
+
+} // namespace
+
+void NoteIndicesChanged() { indexGeneration.fetch_add(1, std::memory_order_relaxed); }
+
+std::uint32_t D3DDevice::LargestIndex(const void* indices, bool wide, DWORD indexCount)
+{
+    const std::uint64_t generation = indexGeneration.load(std::memory_order_relaxed);
+    if (indices == checkedIndices && wide == checkedWide && indexCount == checkedCount &&
+        generation == checkedGeneration)
+        return checkedLargest;
+    checkedIndices = indices;
+    checkedWide = wide;
+    checkedCount = indexCount;
+    checkedGeneration = generation;
+    checkedLargest = wide ? Largest(static_cast<const DWORD*>(indices), indexCount)
+                          : Largest(static_cast<const WORD*>(indices), indexCount);
+    return checkedLargest;
+}
+
 HRESULT D3DDevice::Draw(const char* name, D3DPRIMITIVETYPE type, DWORD vertexFormat, void* vertices,
                         DWORD vertexCount, const void* indices, bool wide, DWORD indexCount, DWORD flags)
 {
@@ -447,15 +481,19 @@ HRESULT D3DDevice::Draw(const char* name, D3DPRIMITIVETYPE type, DWORD vertexFor
     if (hr == DD_OK && (!vertices || !indices || vertexCount == 0))
         hr = DDERR_INVALIDPARAMS;
     std::vector<std::uint32_t> copied;
-    if (indices && (driver->Recording() || hr == DD_OK)) {
-        // Every index must name a given vertex: the draw reads nothing else.
+    if (indices && driver->Recording()) {
+        // The recording fake checks and keeps every index of every draw.
         for (DWORD i = 0; i < indexCount; ++i) {
             std::uint32_t index = wide ? static_cast<const DWORD*>(indices)[i] : static_cast<const WORD*>(indices)[i];
             if (index >= vertexCount && hr == DD_OK)
                 hr = D3DERR_INVALIDCALL;
-            if (driver->Recording())
-                copied.push_back(index);
+            copied.push_back(index);
         }
+    } else if (indices && hr == DD_OK && indexCount > 0) {
+        // Every index must name a given vertex: the draw reads nothing else.
+        // The largest index is found once per change of the index memory.
+        if (LargestIndex(indices, wide, indexCount) >= vertexCount)
+            hr = D3DERR_INVALIDCALL;
     }
     if (hr == DD_OK && target->Lost())
         hr = DDERR_SURFACELOST;

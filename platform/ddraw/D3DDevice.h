@@ -91,11 +91,21 @@ protected:
     bool inScene = false;
 
 private:
+    // The indices last checked, and the largest of them.
+    const void* checkedIndices = nullptr;
+    bool checkedWide = false;
+    DWORD checkedCount = 0;
+    std::uint64_t checkedGeneration = 0;
+    std::uint32_t checkedLargest = 0;
+
     // Braced lists, so nothing is built on the heap when the log is off.
     void Record(const char* name, std::initializer_list<std::int64_t> args, HRESULT result,
                 std::initializer_list<float> values = {}, std::vector<std::uint32_t> data = {});
     void Record(const char* name, std::initializer_list<std::int64_t> args, HRESULT result, std::vector<float> values,
                 std::vector<std::uint32_t> data = {});
+    // The largest of the indices, scanned again only when the memory, its
+    // width or count differ from the last draw's or NoteIndicesChanged ran.
+    std::uint32_t LargestIndex(const void* indices, bool wide, DWORD indexCount);
     HRESULT Draw(const char* name, D3DPRIMITIVETYPE type, DWORD vertexFormat, void* vertices, DWORD vertexCount,
                  const void* indices, bool wide, DWORD indexCount, DWORD flags);
     void SetDefaults();

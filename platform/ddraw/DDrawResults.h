@@ -3,7 +3,7 @@
 // against raw numbers, so the values only have to be distinct.
 #pragma once
 
-#include "platform/win32/WinTypes.h"
+#include "platform/types/WinTypes.h"
 
 namespace Platform {
 

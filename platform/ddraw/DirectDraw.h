@@ -126,4 +126,15 @@ HRESULT DirectDrawCreateEx(GUID* driver, void** out, REFIID iid, void* outer);
 // False when there is no device or the call is not on the rendering thread.
 bool ReadBackBufferPixels(std::vector<std::uint8_t>& out, DWORD& width, DWORD& height);
 
+// Not a Windows call: switches the OpenGL backing's own state caches (on at
+// start). Off, every clear and draw sends all of its state, so a fault in the
+// backing's delta checks shows in the picture. The fake keeps no such cache.
+void SetBackingStateCaching(bool enabled);
+bool BackingStateCaching();
+
+// Not a Windows call: index memory that draws read was written (an index
+// buffer was unlocked). Devices check a draw's indices against its vertex
+// count once per such change, not on every draw of the same indices.
+void NoteIndicesChanged();
+
 } // namespace Platform

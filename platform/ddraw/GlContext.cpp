@@ -213,6 +213,16 @@ bool GlContext::Present(bool vsync)
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
     drawBound = fbo;
     CountGlCalls(4);
+    if (vsync) {
+        SDL_DisplayMode mode;
+        const int display = SDL_GetWindowDisplayIndex(window);
+        const int rate = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+        const auto wait = pacer.Hold(GlPresentPacer::Clock::now(), rate);
+        if (wait > GlPresentPacer::Clock::duration::zero())
+            std::this_thread::sleep_for(wait);
+    } else {
+        pacer.Reset();
+    }
     return true;
 }
 

@@ -12,9 +12,10 @@
 
 #include <SDL.h>
 
-#include "platform/win32/WinTypes.h"
+#include "platform/types/WinTypes.h"
 
 #include "platform/ddraw/GlFunctions.h"
+#include "platform/ddraw/GlPresentPacer.h"
 
 namespace Platform {
 
@@ -44,7 +45,8 @@ public:
     DWORD TargetWidth() const { return targetWidth; }
     DWORD TargetHeight() const { return targetHeight; }
 
-    // Blits the back buffer to the window, scaled to it, flushes and swaps.
+    // Blits the back buffer to the window, scaled to it, flushes and swaps;
+    // with vsync, no sooner than one display refresh after the last present.
     bool Present(bool vsync);
     // Rows top first, 4 bytes per pixel: B, G, R, 0.
     bool ReadTarget(std::vector<std::uint8_t>& bgrx);
@@ -67,6 +69,7 @@ private:
     float maxAnisotropy = 1;
     GLint textureUnits = 1;
     int swapInterval = -1;
+    GlPresentPacer pacer;
     const void* claimant = nullptr;
     GLuint drawBound = ~0u, readBound = ~0u; // framebuffers; ~0u: unknown
 

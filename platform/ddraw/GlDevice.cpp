@@ -1,13 +1,25 @@
 #include "platform/ddraw/GlDevice.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
 #include "platform/ddraw/DDrawSurface.h"
+#include "platform/ddraw/DirectDraw.h"
 #include "platform/ddraw/GlContext.h"
 
 namespace Platform {
+
+namespace {
+
+std::atomic<bool> stateCaching{true};
+
+} // namespace
+
+void SetBackingStateCaching(bool enabled) { stateCaching.store(enabled, std::memory_order_relaxed); }
+
+bool BackingStateCaching() { return stateCaching.load(std::memory_order_relaxed); }
 
 namespace {
 
@@ -184,7 +196,8 @@ bool GlDevice::Prepare()
         return false;
     // Another device, a new context or a pixel write changed OpenGL behind
     // this device's back.
-    if (context->Claim(this))
+    const bool stale = context->Claim(this);
+    if (stale || !BackingStateCaching())
         ForgetGlState();
     if (dirty & DIRTY_TARGET) {
         if (!context->EnsureTarget(target->Width(), target->Height()))

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "platform/win32/WinTypes.h"
+#include "platform/types/WinTypes.h"
 
 namespace Platform {
 

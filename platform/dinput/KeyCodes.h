@@ -3,7 +3,7 @@
 // the characters a layout prints on them.
 #pragma once
 
-#include "platform/win32/WinTypes.h"
+#include "platform/types/WinTypes.h"
 
 namespace Platform {
 

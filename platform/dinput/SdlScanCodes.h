@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-#include "platform/win32/WinTypes.h"
+#include "platform/types/WinTypes.h"
 
 namespace Platform {
 

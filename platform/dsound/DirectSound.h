@@ -9,7 +9,7 @@
 // cones, Doppler, hardware voices or the play/write cursors.
 #pragma once
 
-#include "platform/win32/WinTypes.h"
+#include "platform/types/WinTypes.h"
 
 namespace Platform {
 

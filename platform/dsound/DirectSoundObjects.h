@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/dsound/DirectSound.h"
-#include "platform/dsound/DirectSoundTest.h"
+#include "platform/dsound/DirectSoundTesting.h"
 #include "platform/dsound/SoundMixer.h"
 #include "platform/dsound/SoundOutput.h"
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/dsound/DirectSoundTest.h"
+#include "platform/dsound/DirectSoundTesting.h"
 #include "platform/dsound/SoundMixer.h"
 
 namespace Platform {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/win32/WinTypes.h"
+#include "platform/types/WinTypes.h"
 
 namespace Platform {
 

@@ -2,7 +2,7 @@
 // count. The first call on a thread answers S_OK, repeated calls S_FALSE.
 #pragma once
 
-#include "platform/win32/WinTypes.h"
+#include "platform/types/WinTypes.h"
 
 namespace Platform {
 

@@ -3,7 +3,7 @@
 // window's position on the host desktop (0, 0 headless).
 #pragma once
 
-#include "platform/win32/WinTypes.h"
+#include "platform/types/WinTypes.h"
 
 namespace Platform {
 

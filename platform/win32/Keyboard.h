@@ -4,7 +4,7 @@
 // decoded by the host.
 #pragma once
 
-#include "platform/win32/WinTypes.h"
+#include "platform/types/WinTypes.h"
 
 namespace Platform {
 

@@ -2,7 +2,7 @@
 // (a video driver other than offscreen or dummy) SDL also shows it.
 #pragma once
 
-#include "platform/win32/WinTypes.h"
+#include "platform/types/WinTypes.h"
 
 namespace Platform {
 

@@ -4,7 +4,7 @@
 // executable file is never run; without xdg-open nothing happens.
 #pragma once
 
-#include "platform/win32/WinTypes.h"
+#include "platform/types/WinTypes.h"
 
 namespace Platform {
 

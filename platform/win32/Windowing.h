@@ -4,7 +4,7 @@
 // window's outer rectangle equals its client rectangle here.
 #pragma once
 
-#include "platform/win32/WinTypes.h"
+#include "platform/types/WinTypes.h"
 
 namespace Platform {
 

@@ -23,7 +23,8 @@
 #include "engine/core/FileManager.h"
 #include "engine/core/FileTextual.h"
 #include "engine/core/Matrix4.h"
-#include "engine/core/TempFolder.h"
+#include "support/Picture.h"
+#include "support/TempFolder.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUICursor.h"
 #include "engine/gui/GUIFont.h"
@@ -48,7 +49,7 @@
 #include "platform/dinput/DirectInput.h"
 #include "platform/dinput/FakeDirectInput.h"
 #include "platform/dinput/KeyCodes.h"
-#include "platform/dsound/DirectSoundTest.h"
+#include "platform/dsound/DirectSoundTesting.h"
 #include "platform/files/KnownFolders.h"
 #include "platform/files/VirtualDrive.h"
 #include "platform/win32/Clock.h"
@@ -64,83 +65,11 @@ const float GUI_WIDTH = 800.0f;
 const float GUI_HEIGHT = 600.0f;
 const char* const LANGUAGE = "en";
 
-struct Pixel {
-    int r = 0, g = 0, b = 0;
-};
-
-// A screenshot read by hand from its BMP bytes, not through the engine.
-class Picture {
-public:
-    explicit Picture(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-        if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M')
-            return;
-        offset = U32(10);
-        width = int(U32(18));
-        height = int(U32(22));
-        bits = bytes[28] | (bytes[29] << 8);
-        stride = ((width * bits + 31) / 32) * 4;
-        ok = (bits == 24 || bits == 32) && width > 0 && height > 0 &&
-             offset + size_t(stride) * size_t(height) <= bytes.size();
-    }
-    // x from the left, y from the top.
-    Pixel At(int x, int y) const
-    {
-        const uint8_t* p = bytes.data() + offset + size_t(height - 1 - y) * size_t(stride) + size_t(x) * size_t(bits / 8);
-        return {p[2], p[1], p[0]};
-    }
-    // The mean of a square of side 2r+1 around (x, y).
-    Pixel Mean(int x, int y, int r) const
-    {
-        int n = 0, sr = 0, sg = 0, sb = 0;
-        for (int j = std::max(0, y - r); j <= std::min(height - 1, y + r); ++j)
-            for (int i = std::max(0, x - r); i <= std::min(width - 1, x + r); ++i, ++n) {
-                const Pixel p = At(i, j);
-                sr += p.r;
-                sg += p.g;
-                sb += p.b;
-            }
-        return n ? Pixel{sr / n, sg / n, sb / n} : Pixel{};
-    }
-    template <typename F>
-    int Count(int x0, int y0, int w, int h, F&& test) const
-    {
-        int n = 0;
-        for (int y = std::max(0, y0); y < std::min(height, y0 + h); ++y)
-            for (int x = std::max(0, x0); x < std::min(width, x0 + w); ++x)
-                n += test(At(x, y)) ? 1 : 0;
-        return n;
-    }
-
-    bool ok = false;
-    int width = 0, height = 0, bits = 0, stride = 0;
-
-private:
-    uint32_t U32(size_t at) const
-    {
-        return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (uint32_t(bytes[at + 3]) << 24);
-    }
-    std::vector<uint8_t> bytes;
-    size_t offset = 0;
-};
-
-::testing::AssertionResult IsColor(const Pixel& p, int r, int g, int b, int tolerance)
-{
-    if (std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << p.r << ", " << p.g << ", " << p.b << ") vs (" << r << ", " << g
-                                         << ", " << b << ") +- " << tolerance;
-}
-
-template <typename F>
-::testing::AssertionResult Holds(const Pixel& p, F&& test, const char* what)
-{
-    if (test(p))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << p.r << ", " << p.g << ", " << p.b << ") is not " << what;
-}
+using TestSupport::Holds;
+using TestSupport::IsColor;
+using TestSupport::Near;
+using TestSupport::Picture;
+using TestSupport::Pixel;
 
 // Every message the HTML log wrote in the warning or the error colour.
 std::vector<std::string> WarningsAndErrors(const std::string& html)
@@ -336,7 +265,7 @@ TEST(EngineSamples, TheGeneratedDataRunsAWholeSceneWithoutAWarning)
         EXPECT_LT(gui->GetFontManager()->GetFont(textFont)->MeasureText(sample, 0, -1).x, panel->textRectSize.x);
 
         // The drawn cursor, parked over empty space on the right.
-        GUICursor* cursor = gui->CreateCursor(cursorShader, 40.0f);
+        GUICursor* cursor = gui->CreateCursor(&cursorShader, 40.0f);
         ASSERT_NE(cursor, nullptr);
         cursor->visible = 1;
         const int cursorX = 560, cursorY = 200;

@@ -28,7 +28,9 @@
 #include "engine/core/Console.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
-#include "engine/core/TempFolder.h"
+#include "support/Picture.h"
+#include "support/TempFolder.h"
+#include "support/TestSettings.h"
 #include "engine/core/Window.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIFontManager.h"
@@ -52,7 +54,7 @@
 #include "platform/dinput/DirectInput.h"
 #include "platform/dinput/FakeDirectInput.h"
 #include "platform/dinput/KeyCodes.h"
-#include "platform/dsound/DirectSoundTest.h"
+#include "platform/dsound/DirectSoundTesting.h"
 #include "platform/win32/Clock.h"
 
 using namespace KestrelEngine;
@@ -118,60 +120,11 @@ void WriteData(const TempFolder& install) {
     install.WriteFile("data/music.ogg", Forge::EncodeOgg(music));
 }
 
-struct Pixel {
-    int r = 0, g = 0, b = 0;
-};
-
-// A screenshot read by hand from its BMP bytes (not through the engine).
-class Picture {
-public:
-    explicit Picture(const std::string& hostPath) {
-        std::ifstream in(hostPath, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-        if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return;
-        offset = U32(10);
-        width = static_cast<int>(U32(18));
-        height = static_cast<int>(U32(22));
-        bits = bytes[28] | (bytes[29] << 8);
-        stride = ((width * bits + 31) / 32) * 4;
-        ok = (bits == 24 || bits == 32) && width > 0 && height > 0 &&
-             offset + static_cast<std::size_t>(stride) * height <= bytes.size();
-    }
-    // x from the left, y from the top.
-    Pixel At(int x, int y) const {
-        const std::size_t row = static_cast<std::size_t>(height - 1 - y);
-        const std::uint8_t* p = bytes.data() + offset + row * stride + static_cast<std::size_t>(x) * (bits / 8);
-        return {p[2], p[1], p[0]};
-    }
-    // Pixels of the rectangle (top-left corner, size) that pass the test.
-    template <typename F>
-    int Count(int x0, int y0, int w, int h, F&& test) const {
-        int n = 0;
-        for (int y = std::max(0, y0); y < std::min(height, y0 + h); ++y)
-            for (int x = std::max(0, x0); x < std::min(width, x0 + w); ++x) n += test(At(x, y)) ? 1 : 0;
-        return n;
-    }
-
-    bool ok = false;
-    int width = 0, height = 0, bits = 0, stride = 0;
-
-private:
-    std::uint32_t U32(std::size_t at) const {
-        return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (std::uint32_t(bytes[at + 3]) << 24);
-    }
-    std::vector<std::uint8_t> bytes;
-    std::size_t offset = 0;
-};
-
-bool Near(const Pixel& p, int r, int g, int b, int tolerance) {
-    return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
-}
-
-::testing::AssertionResult IsColor(const Pixel& p, int r, int g, int b, int tolerance) {
-    if (Near(p, r, g, b, tolerance)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << p.r << ", " << p.g << ", " << p.b << ") vs (" << r << ", "
-                                         << g << ", " << b << ")";
-}
+using TestSupport::Holds;
+using TestSupport::IsColor;
+using TestSupport::Near;
+using TestSupport::Picture;
+using TestSupport::Pixel;
 
 struct ManualClock {
     ManualClock() { Platform::UseManualClock(1000ull * 1000000000ull); }
@@ -184,21 +137,7 @@ TEST(EngineEndToEnd, AWholeSceneRunsAHundredFramesAndShutsDownCleanly) {
     WriteData(install);
     Platform::SetSoundOutputKind(Platform::SoundOutputKind::Null);
 
-    EngineSettings settings;
-    settings.title = "Vorlane Test";
-    settings.version = 123;
-    settings.installPath = install.Win();
-    settings.saveConfig = true;
-    settings.applicationName = "vorlane";
-    settings.logToFile = true;
-    settings.logFolder = install.Win("user");
-    settings.logName = "vorlane";
-    settings.configFolder = install.Win("user");
-    settings.packFolder = "data";
-    settings.minimizeOnFocusLoss = false;
-    settings.defaultVideoMode = std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + "x32";
-    settings.defaultFullscreen = false;
-    settings.centerWindow = true;
+    EngineSettings settings = TestSupport::TestEngineSettings(install, WIDTH, HEIGHT);
     fs::create_directories(install.Host("user"));
 
     Platform::FakeDirectInput input;

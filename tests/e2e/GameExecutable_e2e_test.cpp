@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 
 extern char** environ;
 

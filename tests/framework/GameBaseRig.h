@@ -16,7 +16,7 @@
 #include "engine/core/Config.h"
 #include "engine/core/Engine.h"
 #include "engine/core/MessageManager.h"
-#include "engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 #include "engine/core/Window.h"
 #include "framework/DataKeeper.h"
 #include "framework/GUIContinueGameLogicWindowBase.h"
@@ -54,7 +54,7 @@
 #include "platform/ddraw/FakeDirectDraw.h"
 #include "platform/dinput/DirectInput.h"
 #include "platform/dinput/FakeDirectInput.h"
-#include "platform/dsound/DirectSoundTest.h"
+#include "platform/dsound/DirectSoundTesting.h"
 #include "platform/files/ShellFileOperation.h"
 #include "platform/win32/Clock.h"
 

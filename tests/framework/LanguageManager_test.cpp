@@ -12,7 +12,7 @@
 
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
-#include "engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Keyboard.h"
 #include "platform/win32/Locale.h"

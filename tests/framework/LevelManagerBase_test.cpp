@@ -4,7 +4,7 @@
 
 #include "content/forge/TextFileWriter.h"
 #include "engine/core/Error.h"
-#include "engine/core/LogChecks.h"
+#include "support/LogChecks.h"
 #include "framework/LevelManagerBase.h"
 #include "framework/PlayerFileRig.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
-#include "engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/files/ShellFileOperation.h"
 
 struct PlayerFileRig {

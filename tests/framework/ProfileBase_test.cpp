@@ -9,7 +9,7 @@
 #include "content/forge/HeadedFileWriter.h"
 #include "content/forge/ProfileWriter.h"
 #include "engine/core/Error.h"
-#include "engine/core/LogChecks.h"
+#include "support/LogChecks.h"
 #include "framework/PlayerFileRig.h"
 #include "framework/ProfileBase.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 
 using namespace GameTools;
 using namespace Platform;

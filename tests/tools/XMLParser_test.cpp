@@ -12,7 +12,7 @@
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/StringUtils.h"
-#include "tests/engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 #include "tools/XMLNode.h"
 
 using namespace GameTools;

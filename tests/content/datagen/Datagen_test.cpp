@@ -13,7 +13,7 @@
 #include "engine/core/FileManager.h"
 #include "engine/core/FileTextual.h"
 #include "engine/core/MessageManager.h"
-#include "engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 #include "engine/gui/GUIFont.h"
 #include "engine/gui/GUITextManager.h"
 #include "engine/render/Image.h"
@@ -141,9 +141,21 @@ TEST(Datagen, RefusesBadArguments)
 // The engine's scene services over the generated pack (and nothing loose).
 class DatagenSamples : public SceneTest::SceneRig {
 protected:
+    DatagenSamples() : SceneRig(WithGeneratedData()) {}
+
+    static TestSupport::RigOptions WithGeneratedData()
+    {
+        TestSupport::RigOptions options = SceneTest::SceneRigOptions();
+        options.prepareData = [](const TempFolder& folder) {
+            generated = RunDatagen(folder.Host("data"), folder.Host("loose"));
+        };
+        return options;
+    }
+    static inline int generated = -1;
+
     void SetUp() override
     {
-        ASSERT_EQ(RunDatagen(dir.Host("data"), dir.Host("loose")), 0);
+        ASSERT_EQ(generated, 0);
         SceneRig::SetUp();
         ASSERT_EQ(files->GetPackCount(), 1u);
         names = DataNames(dir.Host("loose"));

@@ -6,7 +6,7 @@
 
 #include "engine/core/MessageManager.h"
 #include "engine/core/PackFile.h"
-#include "engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 
 using namespace KestrelEngine;
 

@@ -19,6 +19,7 @@
 #include "engine/core/MessageManager.h"
 #include "platform/files/VirtualDrive.h"
 #include "engine/core/VideoMode.h"
+#include "support/TempFolder.h"
 
 using namespace KestrelEngine;
 namespace fs = std::filesystem;
@@ -30,9 +31,6 @@ std::string WindowsForm(const fs::path& host) { return Platform::ToWindowsPath(h
 class ConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "config_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
         log = std::make_unique<MessageManager>("Test", false, false, "", "");
         files = std::make_unique<FileManager>(log.get(), WindowsForm(folder), "");
     }
@@ -41,8 +39,6 @@ protected:
         config.reset();
         files.reset();
         log.reset();
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
 
     void Make(const std::string& defaultMode = "1024x768x32", bool forceMode = false) {
@@ -60,7 +56,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    fs::path folder;
+    TempFolder temp;
+    fs::path folder{temp.Host()};
     std::unique_ptr<MessageManager> log;
     std::unique_ptr<FileManager> files;
     std::unique_ptr<Config> config;
@@ -186,6 +183,21 @@ TEST_F(ConfigTest, CommandsInTheFileActAtStartAndResetConfigCancelsThem) {
     EXPECT_TRUE(config->GetEngineVariables().v_vsync);
 }
 
+TEST_F(ConfigTest, AnIssuedCommandIsTakenOnceAndACommandStartsIdle) {
+    Make();
+    // Idle after registration: nothing to take.
+    EXPECT_FALSE(config->TakeCommand("sc_take_screenshot"));
+    config->IssueCommand("sc_take_screenshot");
+    config->IssueCommand("sc_take_screenshot");  // issuing twice is one issue
+    EXPECT_TRUE(config->TakeCommand("sc_take_screenshot"));
+    EXPECT_TRUE(config->IsDone("sc_take_screenshot"));
+    EXPECT_FALSE(config->TakeCommand("sc_take_screenshot"));
+    // The console issues commands the same way; a name is taken on its own.
+    config->Execute("sc_start_movie_record", nullptr);
+    EXPECT_FALSE(config->TakeCommand("sc_stop_movie_record"));
+    EXPECT_TRUE(config->TakeCommand("sc_start_movie_record"));
+}
+
 TEST_F(ConfigTest, ForcedDefaultVideoMode) {
     WriteFile("v_mode 640x480x16\r\n");
     Make("1024x768x32", true);
@@ -226,6 +238,7 @@ TEST_F(ConfigTest, SavedFileBytes) {
               "r_show_octree_nodes 0\r\n"
               "r_texture_anisotropy 1\r\n"
               "r_use_mip_mapping 1\r\n"
+              "r_use_state_caching 1\r\n"
               "sc_take_screenshot_format 0\r\n"
               "v_brightness 1.000000\r\n"
               "v_contrast 1.000000\r\n"

@@ -21,6 +21,7 @@
 #include "engine/scene/ShaderDescriptor.h"
 #include "platform/files/VirtualDrive.h"
 #include "platform/win32/Clock.h"
+#include "support/TempFolder.h"
 
 using namespace KestrelEngine;
 namespace fs = std::filesystem;
@@ -31,9 +32,6 @@ class ConsoleEngineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "console_engine_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
         Platform::UseManualClock(5000ull * 1000000);
         const std::string windows = Platform::ToWindowsPath(folder.string());
         settings.title = "Test";
@@ -57,8 +55,6 @@ protected:
     void TearDown() override
     {
         Platform::UseRealClock();
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
 
     void CreateConsole(Engine& engine)
@@ -67,7 +63,8 @@ protected:
                              1000.0f);
     }
 
-    fs::path folder;
+    TempFolder temp;
+    fs::path folder{temp.Host()};
     EngineSettings settings;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/win32/Clock.h"
 #include "platform/win32/Com.h"
 #include "platform/win32/Windowing.h"
+#include "support/TempFolder.h"
 
 using namespace KestrelEngine;
 namespace fs = std::filesystem;
@@ -29,9 +30,6 @@ const char* const EXIT_LINE = "\nExiting...\n\n";
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "engine_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
         Platform::UseManualClock(5000ull * 1000000);
 
         const std::string windows = Platform::ToWindowsPath(folder.string());
@@ -51,8 +49,6 @@ protected:
 
     void TearDown() override {
         Platform::UseRealClock();
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
 
     static std::string ReadAll(const fs::path& path) {
@@ -90,7 +86,8 @@ protected:
         return ticks;
     }
 
-    fs::path folder;
+    TempFolder temp;
+    fs::path folder{temp.Host()};
     EngineSettings settings;
 };
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Error.h"
-#include "engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 
 using namespace KestrelEngine;
 

@@ -13,7 +13,7 @@
 #include "engine/core/FilePaths.h"
 #include "engine/core/FileTextual.h"
 #include "engine/core/MessageManager.h"
-#include "engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 
 using namespace KestrelEngine;
 

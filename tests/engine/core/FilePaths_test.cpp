@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/files/ShellFileOperation.h"
 
 using namespace KestrelEngine;

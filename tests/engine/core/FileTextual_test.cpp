@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/core/FileBinary.h"
-#include "engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/win32/CodePage.h"
 
 using namespace KestrelEngine;

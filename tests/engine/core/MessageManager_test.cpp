@@ -13,7 +13,7 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/FilePaths.h"
-#include "engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/files/VirtualDrive.h"
 
 using namespace KestrelEngine;

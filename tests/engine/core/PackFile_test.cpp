@@ -5,7 +5,7 @@
 #include "content/forge/PackWriter.h"
 #include "engine/core/Error.h"
 #include "engine/core/MessageManager.h"
-#include "engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 
 using namespace KestrelEngine;
 

@@ -11,7 +11,7 @@
 #include "engine/core/EngineVariables.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
-#include "engine/core/TempFolder.h"
+#include "support/ServiceRig.h"
 #include "engine/core/TimerManager.h"
 #include "engine/core/Window.h"
 #include "engine/gui/GUIButton.h"
@@ -26,8 +26,8 @@
 #include "engine/scene/ShaderDescriptor.h"
 #include "engine/scene/ShaderManager.h"
 #include "platform/ddraw/DirectDraw.h"
-#include "tests/engine/core/LogChecks.h"
-#include "tests/engine/core/TestWindow.h"
+#include "support/LogChecks.h"
+#include "support/TestWindow.h"
 
 using namespace KestrelEngine;
 
@@ -66,23 +66,17 @@ struct Pixels {
 
 TEST(GUIRenderDeviceTest, PanelButtonCheckBoxAndTwoScripts)
 {
-    TempFolder dir;
-    MessageManager log("GUI device test", false, false, "", "");
-    Config config(&log, nullptr, "", "test", false, "800x600x32", false, false);
-    config.GetEngineVariables().v_fullscreen = false;
-    config.GetEngineVariables().v_vsync = false;
-    config.GetEngineVariables().v_mode = "800x600x32";
-    TimerManager timers;
-    FileManager files(&log, dir.Win(), "Data");
-    Window* window = SharedTestWindow(800, 600);
-    RenderSystem_D3D7 rs(&log, &config, window, false, true);
-    ASSERT_TRUE(rs.IsDeviceReady());
-    CameraManager cameras(&log, window, &rs);
-    LightManager lights(&log, &rs);
-    ShaderManager shaders(&log, &files, &timers, &config, &rs);
-    ModelManager models(&log, &files, &timers, &rs, &cameras, &lights, &shaders);
-    auto gui = std::make_unique<GUIManager>(&log, &files, window, &timers, &cameras, &shaders, &models, nullptr,
-                                            nullptr);
+    TestSupport::RigOptions options;
+    options.width = 800;
+    options.height = 600;
+    options.fakeDevice = false;
+    options.manualClock = false;
+    TestSupport::ServiceRig rig(options);
+    ASSERT_TRUE(rig.render->IsDeviceReady());
+    TempFolder& dir = rig.dir;
+    MessageManager& log = rig.log;
+    RenderSystem_D3D7& rs = *rig.render;
+    std::unique_ptr<GUIManager>& gui = rig.gui;
     gui->SetScreenSize(800.0f, 600.0f);
 
     dir.WriteFile("data/ui/blue.tga", Solid(0, 0, 255));
@@ -119,15 +113,15 @@ TEST(GUIRenderDeviceTest, PanelButtonCheckBoxAndTwoScripts)
     for (int frame = 0; frame < 2; ++frame) {
         panel->AddText(0, 0, Vector2(20, 300), Color(1, 1, 1, 1), english);
         panel->AddText(0, 1, Vector2(20, 200), Color(1, 1, 1, 1), russian);
-        timers.Update();
+        rig.timers.Update();
         gui->Update();
         rs.Refresh();
-        cameras.Update();
+        rig.cameras->Update();
         gui->Render();
-        lights.Update();
-        shaders.Update();
-        models.Render();
-        models.Present();
+        rig.lights->Update();
+        rig.shaders->Update();
+        rig.models->Render();
+        rig.models->Present();
     }
     ASSERT_TRUE(Platform::ReadBackBufferPixels(px.bytes, px.width, px.height));
     ASSERT_EQ(px.width, 800u);

@@ -145,9 +145,8 @@ TEST_F(GuiScrolls, PartsDepthsSoundsAndThumbPlacement)
     EXPECT_FALSE(scroll->GetThumb()->autoPlace);
 
     // A plain slider's thumb keeps the slider's ids.
-    GUISlider slider(&log, shaders.get(), models.get(), gui->GetFontManager(), gui->GetTextManager(),
-                     gui->GetSoundManager(), gui->GetCamera(), 0x1, Vector2(0, 0), Vector2(10, 10), nullptr, 1,
-                     Vector2(0, 0), Vector2(0, 50), 3, nullptr);
+    GUISlider slider(gui->GetServices(), 0x1, Vector2(0, 0), Vector2(10, 10), nullptr, 1, Vector2(0, 0),
+                     Vector2(0, 50), 3, nullptr);
     EXPECT_EQ(slider.GetThumb()->hoverSoundId, 6);
     EXPECT_EQ(slider.GetThumb()->clickSoundId, 7);
     EXPECT_FLOAT_EQ(slider.GetThumb()->GetZ(), slider.GetZ() - 0.01f);

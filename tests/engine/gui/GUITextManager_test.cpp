@@ -7,7 +7,7 @@
 #include "content/forge/TextFileWriter.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
-#include "engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 
 using namespace KestrelEngine;
 

@@ -4,8 +4,11 @@
 #include "engine/gui/GUIWindow.h"
 
 #include "GuiRig.h"
+#include "content/forge/FontBuilder.h"
+#include "content/forge/ShaderWriter.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUICursor.h"
+#include "engine/gui/GUIScroll.h"
 #include "engine/gui/GUITextManager.h"
 #include "engine/render/VertexBuffer.h"
 #include "engine/scene/ShaderDescriptor.h"
@@ -275,3 +278,47 @@ TEST_F(GuiWindows, QueuedTextsLiveOneFrameAndAreResolvedAtRender)
 }
 
 } // namespace
+
+TEST_F(GuiWindows, AWindowOverAModelFileTakesItsLayerDepth)
+{
+    dir.WriteFile("data/ui/frame.mlf", Forge::BuildModelFile(Forge::KeyframedBoxModel({0, 0, 0}, {1, 1, 0}, 1, 1.0f)));
+    dir.WriteFile("data/ui/frame.srf", Forge::BuildShaderFile(Forge::SimpleShader("frame.tga")));
+    dir.WriteFile("data/ui/frame.tga", Forge::BuildTga32(1, 1, {255, 255, 255, 255}));
+    GUIWindow* w = gui->CreateGUIWindowFromFile(0x1 | 0x10, Vector2(10, 20), Vector2(100, 50), "ui\\frame.mlf", nullptr);
+    ASSERT_NE(w->GetModel(), nullptr);
+    for (unsigned i = 0; i < log.GetRecordCount(); ++i)
+        ADD_FAILURE() << log.GetRecord(i).text;
+    EXPECT_FLOAT_EQ(w->GetZ(), -30.0f);
+    EXPECT_FLOAT_EQ(w->GetModel()->sortDepth, -30.0f);
+    EXPECT_TRUE(Near(w->GetAbsolutePosition(), Vector2(10, 20)));
+    gui->DestroyGUIWindow(w);
+}
+
+TEST_F(GuiWindows, CheckBoxesAndScrollBarsAreDestroyedWithTheirModels)
+{
+    GUIWindow* picture = Quad(0);
+    Model* templateModel = picture->GetModel();
+    auto drawn = [&] {
+        Frame();
+        models->Render();
+        return models->GetDrawList().size();
+    };
+    const size_t alone = drawn();
+    GUICheckBox* box = gui->CreateCheckBox(0x1, Vector2(0, 0), Vector2(10, 10), templateModel, nullptr);
+    GUIScroll* scroll = gui->CreateScroll(0x1, Vector2(100, 100), Vector2(120, 20), templateModel, 0, Vector2(0, 0),
+                                          Vector2(100, 0), 5, nullptr);
+    scroll->SetThumbFromModel(Vector2(20, 20), templateModel);
+    const size_t withBoth = drawn();
+    EXPECT_GT(withBoth, alone + 1);
+    // A destroyer ignores null and widgets of another kind.
+    gui->DestroyCheckBox(nullptr);
+    gui->DestroyScroll(nullptr);
+    gui->DestroyButton(box);
+    EXPECT_EQ(drawn(), withBoth);
+    gui->DestroyCheckBox(box);
+    const size_t withScroll = drawn();
+    EXPECT_EQ(withScroll, withBoth - 1);
+    gui->DestroyScroll(scroll);
+    EXPECT_EQ(drawn(), alone);
+    EXPECT_EQ(ErrorCount(), 0u);
+}

@@ -1,8 +1,6 @@
-// The services the GUI stands on, for one test: a log, a data folder written
-// through the forge writers, a manual clock, a shared 1024 x 768 window, the
-// recording Direct3D fake under the render, camera, shader and model
-// managers, scripted DirectInput under the controls, and the GUI manager in a
-// GUI space of 800 x 600. Frames run in the engine's order.
+// The GUI tests' fixture: the shared service rig up to the GUI manager on a
+// 1024 x 768 window, in a GUI space of 800 x 600, with thirteen GUI sounds
+// and a manual clock. Frames run in the engine's order.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,11 +11,12 @@
 #include <vector>
 
 #include "content/forge/FontWriter.h"
+#include "content/forge/ModelWriter.h"
 #include "engine/core/Config.h"
 #include "engine/core/EngineVariables.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
-#include "engine/core/TempFolder.h"
+#include "support/ServiceRig.h"
 #include "engine/core/TimerManager.h"
 #include "engine/core/Window.h"
 #include "engine/gui/GUIFont.h"
@@ -26,7 +25,6 @@
 #include "engine/gui/GUISoundManager.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundManager.h"
-#include "engine/sound/SoundTestSupport.h"
 #include "content/forge/WavWriter.h"
 #include "engine/input/Controls_DI7.h"
 #include "engine/render/Camera.h"
@@ -39,8 +37,8 @@
 #include "platform/ddraw/FakeDirectDraw.h"
 #include "platform/dinput/FakeDirectInput.h"
 #include "platform/win32/Clock.h"
-#include "tests/engine/core/LogChecks.h"
-#include "tests/engine/core/TestWindow.h"
+#include "support/LogChecks.h"
+#include "support/TestWindow.h"
 
 namespace GuiTest {
 
@@ -62,54 +60,25 @@ inline ::testing::AssertionResult Near(const Color& a, const Color& b, float tol
                                          << ", " << b.g << ", " << b.b << ", " << b.a << ")";
 }
 
-// A base, so that the clock is manual before any member timer starts.
-struct ManualClock {
-    ManualClock() { Platform::UseManualClock(1000000000ull); }
-    ~ManualClock() { Platform::UseRealClock(); }
-};
+inline TestSupport::RigOptions GuiRigOptions()
+{
+    TestSupport::RigOptions options;
+    options.width = 1024;
+    options.height = 768;
+    return options;
+}
 
-class GuiRig : public ::testing::Test, private ManualClock {
+class GuiRig : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        window = SharedTestWindow(1024, 768);
-        files = std::make_unique<FileManager>(&log, dir.Win(), "Data");
-        config.GetEngineVariables().v_fullscreen = false;
-        config.GetEngineVariables().v_mode = "1024x768x32";
-        render = std::make_unique<RenderSystem_D3D7>(&log, &config, window, false, true);
-        cameras = std::make_unique<CameraManager>(&log, window, render.get());
-        lights = std::make_unique<LightManager>(&log, render.get());
-        shaders = std::make_unique<ShaderManager>(&log, files.get(), &timers, &config, render.get());
-        models = std::make_unique<ModelManager>(&log, files.get(), &timers, render.get(), cameras.get(),
-                                                lights.get(), shaders.get());
-        inputOverride = std::make_unique<Platform::ScopedDirectInputOverride>(&input);
-        controls = std::make_unique<Controls_DI7>(&log, &timers, &config, window, true);
-        sound = std::make_unique<SoundTest::Services>();
-        sound->StartSystem();
-        sounds = std::make_unique<SoundManager>(&log, sound->files.get(), sound->system.get());
-        gui = std::make_unique<GUIManager>(&log, files.get(), window, &timers, cameras.get(), shaders.get(),
-                                           models.get(), controls.get(), sounds.get());
         const auto pcm = Forge::PcmBytes(std::vector<int16_t>(4000, 100));
         for (int32_t id = 0; id <= 12; ++id) {
-            sound->dir.WriteSound("s" + std::to_string(id) + ".wav", Forge::BuildWav({}, pcm));
+            rig.WriteData("s" + std::to_string(id) + ".wav", Forge::BuildWav({}, pcm));
             gui->GetSoundManager()->AddSound(id, "s" + std::to_string(id) + ".wav");
         }
         gui->SetScreenSize(800.0f, 600.0f);
         log.ClearRecords();
-    }
-
-    void TearDown() override
-    {
-        gui.reset();
-        sounds.reset();
-        sound.reset();
-        controls.reset();
-        inputOverride.reset();
-        models.reset();
-        shaders.reset();
-        lights.reset();
-        cameras.reset();
-        render.reset();
     }
 
     // The clock advances, then the GUI's part of Engine::BeginFrame runs.
@@ -177,24 +146,23 @@ protected:
     unsigned ErrorCount() const { return LogErrorCount(log); }
     bool Logged(const std::string& fragment) const { return LogHolds(log, fragment); }
 
-    Platform::FakeDirectDraw fake;
-    Platform::FakeDirectInput input;
-    TempFolder dir;
-    MessageManager log{"GUI test", false, false, "", ""};
-    Config config{&log, nullptr, "", "test", false, "1024x768x32", false, false};
-    TimerManager timers;
-    Window* window = nullptr;
-    std::unique_ptr<FileManager> files;
-    std::unique_ptr<RenderSystem_D3D7> render;
-    std::unique_ptr<CameraManager> cameras;
-    std::unique_ptr<LightManager> lights;
-    std::unique_ptr<ShaderManager> shaders;
-    std::unique_ptr<ModelManager> models;
-    std::unique_ptr<Platform::ScopedDirectInputOverride> inputOverride;
-    std::unique_ptr<Controls_DI7> controls;
-    std::unique_ptr<SoundTest::Services> sound;
-    std::unique_ptr<SoundManager> sounds;
-    std::unique_ptr<GUIManager> gui;
+    TestSupport::ServiceRig rig{GuiRigOptions()};
+    Platform::FakeDirectDraw& fake = *rig.fake;
+    Platform::FakeDirectInput& input = rig.input;
+    TempFolder& dir = rig.dir;
+    MessageManager& log = rig.log;
+    Config& config = rig.config;
+    TimerManager& timers = rig.timers;
+    Window* window = rig.window;
+    std::unique_ptr<FileManager>& files = rig.files;
+    std::unique_ptr<RenderSystem_D3D7>& render = rig.render;
+    std::unique_ptr<CameraManager>& cameras = rig.cameras;
+    std::unique_ptr<LightManager>& lights = rig.lights;
+    std::unique_ptr<ShaderManager>& shaders = rig.shaders;
+    std::unique_ptr<ModelManager>& models = rig.models;
+    std::unique_ptr<Controls_DI7>& controls = rig.controls;
+    std::unique_ptr<SoundManager>& sounds = rig.sounds;
+    std::unique_ptr<GUIManager>& gui = rig.gui;
 };
 
 } // namespace GuiTest

@@ -19,7 +19,7 @@
 #include "engine/core/Window.h"
 #include "engine/input/Controls_DI7.h"
 #include "platform/dinput/FakeDirectInput.h"
-#include "platform/files/VirtualDrive.h"
+#include "support/TempFolder.h"
 #include "platform/win32/Clock.h"
 
 inline constexpr int POSITION[2] = {0, 0};
@@ -28,11 +28,6 @@ class InputRig {
 public:
     // fake false: the real SDL backing, fed by the shared pump.
     explicit InputRig(bool useFake = true) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kestrel-input-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back(0);
-        folder = mkdtemp(buffer.data()) ? std::string(buffer.data()) : std::string();
         // Video and the GL library stay loaded for the whole program, as in
         // the game: unloading the driver per test leaves its allocations
         // without a module name, and the leak checker cannot tell them apart.
@@ -42,9 +37,9 @@ public:
         Platform::UseManualClock(1000000000ull);
         log = std::make_unique<KestrelEngine::MessageManager>("Test", false, false, "", "");
         files = std::make_unique<KestrelEngine::FileManager>(
-            log.get(), Platform::ToWindowsPath(folder), "");
+            log.get(), folder.Win(), "");
         config = std::make_unique<KestrelEngine::Config>(log.get(), files.get(),
-                                                         Platform::ToWindowsPath(folder), "game",
+                                                         folder.Win(), "game",
                                                          false, "640x480x32", false, false);
         timers = std::make_unique<KestrelEngine::TimerManager>();
         window = std::make_unique<KestrelEngine::Window>(log.get(), config.get(), "Input test", 0u,
@@ -62,9 +57,6 @@ public:
         files.reset();
         log.reset();
         Platform::UseRealClock();
-        std::error_code ignored;
-        if (!folder.empty())
-            std::filesystem::remove_all(folder, ignored);
     }
 
     KestrelEngine::Controls_DI7& Make(bool buffered = true) {
@@ -95,7 +87,7 @@ public:
         return texts;
     }
 
-    std::string folder;
+    TempFolder folder;
     std::unique_ptr<KestrelEngine::MessageManager> log;
     std::unique_ptr<KestrelEngine::FileManager> files;
     std::unique_ptr<KestrelEngine::Config> config;

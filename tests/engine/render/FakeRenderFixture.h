@@ -1,7 +1,7 @@
 // A Direct3D 7 render system over the recording fake, for the tests of what
-// the render system creates: cameras, lights and textures. The window is
-// 1024 x 768 and shared by the whole program (closing SDL's last window
-// unloads drivers the leak checker cannot name).
+// the render system creates: cameras, lights and textures. The shared service
+// rig up to the render layer, on the shared 1024 x 768 window (the offscreen
+// desktop's size, so the requested size is kept).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,29 +9,43 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Config.h"
 #include "engine/core/EngineVariables.h"
-#include "engine/core/MessageManager.h"
-#include "engine/core/Window.h"
-#include "engine/render/RenderSystem_D3D7.h"
-#include "platform/ddraw/FakeDirectDraw.h"
-#include "tests/engine/core/TestWindow.h"
+#include "support/ServiceRig.h"
+#include "support/TestWindow.h"
+
+inline TestSupport::RigOptions FakeRenderOptions()
+{
+    TestSupport::RigOptions options;
+    options.top = TestSupport::Layer::Render;
+    options.width = 1024;
+    options.height = 768;
+    options.manualClock = false;
+    return options;
+}
 
 struct FakeRenderFixture : ::testing::Test {
-    Platform::FakeDirectDraw fake;
-    KestrelEngine::MessageManager log{"Test", false, false, "", ""};
-    KestrelEngine::Config config{&log, nullptr, "", "test", false, "1024x768x32", false, false};
+    TestSupport::ServiceRig rig{FakeRenderOptions()};
+    Platform::FakeDirectDraw& fake = *rig.fake;
+    KestrelEngine::MessageManager& log = rig.log;
+    KestrelEngine::Config& config = rig.config;
     KestrelEngine::EngineVariables& vars = config.GetEngineVariables();
-    KestrelEngine::Window* window = SharedTestWindow(1024, 768);
-    std::unique_ptr<KestrelEngine::RenderSystem_D3D7> rs;
+    KestrelEngine::Window* window = rig.window;
+    std::unique_ptr<KestrelEngine::RenderSystem_D3D7>& rs = rig.render;
 
-    void SetUp() override { CreateRenderSystem(); }
+    void SetUp() override
+    {
+        // What the rig built for the render system is the tests' to see.
+        rig.cameras.reset();
+        rig.lights.reset();
+        fake.ClearLog();
+        log.ClearRecords();
+    }
 
+    // A fresh render system in place of the rig's.
     void CreateRenderSystem()
     {
         vars.v_fullscreen = false;
         vars.v_mode = "1024x768x32";
-        // Keep the requested size: the offscreen desktop is 1024 x 768 too.
         rs = std::make_unique<KestrelEngine::RenderSystem_D3D7>(&log, &config, window, false, true);
         fake.ClearLog();
         log.ClearRecords();

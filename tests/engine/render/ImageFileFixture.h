@@ -11,7 +11,7 @@
 
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
-#include "engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 #include "engine/render/Image.h"
 
 struct ImageFileFixture : ::testing::Test {

@@ -13,8 +13,8 @@
 #include "engine/render/RenderSystem_D3D7.h"
 #include "platform/ddraw/DDrawDriverInfo.h"
 #include "platform/ddraw/DirectDraw.h"
-#include "tests/engine/core/LogChecks.h"
-#include "tests/engine/core/TestWindow.h"
+#include "support/LogChecks.h"
+#include "support/TestWindow.h"
 #include "tests/engine/render/DeviceTriangle.h"
 
 using namespace KestrelEngine;

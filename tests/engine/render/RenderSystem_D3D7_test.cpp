@@ -18,7 +18,7 @@
 #include "engine/render/Texture2D_D3D7.h"
 #include "engine/render/VertexBuffer.h"
 #include "platform/ddraw/FakeDirectDraw.h"
-#include "tests/engine/core/TestWindow.h"
+#include "support/TestWindow.h"
 
 using namespace KestrelEngine;
 using namespace Platform;

@@ -16,7 +16,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/ImageFile.h"
 #include "platform/vfw/VfwTesting.h"
-#include "tests/engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 #include "tests/engine/render/FakeRenderFixture.h"
 #include "tests/platform/vfw/AviParse.h"
 

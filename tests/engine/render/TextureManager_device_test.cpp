@@ -10,7 +10,7 @@
 #include "engine/core/EngineVariables.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
-#include "engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 #include "engine/core/Window.h"
 #include "engine/render/Image.h"
 #include "engine/render/ImageFileTGA.h"
@@ -18,8 +18,8 @@
 #include "engine/render/Texture2D_D3D7.h"
 #include "engine/render/TextureManager.h"
 #include "platform/ddraw/DirectDraw.h"
-#include "tests/engine/core/LogChecks.h"
-#include "tests/engine/core/TestWindow.h"
+#include "support/LogChecks.h"
+#include "support/TestWindow.h"
 #include "tests/engine/render/DeviceTriangle.h"
 
 using namespace KestrelEngine;

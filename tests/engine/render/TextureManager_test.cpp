@@ -6,7 +6,7 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/FileManager.h"
-#include "engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 #include "engine/render/FakeRenderFixture.h"
 #include "engine/render/ImageFileTGA.h"
 #include "engine/render/Texture2D_D3D7.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Random.h"
@@ -206,3 +207,61 @@ TEST(SkeletonTest, CombinedMatrixRotatesThenScalesThenMoves)
 }
 
 } // namespace
+
+TEST_F(AnimationControlTest, SeekToEndPlaysOutTheClipsLastFrame)
+{
+    for (bool loop : {false, true}) {
+        SCOPED_TRACE(loop ? "looping" : "once");
+        AnimationControl anim(nullptr, timers.get(), 30);
+        anim.AddAnimation(1, 0, 9);
+        anim.SetAnimation(1);
+        anim.speed = 10.0f;
+        anim.loop = loop;
+        anim.Play();
+        anim.SeekToEnd();
+        EXPECT_LT(anim.currentFrame, 9.0f);
+        EXPECT_GT(anim.currentFrame, 8.99f);
+        Step(0.05);
+        anim.Update();
+        // Once: the clip ends on its last frame. Looping: it wraps to the start.
+        EXPECT_EQ(anim.IsPlaying(), loop);
+        EXPECT_EQ(anim.GetLoopCount(), loop ? 1u : 0u);
+    }
+}
+
+TEST_F(AnimationControlTest, RandomizePicksAFrameOrAPauseFromTheStart)
+{
+    SetRandomSeed(12345);
+    AnimationControl anim(nullptr, timers.get(), 30);
+    anim.AddAnimation(1, 0, 9);
+    anim.SetAnimation(1);
+    // Without pauses: a frame anywhere in the clip, never the same every time.
+    anim.pauseMinimum = anim.pauseMaximum = 0.0f;
+    float lowest = 9.0f, highest = 0.0f;
+    for (int i = 0; i < 50; ++i) {
+        anim.Randomize();
+        EXPECT_EQ(anim.GetPauseLeft(), 0.0f);
+        EXPECT_GE(anim.currentFrame, 0.0f);
+        EXPECT_LE(anim.currentFrame, 9.0f);
+        lowest = std::min(lowest, anim.currentFrame);
+        highest = std::max(highest, anim.currentFrame);
+    }
+    EXPECT_LT(lowest, 3.0f);
+    EXPECT_GT(highest, 6.0f);
+    // With pauses of 2 to 3 seconds, about half the draws pause at frame 0
+    // and the others start at a random frame at once.
+    anim.pauseMinimum = 2.0f;
+    anim.pauseMaximum = 3.0f;
+    int paused = 0;
+    for (int i = 0; i < 50; ++i) {
+        anim.Randomize();
+        if (anim.GetPauseLeft() > 0.0f) {
+            ++paused;
+            EXPECT_GE(anim.GetPauseLeft(), 0.0f);
+            EXPECT_LE(anim.GetPauseLeft(), 3.0f);
+            EXPECT_EQ(anim.currentFrame, 0.0f);
+        }
+    }
+    EXPECT_GT(paused, 10);
+    EXPECT_LT(paused, 40);
+}

@@ -140,3 +140,20 @@ TEST_F(ModelManagerTest, PickFirstNearestAndNone)
 }
 
 } // namespace
+
+TEST_F(ModelManagerTest, AnUnmanagedCloneIsTheCallersAndNeverDrawn)
+{
+    Model* managed = Box();
+    std::unique_ptr<Model> clone(models->CloneModelUnmanaged(*managed, nullptr, 0));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_NE(clone.get(), managed);
+    EXPECT_EQ(clone->GetFlags() & ~0x20u, managed->GetFlags() & ~0x20u);
+    models->Render();
+    // Only the managed box is in the frame.
+    EXPECT_EQ(models->GetDrawList(), std::vector<Model*>{managed});
+    EXPECT_EQ(Draws(), 1u);
+    // Destroying it through the manager does nothing: it is not in the pool.
+    models->DestroyModel(clone.get());
+    models->Render();
+    EXPECT_EQ(models->GetDrawList(), std::vector<Model*>{managed});
+}

@@ -18,7 +18,7 @@
 #include "engine/core/EngineVariables.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
-#include "engine/core/TempFolder.h"
+#include "support/ServiceRig.h"
 #include "engine/core/TimerManager.h"
 #include "engine/core/Window.h"
 #include "engine/render/Camera.h"
@@ -40,7 +40,7 @@
 #include "engine/scene/SpriteGroupManager.h"
 #include "platform/ddraw/DirectDraw.h"
 #include "platform/win32/Clock.h"
-#include "tests/engine/core/TestWindow.h"
+#include "support/TestWindow.h"
 
 using namespace KestrelEngine;
 
@@ -55,25 +55,18 @@ struct Rgb {
 
 class SceneDeviceTest : public ::testing::Test {
 protected:
-    SceneDeviceTest() { Platform::UseManualClock(1000000000ull); }
-    ~SceneDeviceTest() override { Platform::UseRealClock(); }
+    static TestSupport::RigOptions Options()
+    {
+        TestSupport::RigOptions options;
+        options.top = TestSupport::Layer::Scene;
+        options.fakeDevice = false;
+        options.allowOversizedWindow = false;
+        return options;
+    }
 
     void SetUp() override
     {
-        timers.Update();
-        EngineVariables& vars = config.GetEngineVariables();
-        vars.v_fullscreen = false;
-        vars.v_vsync = false;
-        files = std::make_unique<FileManager>(&log, dir.Win(), "Data");
-        render = std::make_unique<RenderSystem_D3D7>(&log, &config, SharedTestWindow(640, 480), false, false);
         ASSERT_TRUE(render->IsDeviceReady());
-        cameras = std::make_unique<CameraManager>(&log, SharedTestWindow(640, 480), render.get());
-        lights = std::make_unique<LightManager>(&log, render.get());
-        shaders = std::make_unique<ShaderManager>(&log, files.get(), &timers, &config, render.get());
-        models = std::make_unique<ModelManager>(&log, files.get(), &timers, render.get(), cameras.get(),
-                                                lights.get(), shaders.get());
-        sprites = std::make_unique<SpriteGroupManager>(&log, cameras.get(), shaders.get(), models.get());
-        particles = std::make_unique<ParticleSystemManager>(&log, files.get(), &timers, shaders.get(), sprites.get());
         camera = cameras->GetDefaultCamera();
         camera->SetPosition(Vector3(0, 0, 10));
         cameras->Update();
@@ -81,13 +74,6 @@ protected:
 
     void TearDown() override
     {
-        particles.reset();
-        sprites.reset();
-        models.reset();
-        shaders.reset();
-        lights.reset();
-        cameras.reset();
-        render.reset();
         for (unsigned i = 0; i < log.GetRecordCount(); ++i)
             EXPECT_EQ(log.GetRecord(i).text.find("Error"), std::string::npos) << log.GetRecord(i).text;
     }
@@ -151,18 +137,19 @@ protected:
         }
     }
 
-    TempFolder dir;
-    MessageManager log{"Scene device test", false, false, "", ""};
-    Config config{&log, nullptr, "", "test", false, "640x480x32", false, false};
-    TimerManager timers;
-    std::unique_ptr<FileManager> files;
-    std::unique_ptr<RenderSystem_D3D7> render;
-    std::unique_ptr<CameraManager> cameras;
-    std::unique_ptr<LightManager> lights;
-    std::unique_ptr<ShaderManager> shaders;
-    std::unique_ptr<ModelManager> models;
-    std::unique_ptr<SpriteGroupManager> sprites;
-    std::unique_ptr<ParticleSystemManager> particles;
+    TestSupport::ServiceRig rig{Options()};
+    TempFolder& dir = rig.dir;
+    MessageManager& log = rig.log;
+    Config& config = rig.config;
+    TimerManager& timers = rig.timers;
+    std::unique_ptr<FileManager>& files = rig.files;
+    std::unique_ptr<RenderSystem_D3D7>& render = rig.render;
+    std::unique_ptr<CameraManager>& cameras = rig.cameras;
+    std::unique_ptr<LightManager>& lights = rig.lights;
+    std::unique_ptr<ShaderManager>& shaders = rig.shaders;
+    std::unique_ptr<ModelManager>& models = rig.models;
+    std::unique_ptr<SpriteGroupManager>& sprites = rig.sprites;
+    std::unique_ptr<ParticleSystemManager>& particles = rig.particles;
     Camera* camera = nullptr;
     std::vector<uint8_t> pixels;
     Platform::DWORD width = 0, height = 0;

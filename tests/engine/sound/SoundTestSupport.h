@@ -14,43 +14,19 @@
 #include "engine/core/MessageManager.h"
 #include "engine/core/TimerManager.h"
 #include "engine/sound/SoundSystem_DS7.h"
-#include "platform/dsound/DirectSoundTest.h"
-#include "platform/files/VirtualDrive.h"
+#include "platform/dsound/DirectSoundTesting.h"
+#include "support/TempFolder.h"
 
 namespace SoundTest {
 
-class DataFolder {
+// The shared temporary folder, with the sounds' data folder.
+class DataFolder : public TempFolder {
 public:
-    DataFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kestrel-sound-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back(0);
-        host = mkdtemp(buffer.data()) ? std::string(buffer.data()) : std::string();
-    }
-    ~DataFolder()
-    {
-        std::error_code ignored;
-        if (!host.empty())
-            std::filesystem::remove_all(host, ignored);
-    }
-    DataFolder(const DataFolder&) = delete;
-    DataFolder& operator=(const DataFolder&) = delete;
-
-    std::string Host() const { return host; }
-    std::string Win() const { return Platform::ToWindowsPath(host); }
-
     // Writes data/<name> (the sound name as the engine is given it).
     void WriteSound(const std::string& name, const std::vector<uint8_t>& bytes) const
     {
-        std::filesystem::path path(host + "/data/" + name);
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        WriteFile("data/" + name, bytes);
     }
-
-private:
-    std::string host;
 };
 
 // The log as lines: plain messages as given, errors as "E:" + text.

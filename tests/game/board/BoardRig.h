@@ -19,7 +19,7 @@
 #include "content/forge/WavWriter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
-#include "engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 #include "engine/core/Window.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/input/Controls.h"
@@ -49,7 +49,7 @@
 #include "platform/ddraw/FakeDirectDraw.h"
 #include "platform/dinput/DirectInput.h"
 #include "platform/dinput/FakeDirectInput.h"
-#include "platform/dsound/DirectSoundTest.h"
+#include "platform/dsound/DirectSoundTesting.h"
 #include "platform/win32/Clock.h"
 
 namespace BoardTest {

@@ -13,11 +13,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/EngineSettings.h"
 #include "engine/core/MessageManager.h"
-#include "engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/ddraw/FakeDirectDraw.h"
 #include "platform/dinput/DirectInput.h"
 #include "platform/dinput/FakeDirectInput.h"
-#include "platform/dsound/DirectSoundTest.h"
+#include "platform/dsound/DirectSoundTesting.h"
 #include "platform/files/KnownFolders.h"
 #include "platform/win32/Clock.h"
 

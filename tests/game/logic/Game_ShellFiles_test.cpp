@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/dsound/DirectSound.h"
-#include "platform/dsound/DirectSoundTest.h"
+#include "platform/dsound/DirectSoundTesting.h"
 
 using namespace Platform;
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/dsound/DirectSound.h"
-#include "platform/dsound/DirectSoundTest.h"
+#include "platform/dsound/DirectSoundTesting.h"
 
 using namespace Platform;
 

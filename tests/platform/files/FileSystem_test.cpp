@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -21,20 +21,20 @@ std::vector<std::string> Names(const std::string& pattern) {
 }
 
 TEST(FileSystem, ListingsAreSortedByNameWhateverTheCreationOrder) {
-    PlatformTest::TempFolder temp;
+    TempFolder temp;
     for (const char* name : {"pack2.pak", "Pack10.pak", "pack1.pak", "b.txt", "A.PAK", "sub.pak"}) {
         if (std::string(name) == "sub.pak") {
             temp.MakeFolder(name);
         } else {
-            temp.Write(name, "x");
+            temp.WriteFile(name, "x");
         }
     }
-    EXPECT_EQ(Names(temp.Windows() + "\\*.pak"),
+    EXPECT_EQ(Names(temp.Win() + "\\*.pak"),
               (std::vector<std::string>{"A.PAK", "pack1.pak", "Pack10.pak", "pack2.pak", "sub.pak"}));
-    EXPECT_EQ(Names(temp.Windows() + "\\*").size(), 6u);
-    EXPECT_EQ(Names(temp.Windows() + "\\*.*").size(), 6u);
+    EXPECT_EQ(Names(temp.Win() + "\\*").size(), 6u);
+    EXPECT_EQ(Names(temp.Win() + "\\*.*").size(), 6u);
 
-    std::vector<FindData> all = ListDirectory(temp.Windows() + "\\*.pak");
+    std::vector<FindData> all = ListDirectory(temp.Win() + "\\*.pak");
     ASSERT_EQ(all.size(), 5u);
     EXPECT_EQ(all[4].attrib & FILE_ATTRIBUTE_DIRECTORY_BIT, FILE_ATTRIBUTE_DIRECTORY_BIT);
     EXPECT_EQ(all[0].attrib & FILE_ATTRIBUTE_DIRECTORY_BIT, 0u);
@@ -42,10 +42,10 @@ TEST(FileSystem, ListingsAreSortedByNameWhateverTheCreationOrder) {
 }
 
 TEST(FileSystem, ListingNothingOrAMissingFolderFails) {
-    PlatformTest::TempFolder temp;
+    TempFolder temp;
     FindData data;
-    EXPECT_EQ(FindFirstFile(temp.Windows() + "\\*.pak", &data), INVALID_FIND_HANDLE);
-    EXPECT_EQ(FindFirstFile(temp.Windows() + "\\missing\\*", &data), INVALID_FIND_HANDLE);
+    EXPECT_EQ(FindFirstFile(temp.Win() + "\\*.pak", &data), INVALID_FIND_HANDLE);
+    EXPECT_EQ(FindFirstFile(temp.Win() + "\\missing\\*", &data), INVALID_FIND_HANDLE);
     EXPECT_EQ(FindNextFile(12345, &data), -1);
 }
 
@@ -64,16 +64,16 @@ TEST(FileSystem, WildcardsMatchWithoutRegardToCase) {
 }
 
 TEST(FileSystem, FolderAndFileOperationsUseWindowsPaths) {
-    PlatformTest::TempFolder temp;
-    std::string folder = temp.Windows() + "\\Saves";
+    TempFolder temp;
+    std::string folder = temp.Win() + "\\Saves";
     EXPECT_TRUE(MakeDirectory(folder));
     EXPECT_FALSE(MakeDirectory(folder));
-    EXPECT_TRUE(IsDirectory(temp.Windows() + "\\saves"));
+    EXPECT_TRUE(IsDirectory(temp.Win() + "\\saves"));
     std::FILE* file = OpenFileStream(folder + "\\a.txt", "wt");
     ASSERT_NE(file, nullptr);
     std::fputs("one\n", file);
     std::fclose(file);
-    EXPECT_EQ(temp.Read("Saves/a.txt"), "one\n"); // no text-mode translation
+    EXPECT_EQ(temp.ReadFile("Saves/a.txt"), "one\n"); // no text-mode translation
     EXPECT_EQ(GetFileSize(folder + "\\A.TXT"), 4);
     EXPECT_EQ(AccessPath(folder + "\\a.txt", 0), 0);
     EXPECT_TRUE(RenamePath(folder + "\\a.txt", folder + "\\b.txt"));

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/files/FileSystem.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -56,21 +56,21 @@ TEST(KnownFolders, ExecutableFolderIsInDriveForm) {
 }
 
 TEST(KnownFolders, ApplicationDataFollowsXdgThenHome) {
-    PlatformTest::TempFolder temp;
+    TempFolder temp;
     {
         ScopedEnv xdg("XDG_DATA_HOME", temp.Host("data").c_str());
-        EXPECT_EQ(GetApplicationDataFolder(), temp.Windows("data"));
+        EXPECT_EQ(GetApplicationDataFolder(), temp.Win("data"));
         char path[MAX_PATH];
         EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, path), S_OK);
-        EXPECT_EQ(std::string(path), temp.Windows("data"));
+        EXPECT_EQ(std::string(path), temp.Win("data"));
         EXPECT_TRUE(temp.Exists("data")); // created on request
     }
     {
         ScopedEnv xdg("XDG_DATA_HOME", "relative/is/ignored");
         ScopedEnv home("HOME", temp.Host().c_str());
-        EXPECT_EQ(GetApplicationDataFolder(), temp.Windows(".local/share"));
+        EXPECT_EQ(GetApplicationDataFolder(), temp.Win(".local/share"));
         ScopedEnv config("XDG_CONFIG_HOME", nullptr);
-        EXPECT_EQ(GetUserConfigFolder(), temp.Windows(".config"));
+        EXPECT_EQ(GetUserConfigFolder(), temp.Win(".config"));
     }
     {
         ScopedEnv xdg("XDG_DATA_HOME", nullptr);

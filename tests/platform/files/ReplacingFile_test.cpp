@@ -9,47 +9,47 @@
 #include <csignal>
 
 #include "platform/files/FileSystem.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 using namespace Platform;
 
 TEST(ReplacingFile, CommitReplacesTheOldFileWhole) {
-    PlatformTest::TempFolder temp;
-    temp.Write("player.prf", "old contents");
+    TempFolder temp;
+    temp.WriteFile("player.prf", "old contents");
     {
-        ReplacingFile file(temp.Windows("player.prf"));
+        ReplacingFile file(temp.Win("player.prf"));
         ASSERT_TRUE(file.IsOpen());
         std::fputs("new", file.GetStream());
-        EXPECT_EQ(temp.Read("player.prf"), "old contents"); // nothing visible before the commit
+        EXPECT_EQ(temp.ReadFile("player.prf"), "old contents"); // nothing visible before the commit
         EXPECT_TRUE(file.Commit());
     }
-    EXPECT_EQ(temp.Read("player.prf"), "new");
-    EXPECT_EQ(ListDirectory(temp.Windows() + "\\*").size(), 1u); // no temporary left
+    EXPECT_EQ(temp.ReadFile("player.prf"), "new");
+    EXPECT_EQ(ListDirectory(temp.Win() + "\\*").size(), 1u); // no temporary left
 }
 
 TEST(ReplacingFile, AnInterruptedWriteLeavesTheOldFileWhole) {
-    PlatformTest::TempFolder temp;
-    temp.Write("scores.dat", "high scores");
+    TempFolder temp;
+    temp.WriteFile("scores.dat", "high scores");
     std::string temporary;
     {
-        ReplacingFile file(temp.Windows("SCORES.DAT")); // the existing file, found by case
+        ReplacingFile file(temp.Win("SCORES.DAT")); // the existing file, found by case
         ASSERT_TRUE(file.IsOpen());
         temporary = file.GetTemporaryHostPath();
         std::fputs("half writ", file.GetStream());
         std::fflush(file.GetStream());
         // The writer stops here, before the rename.
     }
-    EXPECT_EQ(temp.Read("scores.dat"), "high scores");
+    EXPECT_EQ(temp.ReadFile("scores.dat"), "high scores");
     EXPECT_FALSE(temporary.empty());
-    EXPECT_EQ(ListDirectory(temp.Windows() + "\\*").size(), 1u);
+    EXPECT_EQ(ListDirectory(temp.Win() + "\\*").size(), 1u);
 }
 
 TEST(ReplacingFile, AFailedWriteIsNotCommitted) {
-    PlatformTest::TempFolder temp;
-    temp.Write("index.dat", "index");
-    ReplacingFile file(temp.Windows("index.dat"));
+    TempFolder temp;
+    temp.WriteFile("index.dat", "index");
+    ReplacingFile file(temp.Win("index.dat"));
     ASSERT_TRUE(file.IsOpen());
     // A disk that fills up: the file size limit makes the flush fail.
     rlimit old;
@@ -63,30 +63,30 @@ TEST(ReplacingFile, AFailedWriteIsNotCommitted) {
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(committed);
-    EXPECT_EQ(temp.Read("index.dat"), "index");
-    EXPECT_EQ(ListDirectory(temp.Windows() + "\\*").size(), 1u);
+    EXPECT_EQ(temp.ReadFile("index.dat"), "index");
+    EXPECT_EQ(ListDirectory(temp.Win() + "\\*").size(), 1u);
 }
 
 TEST(ReplacingFile, ANewFileIsCreatedAndAMissingFolderFails) {
-    PlatformTest::TempFolder temp;
-    ReplacingFile fresh(temp.Windows("fresh.ini"));
+    TempFolder temp;
+    ReplacingFile fresh(temp.Win("fresh.ini"));
     ASSERT_TRUE(fresh.IsOpen());
     std::fputs("a 1\r\n", fresh.GetStream());
     EXPECT_TRUE(fresh.Commit());
-    EXPECT_EQ(temp.Read("fresh.ini"), "a 1\r\n");
-    ReplacingFile nowhere(temp.Windows("missing/x.ini"));
+    EXPECT_EQ(temp.ReadFile("fresh.ini"), "a 1\r\n");
+    ReplacingFile nowhere(temp.Win("missing/x.ini"));
     EXPECT_FALSE(nowhere.IsOpen());
     EXPECT_FALSE(nowhere.Commit());
 }
 
 TEST(ReplacingFile, KeepsPermissionBitsAndWritesThroughALink) {
-    PlatformTest::TempFolder temp;
+    TempFolder temp;
     temp.MakeFolder("real");
-    temp.Write("real/game.ini", "old");
+    temp.WriteFile("real/game.ini", "old");
     ASSERT_EQ(chmod(temp.Host("real/game.ini").c_str(), 0640), 0);
     ASSERT_EQ(symlink("real/game.ini", temp.Host("game.ini").c_str()), 0);
     {
-        ReplacingFile file(temp.Windows("game.ini"));
+        ReplacingFile file(temp.Win("game.ini"));
         ASSERT_TRUE(file.IsOpen());
         std::fputs("new", file.GetStream());
         EXPECT_TRUE(file.Commit());
@@ -94,21 +94,21 @@ TEST(ReplacingFile, KeepsPermissionBitsAndWritesThroughALink) {
     struct stat link;
     ASSERT_EQ(lstat(temp.Host("game.ini").c_str(), &link), 0);
     EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link was replaced by a file";
-    EXPECT_EQ(temp.Read("real/game.ini"), "new");
+    EXPECT_EQ(temp.ReadFile("real/game.ini"), "new");
     struct stat target;
     ASSERT_EQ(stat(temp.Host("real/game.ini").c_str(), &target), 0);
     EXPECT_EQ(target.st_mode & 07777, 0640u);
-    EXPECT_EQ(ListDirectory(temp.Windows("real") + "\\*").size(), 1u);
+    EXPECT_EQ(ListDirectory(temp.Win("real") + "\\*").size(), 1u);
 }
 
 TEST(ReplacingFile, TemporariesOfKilledSavesAreRemoved) {
-    PlatformTest::TempFolder temp;
-    temp.Write("profile.prf", "kept");
+    TempFolder temp;
+    temp.WriteFile("profile.prf", "kept");
     for (int i = 0; i < 4; ++i) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            ReplacingFile file(temp.Windows("profile.prf"));
+            ReplacingFile file(temp.Win("profile.prf"));
             std::fputs("half", file.GetStream());
             std::fflush(file.GetStream());
             raise(SIGKILL);  // killed mid-save: no destructor runs
@@ -120,17 +120,17 @@ TEST(ReplacingFile, TemporariesOfKilledSavesAreRemoved) {
     }
     // A save of a process that still runs, and another file's, are not ours to remove.
     const std::string live = ".profile.prf.tmp" + std::to_string(getppid()) + "-0";
-    temp.Write(live, "busy");
-    temp.Write(".other.prf.tmp999999-0", "other");
+    temp.WriteFile(live, "busy");
+    temp.WriteFile(".other.prf.tmp999999-0", "other");
     {
-        ReplacingFile file(temp.Windows("profile.prf"));
+        ReplacingFile file(temp.Win("profile.prf"));
         std::fputs("new", file.GetStream());
         EXPECT_TRUE(file.Commit());
     }
-    EXPECT_EQ(temp.Read("profile.prf"), "new");
+    EXPECT_EQ(temp.ReadFile("profile.prf"), "new");
     EXPECT_TRUE(temp.Exists(live));
     EXPECT_TRUE(temp.Exists(".other.prf.tmp999999-0"));
-    EXPECT_EQ(ListDirectory(temp.Windows() + "\\*").size(), 3u);
+    EXPECT_EQ(ListDirectory(temp.Win() + "\\*").size(), 3u);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -14,12 +14,12 @@ protected:
     void SetUp() override {
         temp.MakeFolder("user");
         temp.MakeFolder("user/profiles");
-        temp.Write("user/profiles/one.prf", "1");
+        temp.WriteFile("user/profiles/one.prf", "1");
         temp.MakeFolder("user/profiles/tree");
-        temp.Write("user/profiles/tree/inner.dat", "2");
+        temp.WriteFile("user/profiles/tree/inner.dat", "2");
         temp.MakeFolder("outside");
-        temp.Write("outside/keep.txt", "keep");
-        AddDeletableFolder(temp.Windows("user"));
+        temp.WriteFile("outside/keep.txt", "keep");
+        AddDeletableFolder(temp.Win("user"));
     }
     void TearDown() override { ClearDeletableFolders(); }
 
@@ -34,16 +34,16 @@ protected:
         return SHFileOperationA(&op);
     }
 
-    PlatformTest::TempFolder temp;
+    TempFolder temp;
 };
 
 TEST_F(ConfinedDelete, RemovesFilesAndTreesInsideAllowedFolders) {
-    EXPECT_EQ(Delete(temp.Windows("user/profiles/one.prf")), 0);
+    EXPECT_EQ(Delete(temp.Win("user/profiles/one.prf")), 0);
     EXPECT_FALSE(temp.Exists("user/profiles/one.prf"));
-    EXPECT_EQ(Delete(temp.Windows() + "\\USER\\Profiles\\tree"), 0);
+    EXPECT_EQ(Delete(temp.Win() + "\\USER\\Profiles\\tree"), 0);
     EXPECT_FALSE(temp.Exists("user/profiles/tree"));
     EXPECT_TRUE(temp.Exists("user/profiles"));
-    EXPECT_EQ(Delete(temp.Windows("user/profiles/gone.prf")), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Delete(temp.Win("user/profiles/gone.prf")), ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(ConfinedDelete, RefusesEmptyRootsLongAndOutsidePaths) {
@@ -54,28 +54,28 @@ TEST_F(ConfinedDelete, RefusesEmptyRootsLongAndOutsidePaths) {
         "Z:\\",
         "Z:",
         "user\\profiles\\one.prf",                               // relative
-        temp.Windows("outside/keep.txt"),                          // not under an allowed folder
-        temp.Windows("user"),                                      // the allowed folder itself
-        temp.Windows("user") + "\\..\\outside\\keep.txt",          // climbing out
-        temp.Windows("user/profiles") + "\\" + std::string(260, 'a'), // over-long
+        temp.Win("outside/keep.txt"),                          // not under an allowed folder
+        temp.Win("user"),                                      // the allowed folder itself
+        temp.Win("user") + "\\..\\outside\\keep.txt",          // climbing out
+        temp.Win("user/profiles") + "\\" + std::string(260, 'a'), // over-long
     };
     for (const std::string& path : refused) {
         EXPECT_FALSE(IsDeletable(path)) << path;
         EXPECT_FALSE(DeleteConfined(path)) << path;
     }
-    EXPECT_NE(Delete(temp.Windows("outside/keep.txt")), 0);
-    EXPECT_EQ(temp.Read("outside/keep.txt"), "keep");
+    EXPECT_NE(Delete(temp.Win("outside/keep.txt")), 0);
+    EXPECT_EQ(temp.ReadFile("outside/keep.txt"), "keep");
     EXPECT_TRUE(temp.Exists("user"));
 }
 
 TEST_F(ConfinedDelete, LinksAreRemovedNeverFollowed) {
     ASSERT_EQ(symlink(temp.Host("outside").c_str(), temp.Host("user/profiles/link").c_str()), 0);
     // Through the link the target lies outside: refused.
-    EXPECT_FALSE(DeleteConfined(temp.Windows("user/profiles/link/keep.txt")));
+    EXPECT_FALSE(DeleteConfined(temp.Win("user/profiles/link/keep.txt")));
     // The link itself goes, its target stays.
-    EXPECT_TRUE(DeleteConfined(temp.Windows("user/profiles/link")));
+    EXPECT_TRUE(DeleteConfined(temp.Win("user/profiles/link")));
     EXPECT_FALSE(temp.Exists("user/profiles/link"));
-    EXPECT_EQ(temp.Read("outside/keep.txt"), "keep");
+    EXPECT_EQ(temp.ReadFile("outside/keep.txt"), "keep");
 }
 
 TEST_F(ConfinedDelete, OnlyDeleteIsServedAndNothingIsAllowedAfterClearing) {
@@ -84,7 +84,7 @@ TEST_F(ConfinedDelete, OnlyDeleteIsServedAndNothingIsAllowedAfterClearing) {
     op.pFrom = "x\0";
     EXPECT_EQ(SHFileOperationA(&op), ERROR_INVALID_PARAMETER);
     ClearDeletableFolders();
-    EXPECT_FALSE(DeleteConfined(temp.Windows("user/profiles/one.prf")));
+    EXPECT_FALSE(DeleteConfined(temp.Win("user/profiles/one.prf")));
     EXPECT_TRUE(temp.Exists("user/profiles/one.prf"));
 }
 

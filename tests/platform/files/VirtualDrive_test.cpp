@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files/FileSystem.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -52,12 +52,12 @@ TEST(VirtualDrive, InsideFolderIsStrictAndFollowsPartBoundaries) {
 }
 
 TEST(VirtualDrive, MissingPartsAreFoundWithoutRegardToCase) {
-    PlatformTest::TempFolder temp;
+    TempFolder temp;
     temp.MakeFolder("Data");
     temp.MakeFolder("Data/Models");
-    temp.Write("Data/Models/Box.MLF", "box");
+    temp.WriteFile("Data/Models/Box.MLF", "box");
 
-    std::string wanted = temp.Windows() + "\\data\\MODELS\\box.mlf";
+    std::string wanted = temp.Win() + "\\data\\MODELS\\box.mlf";
     EXPECT_EQ(HostPathFor(wanted), temp.Host("Data/Models/Box.MLF"));
     std::FILE* file = OpenFileStream(wanted, "rb");
     ASSERT_NE(file, nullptr);
@@ -67,21 +67,21 @@ TEST(VirtualDrive, MissingPartsAreFoundWithoutRegardToCase) {
     EXPECT_STREQ(buffer, "box");
 
     // A new file keeps the name given, inside the folder found by case.
-    EXPECT_EQ(HostPathFor(temp.Windows() + "\\DATA\\New.txt"), temp.Host("Data/New.txt"));
-    std::FILE* created = OpenFileStream(temp.Windows() + "\\DATA\\New.txt", "wb");
+    EXPECT_EQ(HostPathFor(temp.Win() + "\\DATA\\New.txt"), temp.Host("Data/New.txt"));
+    std::FILE* created = OpenFileStream(temp.Win() + "\\DATA\\New.txt", "wb");
     ASSERT_NE(created, nullptr);
     std::fclose(created);
     EXPECT_TRUE(temp.Exists("Data/New.txt"));
 }
 
 TEST(VirtualDrive, ExactCaseWinsOverOtherSpellings) {
-    PlatformTest::TempFolder temp;
-    temp.Write("readme", "lower");
-    temp.Write("README", "upper");
-    temp.Write("ReadMe", "mixed");
-    EXPECT_EQ(HostPathFor(temp.Windows("README")), temp.Host("README"));
+    TempFolder temp;
+    temp.WriteFile("readme", "lower");
+    temp.WriteFile("README", "upper");
+    temp.WriteFile("ReadMe", "mixed");
+    EXPECT_EQ(HostPathFor(temp.Win("README")), temp.Host("README"));
     // No exact match: the first by name.
-    EXPECT_EQ(HostPathFor(temp.Windows("readME")), temp.Host("README"));
+    EXPECT_EQ(HostPathFor(temp.Win("readME")), temp.Host("README"));
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "../files/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ using namespace Platform;
 class RegistryFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        temp.Write("machine.ini",
+        temp.WriteFile("machine.ini",
                    "; machine values\r\n"
                    "[SOFTWARE\\Studio\\Title]\r\n"
                    "Version=101\r\n"
@@ -24,8 +24,8 @@ protected:
                    "Deep=yes\r\n"
                    "[SOFTWARE\\Other]\r\n"
                    "Version=999\r\n");
-        SetRegistryFileForRoot(HKEY_LOCAL_MACHINE, temp.Windows("machine.ini"));
-        SetRegistryFileForRoot(HKEY_CURRENT_USER, temp.Windows("missing.ini"));
+        SetRegistryFileForRoot(HKEY_LOCAL_MACHINE, temp.Win("machine.ini"));
+        SetRegistryFileForRoot(HKEY_CURRENT_USER, temp.Win("missing.ini"));
     }
     void TearDown() override {
         SetRegistryFileForRoot(HKEY_LOCAL_MACHINE, "");
@@ -47,7 +47,7 @@ protected:
         return true;
     }
 
-    PlatformTest::TempFolder temp;
+    TempFolder temp;
 };
 
 TEST_F(RegistryFiles, StringValuesUnderTheirSection) {
@@ -93,7 +93,7 @@ TEST_F(RegistryFiles, UserValuesComeFromTheStudioAndTitleFolder) {
     temp.MakeFolder("config");
     temp.MakeFolder("config/Studio");
     temp.MakeFolder("config/Studio/Title");
-    temp.Write("config/Studio/Title/registry.ini", "[SOFTWARE\\Studio\\Title]\nLanguage=ru\n");
+    temp.WriteFile("config/Studio/Title/registry.ini", "[SOFTWARE\\Studio\\Title]\nLanguage=ru\n");
     const char* old = std::getenv("XDG_CONFIG_HOME");
     std::string saved = old ? old : "";
     setenv("XDG_CONFIG_HOME", temp.Host("config").c_str(), 1);

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "../files/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ class ShellOpen : public ::testing::Test {
 protected:
     void SetUp() override {
         temp.MakeFolder("bin");
-        temp.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> \"$0.log\"\n");
+        temp.WriteFile("bin/xdg-open", "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> \"$0.log\"\n");
         chmod(temp.Host("bin/xdg-open").c_str(), 0755);
         const char* path = std::getenv("PATH");
         oldPath = path ? path : "";
@@ -32,7 +32,7 @@ protected:
     std::string WaitForLog(size_t lines) {
         std::string log;
         for (int i = 0; i < 500; ++i) {
-            log = temp.Read("bin/xdg-open.log");
+            log = temp.ReadFile("bin/xdg-open.log");
             size_t count = 0;
             for (char c : log) count += c == '\n';
             if (count >= lines) break;
@@ -41,46 +41,46 @@ protected:
         return log;
     }
 
-    PlatformTest::TempFolder temp;
+    TempFolder temp;
     std::string oldPath;
 };
 
 TEST_F(ShellOpen, HandsUrlsAndDocumentsToTheOpener) {
-    temp.Write("website.url", "[InternetShortcut]\r\nURL=https://example.org/a?b=c\r\n");
-    temp.Write("manual.txt", "read me");
-    EXPECT_GT(Code(ShellExecuteA(nullptr, "open", temp.Windows("website.url").c_str(), nullptr, nullptr, 5)), 32);
+    temp.WriteFile("website.url", "[InternetShortcut]\r\nURL=https://example.org/a?b=c\r\n");
+    temp.WriteFile("manual.txt", "read me");
+    EXPECT_GT(Code(ShellExecuteA(nullptr, "open", temp.Win("website.url").c_str(), nullptr, nullptr, 5)), 32);
     EXPECT_EQ(WaitForLog(1), "1|https://example.org/a?b=c\n");
-    EXPECT_GT(Code(ShellExecuteA(nullptr, "open", temp.Windows("MANUAL.TXT").c_str(), nullptr, nullptr, 5)), 32);
+    EXPECT_GT(Code(ShellExecuteA(nullptr, "open", temp.Win("MANUAL.TXT").c_str(), nullptr, nullptr, 5)), 32);
     EXPECT_EQ(WaitForLog(2), "1|https://example.org/a?b=c\n1|" + temp.Host("manual.txt") + "\n");
 }
 
 TEST_F(ShellOpen, NeverRunsProgramsOrUnsafeLinks) {
-    temp.Write("qlaunch.exe", "MZ");
-    temp.Write("tool.sh", "#!/bin/sh\ntouch ran\n");
+    temp.WriteFile("qlaunch.exe", "MZ");
+    temp.WriteFile("tool.sh", "#!/bin/sh\ntouch ran\n");
     chmod(temp.Host("tool.sh").c_str(), 0755);
-    temp.Write("local.url", "[InternetShortcut]\nURL=file:///etc/passwd\n");
-    temp.Write("option.url", "URL=--help\n");
-    temp.Write("empty.url", "[InternetShortcut]\n");
+    temp.WriteFile("local.url", "[InternetShortcut]\nURL=file:///etc/passwd\n");
+    temp.WriteFile("option.url", "URL=--help\n");
+    temp.WriteFile("empty.url", "[InternetShortcut]\n");
     for (const char* name : {"qlaunch.exe", "tool.sh", "local.url", "option.url", "empty.url"}) {
-        EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", temp.Windows(name).c_str(), nullptr, nullptr, 5)),
+        EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", temp.Win(name).c_str(), nullptr, nullptr, 5)),
                   ERROR_ACCESS_DENIED)
             << name;
     }
-    EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", temp.Windows("play.url").c_str(), nullptr, nullptr, 5)),
+    EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", temp.Win("play.url").c_str(), nullptr, nullptr, 5)),
               ERROR_FILE_NOT_FOUND);
-    temp.Write("doc.txt", "x");
-    EXPECT_EQ(Code(ShellExecuteA(nullptr, "print", temp.Windows("doc.txt").c_str(), nullptr, nullptr, 5)),
+    temp.WriteFile("doc.txt", "x");
+    EXPECT_EQ(Code(ShellExecuteA(nullptr, "print", temp.Win("doc.txt").c_str(), nullptr, nullptr, 5)),
               SE_ERR_NOASSOC);
     // Only the last, allowed call reaches the opener.
-    EXPECT_GT(Code(ShellExecuteA(nullptr, nullptr, temp.Windows("doc.txt").c_str(), nullptr, nullptr, 5)), 32);
+    EXPECT_GT(Code(ShellExecuteA(nullptr, nullptr, temp.Win("doc.txt").c_str(), nullptr, nullptr, 5)), 32);
     EXPECT_EQ(WaitForLog(1), "1|" + temp.Host("doc.txt") + "\n");
     EXPECT_FALSE(temp.Exists("ran"));
 }
 
 TEST_F(ShellOpen, NothingHappensWithoutTheOpener) {
-    temp.Write("doc.txt", "x");
+    temp.WriteFile("doc.txt", "x");
     setenv("PATH", temp.Host("nowhere").c_str(), 1);
-    EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", temp.Windows("doc.txt").c_str(), nullptr, nullptr, 5)),
+    EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", temp.Win("doc.txt").c_str(), nullptr, nullptr, 5)),
               SE_ERR_NOASSOC);
 }
 

@@ -1,6 +1,10 @@
-// A fresh host folder for one test, removed afterwards, with its Windows form.
+// A fresh host folder for one test, removed with everything in it, and the
+// Windows form ("Z:\tmp\...") the system sees it by.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +18,7 @@ class TempFolder {
 public:
     TempFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kestrel-core-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "kestrel-test-XXXXXX").string();
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back(0);
         host = mkdtemp(buffer.data()) ? std::string(buffer.data()) : std::string();
@@ -33,14 +37,20 @@ public:
     {
         return relative.empty() ? host : host + "/" + relative;
     }
-    // Windows form ("Z:\tmp\...") of a name inside ('\' separated).
+    // Windows form of a name inside ('/' or '\' separated).
     std::string Win(const std::string& relative = "") const
     {
-        std::string base = Platform::ToWindowsPath(host);
-        return relative.empty() ? base : base + "\\" + relative;
+        std::string path = Platform::ToWindowsPath(host);
+        if (!relative.empty())
+            path += "\\" + relative;
+        for (char& c : path)
+            if (c == '/')
+                c = '\\';
+        return path;
     }
 
-    void WriteFile(const std::string& relative, const std::vector<uint8_t>& bytes) const
+    // Writes the file, making the folders on its way.
+    void WriteFile(const std::string& relative, const std::vector<std::uint8_t>& bytes) const
     {
         std::filesystem::path path(Host(relative));
         std::filesystem::create_directories(path.parent_path());
@@ -49,12 +59,19 @@ public:
     }
     void WriteFile(const std::string& relative, const std::string& text) const
     {
-        WriteFile(relative, std::vector<uint8_t>(text.begin(), text.end()));
+        WriteFile(relative, std::vector<std::uint8_t>(text.begin(), text.end()));
     }
     std::string ReadFile(const std::string& relative) const
     {
         std::ifstream in(Host(relative), std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    void MakeFolder(const std::string& relative) const { mkdir(Host(relative).c_str(), 0755); }
+    // Whether the name exists (a dangling link counts).
+    bool Exists(const std::string& relative) const
+    {
+        struct stat st;
+        return lstat(Host(relative).c_str(), &st) == 0;
     }
 
 private:

@@ -1,5 +1,5 @@
 // Test controls of the DirectSound stand-in.
-#include "platform/dsound/DirectSoundTest.h"
+#include "platform/dsound/DirectSoundTesting.h"
 
 #include "platform/dsound/DirectSoundObjects.h"
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,18 +17,23 @@
 #include "engine/core/Config.h"
 #include "engine/core/Error.h"
 #include "engine/core/MessageManager.h"
-#include "engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 #include "engine/input/Controls.h"
+#include "engine/render/Light.h"
+#include "engine/render/LightManager.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/scene/Model.h"
+#include "engine/scene/ModelManager.h"
 #include "engine/scene/ShaderDescriptor.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundSystem.h"
+#include "platform/ddraw/FakeDirectDraw.h"
 #include "platform/ddraw/GlStatistics.h"
 #include "platform/dinput/DirectInput.h"
 #include "platform/dinput/FakeDirectInput.h"
 #include "platform/dinput/KeyCodes.h"
-#include "platform/dsound/DirectSoundTest.h"
+#include "platform/dsound/DirectSoundTesting.h"
 #include "platform/win32/Clock.h"
 
 using namespace KestrelEngine;
@@ -318,3 +324,52 @@ TEST_F(EngineOrderTest, EndFrameSleepsOnlyForMoreThanZeroBetweenDrawingAndPresen
 }
 
 } // namespace
+
+namespace {
+
+// Where a call first reaches the recording device from `from` on; the log's
+// size when it never does.
+std::size_t FirstCall(const std::vector<Platform::DDrawCall>& calls, const std::string& name, std::size_t from = 0) {
+    for (std::size_t i = from; i < calls.size(); ++i)
+        if (calls[i].name == name) return i;
+    return calls.size();
+}
+
+} // namespace
+
+TEST_F(EngineOrderTest, TheFrameStepsReachTheDeviceInTheirOrder) {
+    // The steps as the device sees them, not as the engine labels them.
+    Platform::FakeDirectDraw fake;
+    Engine engine(settings, &recorder);
+    std::unique_ptr<Model> box(engine.GetModelManager()->CreateBoxModelUnmanaged(
+        Vector3(-1, -1, -1), Vector3(1, 1, 1), nullptr, nullptr, 0));
+    engine.GetModelManager()->CloneModel(*box, nullptr, 0);
+    Light* light = engine.GetLightManager()->CreateLight();
+    light->enabled = true;
+    Tick(engine);
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        // A light that changes every frame is sent every frame.
+        light->diffuseColor = Color(0.5f + 0.25f * float(frame), 1, 1, 1);
+        fake.ClearLog();
+        Tick(engine);
+        const std::vector<Platform::DDrawCall> calls = fake.Calls();
+        std::string seen;
+        for (const Platform::DDrawCall& call : calls) seen += call.Text() + "\n";
+        // RenderSystem::Refresh tests the device first; LightManager::Update
+        // sends the light; ModelManager::Render clears, opens the scene and
+        // draws; ModelManager::Present ends it, waits for the blank (v_vsync)
+        // and copies the back buffer to the window.
+        EXPECT_EQ(FirstCall(calls, "IDirectDraw7::TestCooperativeLevel"), 0u) << seen;
+        const std::size_t lit = FirstCall(calls, "IDirect3DDevice7::SetLight");
+        const std::size_t cleared = FirstCall(calls, "IDirect3DDevice7::Clear", lit);
+        const std::size_t scene = FirstCall(calls, "IDirect3DDevice7::BeginScene", cleared);
+        const std::size_t draw = FirstCall(calls, "IDirect3DDevice7::DrawIndexedPrimitive", scene);
+        const std::size_t end = FirstCall(calls, "IDirect3DDevice7::EndScene", draw);
+        const std::size_t blank = FirstCall(calls, "IDirectDraw7::WaitForVerticalBlank", end);
+        const std::size_t shown = FirstCall(calls, "IDirectDrawSurface7::Blt", blank);
+        EXPECT_LT(shown, calls.size()) << seen;
+        EXPECT_EQ(FirstCall(calls, "IDirect3DDevice7::Clear"), cleared) << "the light comes before the frame's clear";
+        EXPECT_EQ(FirstCall(calls, "IDirect3DDevice7::BeginScene"), scene) << "one scene";
+    }
+}
