@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/FrameScene.h"
+#include "support/FrameScene.h"
 #include "content/forge/BoardWriter.h"
 #include "content/forge/FontBuilder.h"
 #include "content/forge/ModelWriter.h"

@@ -1,0 +1,3 @@
+// Moved: the test controls are in DirectSoundTesting.h.
+#pragma once
+#include "platform/dsound/DirectSoundTesting.h"

@@ -1,0 +1,3 @@
+// Moved to the shared test rig (tests/support).
+#pragma once
+#include "support/TestWindow.h"
