@@ -103,7 +103,7 @@ void BM_RepresentativeFrame(benchmark::State& state)
     fx.groundOn = false;
     fx.killWhenSlow = false;
     for (int k = 0; k < PARTICLE_KEY_COUNT; ++k) {
-        fx.emissionRate[k] = FrameScene::PARTICLE_RATE;
+        fx.emissionRate[k] = FrameScene::PARTICLE_RATE_PER_SLOT * FrameScene::PARTICLES;
         fx.lifeCentre[k] = FrameScene::PARTICLE_LIFE;
         fx.size[k] = FrameScene::PARTICLE_SIZE;
     }
