@@ -184,7 +184,10 @@ TEST_F(GameFlow, TheGamesOwnScreensLeadWhereTheyShould)
     EXPECT_TRUE(game->Relax()->IsOpenRequested());
     EXPECT_TRUE(game->Host()->IsAnimationQueued());
     EXPECT_EQ(game->Host()->GetQueuedAnimation(), CharacterAnimation::DialogGesture);
-    EXPECT_NEAR(game->Host()->GetQueuedDelay(), 3.1f, 0.05f);
+    // The delay runs from the frame that queued it, and frames here take real
+    // time (up to the 0.1 s clamp), so it may already have run by one frame.
+    EXPECT_LE(game->Host()->GetQueuedDelay(), 3.1f + 0.0001f);
+    EXPECT_GE(game->Host()->GetQueuedDelay(), 3.1f - 0.1f - 0.0001f);
     Frames(30);
     game->Relax()->action = WindowAction::MainMenu;
     Frame();
