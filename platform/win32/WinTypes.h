@@ -1,3 +1,0 @@
-// Moved to the bottom of the platform (platform/types).
-#pragma once
-#include "platform/types/WinTypes.h"

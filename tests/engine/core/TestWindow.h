@@ -1,3 +1,0 @@
-// Moved to the shared test rig (tests/support).
-#pragma once
-#include "support/TestWindow.h"
