@@ -11,7 +11,10 @@
 
 namespace BenchSupport {
 inline std::atomic<std::uint64_t> allocations{0};
-inline std::uint64_t AllocationCount() { return allocations.load(std::memory_order_relaxed); }
+inline std::uint64_t AllocationCount()
+{
+    return allocations.load(std::memory_order_relaxed);
+}
 } // namespace BenchSupport
 
 void* operator new(std::size_t size)
@@ -25,6 +28,12 @@ void* operator new(std::size_t size)
 // GCC cannot see that the replaced operator new above hands out malloc memory.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 #pragma GCC diagnostic pop

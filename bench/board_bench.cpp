@@ -61,8 +61,8 @@ double stepMilliseconds = 0.0;
 void Write(const fs::path& path, const std::vector<std::uint8_t>& bytes)
 {
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<std::uint8_t> SolidTga(std::uint32_t size, std::uint8_t r, std::uint8_t g, std::uint8_t b)
@@ -117,8 +117,8 @@ void BM_RepresentativeFrame(benchmark::State& state)
         camera->SetPosition(Vector3(0, 0, FrameScene::CAMERA_Z));
         Light* light = engine.GetLightManager()->CreateLight();
         light->type = LightType::Directional;
-        light->direction = Vector3(FrameScene::LIGHT_DIRECTION[0], FrameScene::LIGHT_DIRECTION[1],
-                                   FrameScene::LIGHT_DIRECTION[2]);
+        light->direction =
+            Vector3(FrameScene::LIGHT_DIRECTION[0], FrameScene::LIGHT_DIRECTION[1], FrameScene::LIGHT_DIRECTION[2]);
         light->diffuseColor = Color(1, 1, 1, 1);
         light->enabled = true;
         for (int i = 0; i < FrameScene::MODEL_COUNT; ++i) {
@@ -135,8 +135,8 @@ void BM_RepresentativeFrame(benchmark::State& state)
         GUIManager* gui = engine.GetGUIManager();
         gui->SetScreenSize(FrameScene::GUI_WIDTH, FrameScene::GUI_HEIGHT);
         ShaderDescriptor back(false, "back.tga", "", true);
-        gui->CreateGUIWindow(GUI_WINDOW_SHOWN | GUI_WINDOW_LAYER_LOW, Vector2(0, 0), Vector2(800, 600), &back,
-                             nullptr, Vector2(1, 1));
+        gui->CreateGUIWindow(GUI_WINDOW_SHOWN | GUI_WINDOW_LAYER_LOW, Vector2(0, 0), Vector2(800, 600), &back, nullptr,
+                             Vector2(1, 1));
         for (int i = 0; i < FrameScene::WARM_UP_FRAMES; ++i) {
             engine.BeginFrame();
             engine.EndFrame(0);
@@ -169,8 +169,8 @@ public:
             Write(root / ("data/board/" + name + ".mlf"),
                   Forge::BuildModelFile(frames > 1 ? Forge::KeyframedBoxModel(min, max, frames, 25.0f)
                                                    : Forge::StaticBoxModel(min, max)));
-            Model* loaded = engine->GetModelManager()->LoadModelUnmanaged("board\\" + name + ".mlf", nullptr,
-                                                                           ModelFlags::COLORED);
+            Model* loaded =
+                engine->GetModelManager()->LoadModelUnmanaged("board\\" + name + ".mlf", nullptr, ModelFlags::COLORED);
             data->AddUnnamedModel(loaded);
             return loaded;
         };
@@ -182,7 +182,8 @@ public:
         data->cellSelectionModel = model("select", 51, {-1, -1, 0}, {1, 1, 0.1f});
         for (int t = 0; t < TYPES; ++t) {
             data->itemModels.push_back(model("item" + std::to_string(t), 81, {-0.6f, -0.6f, 0}, {0.6f, 0.6f, 1.2f}));
-            data->itemVanishModels.push_back(model("vanish" + std::to_string(t), 16, {-0.6f, -0.6f, 0}, {0.6f, 0.6f, 1.2f}));
+            data->itemVanishModels.push_back(
+                model("vanish" + std::to_string(t), 16, {-0.6f, -0.6f, 0}, {0.6f, 0.6f, 1.2f}));
         }
         data->shadowModel = model("shadow", 81, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0.01f});
         level = std::make_unique<GameLogicData>(engine.get(), "en", nullptr, nullptr);
@@ -279,7 +280,7 @@ void BM_BoardStepWithCascade(benchmark::State& state)
     fs::remove_all(root);
     {
         BoardScene scene(root);
-        scene.GetEngine().BeginFrame();  // a frame time for the step
+        scene.GetEngine().BeginFrame(); // a frame time for the step
         double seconds = 0.0;
         for (auto _ : state) {
             if (!scene.Prepare()) {
@@ -309,9 +310,9 @@ public:
     {
         for (const Run& run : runs)
             if (run.benchmark_name().rfind("BM_RepresentativeFrame", 0) == 0 && run.iterations > 0)
-                frameMilliseconds = run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond ? 1.0
-                                                                : run.time_unit == benchmark::kMicrosecond ? 1e-3
-                                                                                                          : 1e-6);
+                frameMilliseconds = run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond   ? 1.0
+                                                                 : run.time_unit == benchmark::kMicrosecond ? 1e-3
+                                                                                                            : 1e-6);
         ConsoleReporter::ReportRuns(runs);
     }
 };

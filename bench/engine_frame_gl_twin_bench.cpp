@@ -44,7 +44,8 @@ struct FboFunctions {
     PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers = nullptr;
     PFNGLDELETERENDERBUFFERSPROC DeleteRenderbuffers = nullptr;
 
-    template <class T> static bool Get(T& f, const char* name)
+    template <class T>
+    static bool Get(T& f, const char* name)
     {
         f = reinterpret_cast<T>(SDL_GL_GetProcAddress(name));
         return f != nullptr;
@@ -53,10 +54,9 @@ struct FboFunctions {
     {
         return Get(GenFramebuffers, "glGenFramebuffers") && Get(BindFramebuffer, "glBindFramebuffer") &&
                Get(FramebufferRenderbuffer, "glFramebufferRenderbuffer") &&
-               Get(CheckFramebufferStatus, "glCheckFramebufferStatus") &&
-               Get(GenRenderbuffers, "glGenRenderbuffers") && Get(BindRenderbuffer, "glBindRenderbuffer") &&
-               Get(RenderbufferStorage, "glRenderbufferStorage") && Get(BlitFramebuffer, "glBlitFramebuffer") &&
-               Get(DeleteFramebuffers, "glDeleteFramebuffers") &&
+               Get(CheckFramebufferStatus, "glCheckFramebufferStatus") && Get(GenRenderbuffers, "glGenRenderbuffers") &&
+               Get(BindRenderbuffer, "glBindRenderbuffer") && Get(RenderbufferStorage, "glRenderbufferStorage") &&
+               Get(BlitFramebuffer, "glBlitFramebuffer") && Get(DeleteFramebuffers, "glDeleteFramebuffers") &&
                Get(DeleteRenderbuffers, "glDeleteRenderbuffers");
     }
 };
@@ -135,8 +135,12 @@ struct ParticleSystem {
                 v.uv[1] = uv[c][1];
             }
             const std::uint16_t q = static_cast<std::uint16_t>(i * 4);
-            const std::uint16_t quad[6] = {q, std::uint16_t(q + 1), std::uint16_t(q + 2), std::uint16_t(q + 2),
-                                           std::uint16_t(q + 1), std::uint16_t(q + 3)};
+            const std::uint16_t quad[6] = {q,
+                                           std::uint16_t(q + 1),
+                                           std::uint16_t(q + 2),
+                                           std::uint16_t(q + 2),
+                                           std::uint16_t(q + 1),
+                                           std::uint16_t(q + 3)};
             std::copy(quad, quad + 6, indices.begin() + i * 6);
         }
     }
@@ -184,9 +188,8 @@ struct ParticleSystem {
                 p.depth = CAMERA_Z - p.position[2];
                 drawList.push_back(&p);
             }
-        std::sort(drawList.begin(), drawList.end(), [](const Particle* a, const Particle* b) {
-            return a->depth > b->depth;
-        });
+        std::sort(drawList.begin(), drawList.end(),
+                  [](const Particle* a, const Particle* b) { return a->depth > b->depth; });
         const float offsets[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
         const std::uint32_t n = static_cast<std::uint32_t>(drawList.size());
         for (std::uint32_t j = 0; j < n; ++j)
@@ -235,8 +238,7 @@ void GlTwinFrame(benchmark::State& state)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_Window* window =
-        SDL_CreateWindow("twin", 0, 0, WIDTH, HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* window = SDL_CreateWindow("twin", 0, 0, WIDTH, HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
     FboFunctions fb;
     if (!context || SDL_GL_MakeCurrent(window, context) != 0 || !fb.Load()) {
@@ -294,8 +296,12 @@ void GlTwinFrame(benchmark::State& state)
     std::vector<std::uint16_t> quadIndices(GUI_QUADS * 6);
     for (int q = 0; q < GUI_QUADS; ++q) {
         const std::uint16_t b = static_cast<std::uint16_t>(q * 4);
-        const std::uint16_t six[6] = {b, std::uint16_t(b + 1), std::uint16_t(b + 2), std::uint16_t(b + 2),
-                                      std::uint16_t(b + 1), std::uint16_t(b + 3)};
+        const std::uint16_t six[6] = {b,
+                                      std::uint16_t(b + 1),
+                                      std::uint16_t(b + 2),
+                                      std::uint16_t(b + 2),
+                                      std::uint16_t(b + 1),
+                                      std::uint16_t(b + 3)};
         std::copy(six, six + 6, quadIndices.begin() + q * 6);
     }
     Quad(&gui[0], 0, 0, GUI_WIDTH, GUI_HEIGHT);
@@ -413,8 +419,8 @@ void GlTwinFrame(benchmark::State& state)
         const float x0 = 500 + (250 - glyphWidth * float(std::size(text) - 1)) / 2;
         for (const char16_t* c = text; *c && glyphs < 32; ++c, ++glyphs) {
             const float u = float(*c - u'A') / 32.0f;
-            Quad(&gui[(2 + BUTTONS + glyphs) * 4], x0 + glyphWidth * glyphs, 550 - lineHeight, glyphWidth, lineHeight, u, 0,
-                 u + 0.5f / 32.0f, 1.0f / 32.0f);
+            Quad(&gui[(2 + BUTTONS + glyphs) * 4], x0 + glyphWidth * glyphs, 550 - lineHeight, glyphWidth, lineHeight,
+                 u, 0, u + 0.5f / 32.0f, 1.0f / 32.0f);
         }
         GL(glBindTexture(GL_TEXTURE_2D, fontTexture));
         DrawVertices(&gui[(2 + BUTTONS) * 4], quadIndices.data(), glyphs * 6);

@@ -17,7 +17,8 @@ namespace {
 using namespace KestrelEngine;
 namespace fs = std::filesystem;
 
-EngineSettings Settings(const fs::path& root) {
+EngineSettings Settings(const fs::path& root)
+{
     const std::string windows = Platform::ToWindowsPath(root.string());
     EngineSettings settings;
     settings.title = "Start-up bench";
@@ -32,7 +33,8 @@ EngineSettings Settings(const fs::path& root) {
     return settings;
 }
 
-void Run(benchmark::State& state, bool firstFrame) {
+void Run(benchmark::State& state, bool firstFrame)
+{
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const fs::path root = fs::temp_directory_path() / "kestrel-engine-startup-bench";
@@ -44,15 +46,21 @@ void Run(benchmark::State& state, bool firstFrame) {
             engine->BeginFrame();
             engine->EndFrame(0);
         }
-        state.PauseTiming();  // the release is not start-up
+        state.PauseTiming(); // the release is not start-up
         engine.reset();
         state.ResumeTiming();
     }
     fs::remove_all(root);
 }
 
-void BM_EngineConstruction(benchmark::State& state) { Run(state, false); }
-void BM_EngineToFirstPresentedFrame(benchmark::State& state) { Run(state, true); }
+void BM_EngineConstruction(benchmark::State& state)
+{
+    Run(state, false);
+}
+void BM_EngineToFirstPresentedFrame(benchmark::State& state)
+{
+    Run(state, true);
+}
 
 BENCHMARK(BM_EngineConstruction)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineToFirstPresentedFrame)->Unit(benchmark::kMillisecond);

@@ -150,8 +150,14 @@ void LevelFrame(benchmark::State& state, bool paused)
     engine.GetConfig()->Unregister("g_camera_value");
 }
 
-void BM_LevelFramePlayed(benchmark::State& state) { LevelFrame(state, false); }
-void BM_LevelFramePaused(benchmark::State& state) { LevelFrame(state, true); }
+void BM_LevelFramePlayed(benchmark::State& state)
+{
+    LevelFrame(state, false);
+}
+void BM_LevelFramePaused(benchmark::State& state)
+{
+    LevelFrame(state, true);
+}
 
 void BM_ClearAndPresentFloor(benchmark::State& state)
 {

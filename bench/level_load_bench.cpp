@@ -61,8 +61,8 @@ struct LevelRun {
         gameData = std::make_unique<GameData>(engine.get(), "en");
         gameData->Load();
         levels = std::make_unique<LevelManager>(engine.get());
-        profiles = std::make_unique<ProfileManager>(engine->GetMessageManager(), engine->GetFileManager(),
-                                                    sounds.get(), settings.configFolder);
+        profiles = std::make_unique<ProfileManager>(engine->GetMessageManager(), engine->GetFileManager(), sounds.get(),
+                                                    settings.configFolder);
         profiles->SelectProfile(profiles->GetOrCreateProfile(u"Bench"), false);
         // The largest board.
         std::size_t most = 0;

@@ -21,7 +21,6 @@ using namespace KestrelEngine;
 
 namespace {
 
-
 void BM_OggDecode60Seconds(benchmark::State& state)
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "kestrel-bench-XXXXXX").string();

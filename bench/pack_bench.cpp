@@ -25,15 +25,14 @@ namespace {
 constexpr int ENTRY_COUNT = 2048;
 
 struct BenchPack {
-    std::string root;       // host folder holding Data/big.pak
+    std::string root; // host folder holding Data/big.pak
     std::string packHost;
     std::vector<std::string> names;
     uint64_t bytes = 0;
 
     BenchPack()
     {
-        root = (std::filesystem::temp_directory_path() / ("kestrel-pack-bench-" + std::to_string(::getpid())))
-                   .string();
+        root = (std::filesystem::temp_directory_path() / ("kestrel-pack-bench-" + std::to_string(::getpid()))).string();
         std::filesystem::create_directories(root + "/Data");
         std::vector<Forge::PackEntry> entries;
         uint32_t seed = 12345;
@@ -41,7 +40,7 @@ struct BenchPack {
             Forge::PackEntry entry;
             entry.name = "data\\bench\\file" + std::to_string(i) + ".bin";
             seed = seed * 1103515245u + 12345u;
-            entry.data.resize(1024 + (seed >> 8) % (96 * 1024));  // 1 KiB .. 97 KiB, ~100 MiB in all
+            entry.data.resize(1024 + (seed >> 8) % (96 * 1024)); // 1 KiB .. 97 KiB, ~100 MiB in all
             for (size_t k = 0; k < entry.data.size(); k += 64)
                 entry.data[k] = static_cast<uint8_t>(k + i);
             bytes += entry.data.size();
@@ -120,7 +119,7 @@ public:
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    Pack();  // made once, outside the timings
+    Pack(); // made once, outside the timings
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto engine = reporter.seconds.find("BM_FileManagerReadsEveryEntry/real_time");

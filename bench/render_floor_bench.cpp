@@ -56,8 +56,8 @@ void RenderFloor(benchmark::State& state)
              SUCCEEDED(dd->CreateSurface(&pd, &primary, nullptr)) &&
              SUCCEEDED(dd->CreateSurface(&bd, &back, nullptr)) &&
              SUCCEEDED(dd->QueryInterface(IID_IDirect3D7, &d3dOut)) &&
-             SUCCEEDED((d3d = static_cast<IDirect3D7*>(d3dOut))->CreateDevice(IID_IDirect3DTnLHalDevice, back,
-                                                                                &device)) &&
+             SUCCEEDED(
+                 (d3d = static_cast<IDirect3D7*>(d3dOut))->CreateDevice(IID_IDirect3DTnLHalDevice, back, &device)) &&
              SUCCEEDED(dd->CreateSurface(&zd, &z, nullptr)) && SUCCEEDED(back->AddAttachedSurface(z)) &&
              SUCCEEDED(device->SetRenderTarget(back, 0));
     }
@@ -75,9 +75,10 @@ void RenderFloor(benchmark::State& state)
             primary->Blt(nullptr, back, nullptr, DDBLT_WAIT, nullptr);
         }
         state.SetItemsProcessed(state.iterations());
-        state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-        state.counters["gl_calls_per_frame"] =
-            static_cast<double>(GlCallCount() - calls) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+        state.counters["fps"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["gl_calls_per_frame"] = static_cast<double>(GlCallCount() - calls) /
+                                               static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
     }
     if (device)
         device->Release();

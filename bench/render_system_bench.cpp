@@ -23,7 +23,7 @@ using namespace KestrelEngine;
 namespace {
 
 constexpr int DRAWS_PER_FRAME = 500;
-constexpr int GRID = 4;  // 4 x 4 quads: 25 vertices, 32 triangles
+constexpr int GRID = 4; // 4 x 4 quads: 25 vertices, 32 triangles
 
 struct Scene {
     MessageManager log{"bench", false, false, "", ""};
@@ -100,7 +100,7 @@ void BM_RenderSystemFrame(benchmark::State& state)
     const bool repeats = state.range(0) != 0;
     Scene scene;
     int frame = 0;
-    RenderFrame(scene, frame++, repeats);  // first uploads out of the way
+    RenderFrame(scene, frame++, repeats); // first uploads out of the way
     const uint64_t glBefore = Platform::GlCallCount();
     for (auto _ : state) {
         RenderFrame(scene, frame++, repeats);

@@ -71,7 +71,8 @@ struct Scene {
     {
         for (int i = 0; i < 200; ++i) {
             Model* m = models->LoadModel("pulse.mlf", nullptr, 0);
-            m->worldMatrix = Matrix4::MakeTranslation(Vector3(static_cast<float>(i % 20) * 3 - 30, static_cast<float>(i / 20) * 3 - 15, 0));
+            m->worldMatrix = Matrix4::MakeTranslation(
+                Vector3(static_cast<float>(i % 20) * 3 - 30, static_cast<float>(i / 20) * 3 - 15, 0));
             m->GetAnimation()->loop = true;
             m->GetAnimation()->Play();
         }
@@ -130,7 +131,7 @@ void BM_SceneFrame(benchmark::State& state)
     if (!populated) {
         s.Populate();
         populated = true;
-        for (int i = 0; i < 30; ++i)  // warm-up: buffers and lists reach their sizes
+        for (int i = 0; i < 30; ++i) // warm-up: buffers and lists reach their sizes
             s.Frame(true);
     }
     uint64_t frames = 0;

@@ -44,7 +44,8 @@ void BM_Mix32Voices60Seconds(benchmark::State& state)
     Forge::WavFormat stereo44;
     stereo44.channels = 2;
     stereo44.rate = 44100;
-    WriteFile(host + "/data/hit22.wav", Forge::BuildWav(mono22, Forge::PcmBytes(Forge::SineTone(11025, 1, 22050, 440, 6000))));
+    WriteFile(host + "/data/hit22.wav",
+              Forge::BuildWav(mono22, Forge::PcmBytes(Forge::SineTone(11025, 1, 22050, 440, 6000))));
     WriteFile(host + "/data/hit44.wav",
               Forge::BuildWav(stereo44, Forge::PcmBytes(Forge::SineTone(22050, 2, 44100, 660, 6000))));
     WriteFile(host + "/data/long44.wav",

@@ -50,7 +50,10 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-int64_t NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+int64_t NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
 
 struct BenchGame : Vorlane::Game {
     using Game::Game;
@@ -163,7 +166,10 @@ int ChildMemory(bool level)
 
 // ---- the parent's side ---------------------------------------------------------
 
-std::string SelfPath() { return fs::read_symlink("/proc/self/exe").string(); }
+std::string SelfPath()
+{
+    return fs::read_symlink("/proc/self/exe").string();
+}
 
 // Runs this program with the argument; its first output line, or "" on failure.
 std::string RunChild(const std::string& argument, int64_t* spawnedAt = nullptr)

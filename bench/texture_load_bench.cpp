@@ -29,7 +29,6 @@ using namespace KestrelEngine;
 
 namespace {
 
-
 // Gradients and a ripple: something a texture might hold, not flat colour.
 void MakePicture(Image& image, MessageManager* log)
 {

@@ -24,31 +24,32 @@ using namespace KestrelEngine;
 namespace GameFramework {
 
 DataKeeper::DataKeeper(Engine* engine, const std::string& languageCode)
-    : engine(engine),
-      messageManager(engine->GetMessageManager()),
-      fileManager(engine->GetFileManager()),
-      shaderManager(engine->GetShaderManager()),
-      textureManager(engine->GetShaderManager()->GetTextureManager()),
-      modelManager(engine->GetModelManager()),
-      spriteGroupManager(engine->GetSpriteGroupManager()),
-      particleSystemManager(engine->GetParticleSystemManager()),
-      languageCode(languageCode)
-{
-}
+    : engine(engine), messageManager(engine->GetMessageManager()), fileManager(engine->GetFileManager()),
+      shaderManager(engine->GetShaderManager()), textureManager(engine->GetShaderManager()->GetTextureManager()),
+      modelManager(engine->GetModelManager()), spriteGroupManager(engine->GetSpriteGroupManager()),
+      particleSystemManager(engine->GetParticleSystemManager()), languageCode(languageCode)
+{ }
 
 DataKeeper::~DataKeeper()
 {
-    for (auto& entry : shaderUsers) shaderManager->DestroyShaderUser(entry.second);
-    for (auto& entry : models) delete entry.second;
-    for (auto& entry : spriteGroups) delete entry.second;
-    for (auto& entry : particleSystems) delete entry.second;
+    for (auto& entry : shaderUsers)
+        shaderManager->DestroyShaderUser(entry.second);
+    for (auto& entry : models)
+        delete entry.second;
+    for (auto& entry : spriteGroups)
+        delete entry.second;
+    for (auto& entry : particleSystems)
+        delete entry.second;
     shaderManager->DestroyShaderUser(defaultShaderUser);
     delete defaultModel;
     delete defaultSpriteGroup;
     delete defaultParticleSystem;
 }
 
-void DataKeeper::StartLoad() { Load(); }
+void DataKeeper::StartLoad()
+{
+    Load();
+}
 
 void DataKeeper::Load()
 {
@@ -59,7 +60,8 @@ void DataKeeper::Load()
     defaultParticleSystem = particleSystemManager->CreateParticleSystemUnmanaged(nullptr);
     defaultSpriteGroup->SetVisible(false);
     defaultParticleSystem->SetVisible(false);
-    for (const std::string& path : resourceFiles) LoadResourceFile(path);
+    for (const std::string& path : resourceFiles)
+        LoadResourceFile(path);
 }
 
 namespace {
@@ -69,10 +71,12 @@ namespace {
 std::string ResourceBasePath(const std::string& path)
 {
     const std::size_t slash = path.rfind('\\');
-    if (slash == std::string::npos) return "";
+    if (slash == std::string::npos)
+        return "";
     const std::string folder = path.substr(0, slash + 1);
     const std::size_t data = folder.find("data\\");
-    if (data == std::string::npos) return folder.substr(0, slash);
+    if (data == std::string::npos)
+        return folder.substr(0, slash);
     const std::string rest = folder.substr(data + 5);
     return rest.empty() ? rest : rest.substr(0, rest.size() - 1);
 }
@@ -96,10 +100,14 @@ int Int(GameTools::XMLNode* node, const char* attribute, int fallback)
 
 uint32_t AnimationType(const std::string& text)
 {
-    if (text == "net") return 1;
-    if (text == "diffuse") return 2;
-    if (text == "opacity") return 3;
-    if (text == "diffuse_and_opacity") return 4;
+    if (text == "net")
+        return 1;
+    if (text == "diffuse")
+        return 2;
+    if (text == "opacity")
+        return 3;
+    if (text == "diffuse_and_opacity")
+        return 4;
     return 0;
 }
 
@@ -125,8 +133,7 @@ void DataKeeper::ProcessResourceNode(GameTools::XMLNode* node, const std::string
 {
     if (depth > MAX_RESOURCE_DEPTH) {
         messageManager->LogError("(DataKeeper::ProcessResourceNode): Resource list nested deeper than " +
-                                 UnsignedToString(MAX_RESOURCE_DEPTH) + " levels, \"" + node->GetName() +
-                                 "\" skipped");
+                                 UnsignedToString(MAX_RESOURCE_DEPTH) + " levels, \"" + node->GetName() + "\" skipped");
         return;
     }
     const std::string& tag = node->GetName();
@@ -153,7 +160,8 @@ void DataKeeper::ProcessResourceNode(GameTools::XMLNode* node, const std::string
     const std::string name = Text(node, "name", "");
     if (!name.empty()) {
         GameTools::XMLValue* language = node->GetAttribute("language");
-        if (language && language->AsString() != languageCode) return;
+        if (language && language->AsString() != languageCode)
+            return;
         const std::string key = prefix + ExpandCounter(name, counterNames, counterValues);
         const auto expanded = [&](const std::string& text) { return ExpandCounter(text, counterNames, counterValues); };
         if (tag == "model") {
@@ -161,23 +169,24 @@ void DataKeeper::ProcessResourceNode(GameTools::XMLNode* node, const std::string
             GameTools::XMLValue* colors = node->GetAttribute("color_verticies");
             Model* model = modelManager->LoadModelUnmanaged(file, nullptr, colors && colors->AsBool() ? 0x20u : 0u);
             if (GameTools::XMLValue* speed = node->GetAttribute("animation_speed"))
-                if (model && model->GetAnimation()) model->GetAnimation()->speed = speed->AsFloat();
+                if (model && model->GetAnimation())
+                    model->GetAnimation()->speed = speed->AsFloat();
             AddModel(key, model);
         } else if (tag == "shader") {
             GameTools::XMLValue* diffuse = node->GetAttribute("diffuse_file_name");
             GameTools::XMLValue* opacity = node->GetAttribute("opacity_file_name");
             const std::string diffuseName = diffuse ? JoinPath(basePath, expanded(diffuse->AsString())) : "";
             std::string opacityName = opacity ? opacity->AsString() : "";
-            if (opacity && opacityName != "32bit") opacityName = JoinPath(basePath, expanded(opacityName));
+            if (opacity && opacityName != "32bit")
+                opacityName = JoinPath(basePath, expanded(opacityName));
             GameTools::XMLValue* clamp = node->GetAttribute("clamp");
             GameTools::XMLValue* netSize = node->GetAttribute("net_size");
             const std::pair<int, int> net = netSize ? netSize->AsIntPair() : std::make_pair(1, 1);
             GameTools::XMLValue* speed = node->GetAttribute("animation_speed");
-            const ShaderDescriptor descriptor(true, AnimationType(Text(node, "animation_type", "")),
-                                              static_cast<uint32_t>(net.first), static_cast<uint32_t>(net.second),
-                                              static_cast<uint32_t>(Int(node, "frame_count", 1)),
-                                              speed ? speed->AsFloat() : 0.0f, diffuseName, opacityName,
-                                              clamp ? clamp->AsBool() : true);
+            const ShaderDescriptor descriptor(
+                true, AnimationType(Text(node, "animation_type", "")), static_cast<uint32_t>(net.first),
+                static_cast<uint32_t>(net.second), static_cast<uint32_t>(Int(node, "frame_count", 1)),
+                speed ? speed->AsFloat() : 0.0f, diffuseName, opacityName, clamp ? clamp->AsBool() : true);
             AddShaderUser(key, shaderManager->CreateShaderUser(descriptor));
         }
         return;
@@ -196,8 +205,10 @@ template <typename T, typename Dispose>
 bool Register(std::map<std::string, T*>& map, const std::string& name, T* object, MessageManager* log,
               const char* operation, const char* kind, Dispose dispose)
 {
-    if (!object) return false;
-    if (map.emplace(name, object).second) return true;
+    if (!object)
+        return false;
+    if (map.emplace(name, object).second)
+        return true;
     log->LogError(std::string("(DataKeeper::") + operation + "): " + kind + " \"" + name + "\" is duplicated");
     dispose(object);
     return false;
@@ -227,7 +238,10 @@ bool DataKeeper::AddUnnamedShaderUser(ShaderUser* user)
     return user && AddShaderUser(GeneratedName(shaderUsers.size()), user);
 }
 
-bool DataKeeper::AddUnnamedModel(Model* model) { return model && AddModel(GeneratedName(models.size()), model); }
+bool DataKeeper::AddUnnamedModel(Model* model)
+{
+    return model && AddModel(GeneratedName(models.size()), model);
+}
 
 bool DataKeeper::AddUnnamedParticleSystem(ParticleSystem* system)
 {
@@ -247,9 +261,11 @@ std::string DataKeeper::ExpandCounter(const std::string& text, const std::vector
     for (std::size_t i = 0; i < count; ++i) {
         const std::string opening = "%" + counterNames[i];
         const std::size_t start = result.find(opening);
-        if (start == std::string::npos) continue;
+        if (start == std::string::npos)
+            continue;
         const std::size_t close = result.find('%', start + opening.size());
-        if (close == std::string::npos) continue;
+        if (close == std::string::npos)
+            continue;
         const std::string widthText = result.substr(start + opening.size(), close - start - opening.size());
         const int width = widthText.empty() ? 0 : StringToInt(widthText);
         const std::string token = result.substr(start, close - start + 1);

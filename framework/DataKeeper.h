@@ -62,10 +62,7 @@ public:
     const std::map<std::string, KestrelEngine::ShaderUser*>& GetShaderUsers() const { return shaderUsers; }
     const std::map<std::string, KestrelEngine::Model*>& GetModels() const { return models; }
     const std::map<std::string, KestrelEngine::SpriteGroup*>& GetSpriteGroups() const { return spriteGroups; }
-    const std::map<std::string, KestrelEngine::ParticleSystem*>& GetParticleSystems() const
-    {
-        return particleSystems;
-    }
+    const std::map<std::string, KestrelEngine::ParticleSystem*>& GetParticleSystems() const { return particleSystems; }
 
     KestrelEngine::ShaderUser* GetDefaultShaderUser() const { return defaultShaderUser; }
     KestrelEngine::Model* GetDefaultModel() const { return defaultModel; }

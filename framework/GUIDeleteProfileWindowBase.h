@@ -11,7 +11,7 @@ class ProfileManagerBase;
 
 class GUIDeleteProfileWindowBase {
 public:
-    explicit GUIDeleteProfileWindowBase(ProfileManagerBase* profileManager) : profileManager(profileManager) {}
+    explicit GUIDeleteProfileWindowBase(ProfileManagerBase* profileManager) : profileManager(profileManager) { }
     virtual ~GUIDeleteProfileWindowBase() = default;
 
     GUIDeleteProfileWindowBase(const GUIDeleteProfileWindowBase&) = delete;
@@ -20,7 +20,7 @@ public:
     // The derived screen calls this first, then reports a choice.
     virtual void Update() { action = WindowAction::None; }
     virtual void Show(const std::u16string& profileName) { name = profileName; }
-    virtual void Hide() {}
+    virtual void Hide() { }
 
     // Removes the stored profile with its files.
     void DeleteProfile();

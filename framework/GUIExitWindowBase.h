@@ -14,7 +14,7 @@ namespace GameFramework {
 
 class GUIExitWindowBase {
 public:
-    explicit GUIExitWindowBase(KestrelEngine::Engine* engine) : engine(engine) {}
+    explicit GUIExitWindowBase(KestrelEngine::Engine* engine) : engine(engine) { }
     virtual ~GUIExitWindowBase() = default;
 
     GUIExitWindowBase(const GUIExitWindowBase&) = delete;
@@ -23,7 +23,7 @@ public:
     // The derived screen calls this first, then reports a choice.
     virtual void Update() { action = WindowAction::None; }
     virtual void Show(std::int32_t showMode) { mode = showMode; }
-    virtual void Hide() {}
+    virtual void Hide() { }
 
     KestrelEngine::Engine* engine;
     std::int32_t mode = 0;

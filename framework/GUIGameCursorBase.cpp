@@ -16,12 +16,8 @@ const char* const CUSTOM_CURSOR_VARIABLE = "ui_custom_cursor";
 }
 
 GUIGameCursorBase::GUIGameCursorBase(Engine* engine)
-    : engine(engine),
-      messageManager(engine->GetMessageManager()),
-      window(engine->GetWindow()),
-      config(engine->GetConfig()),
-      guiManager(engine->GetGUIManager()),
-      controls(engine->GetControls())
+    : engine(engine), messageManager(engine->GetMessageManager()), window(engine->GetWindow()),
+      config(engine->GetConfig()), guiManager(engine->GetGUIManager()), controls(engine->GetControls())
 {
     config->Register(CUSTOM_CURSOR_VARIABLE, VariableType::Bool, false, true, &customCursor, "1", true);
     customCursorInUse = customCursor;
@@ -30,15 +26,18 @@ GUIGameCursorBase::GUIGameCursorBase(Engine* engine)
 
 GUIGameCursorBase::~GUIGameCursorBase()
 {
-    for (auto& entry : cursors) guiManager->DestroyCursor(entry.second.modelCursor);
+    for (auto& entry : cursors)
+        guiManager->DestroyCursor(entry.second.modelCursor);
     config->Unregister(CUSTOM_CURSOR_VARIABLE);
     cursors.clear();
 }
 
 void GUIGameCursorBase::AddCursor(int32_t id, uint32_t cursorResourceId, GUICursor* cursor)
 {
-    if (cursor) cursor->visible = 0;
-    if (cursors.count(id)) return;
+    if (cursor)
+        cursor->visible = 0;
+    if (cursors.count(id))
+        return;
     CursorEntry entry;
     entry.windowsCursor = window->LoadCursor(cursorResourceId);
     entry.modelCursor = cursor;
@@ -47,11 +46,13 @@ void GUIGameCursorBase::AddCursor(int32_t id, uint32_t cursorResourceId, GUICurs
 
 void GUIGameCursorBase::SetCursor(int32_t id)
 {
-    if (id == currentId) return;
+    if (id == currentId)
+        return;
     currentId = id;
     auto it = cursors.find(id);
     // An unknown id keeps the old shape, though the id is remembered.
-    if (it == cursors.end()) return;
+    if (it == cursors.end())
+        return;
     CursorEntry* found = &it->second;
     if (currentEntry && customCursorInUse && IsVisible()) {
         SetVisible(false);
@@ -64,7 +65,8 @@ void GUIGameCursorBase::SetCursor(int32_t id)
 
 bool GUIGameCursorBase::IsVisible() const
 {
-    if (customCursorInUse && currentEntry && currentEntry->modelCursor) return currentEntry->modelCursor->visible != 0;
+    if (customCursorInUse && currentEntry && currentEntry->modelCursor)
+        return currentEntry->modelCursor->visible != 0;
     return controls->IsCursorVisible();
 }
 
@@ -78,12 +80,15 @@ void GUIGameCursorBase::SetVisible(bool visible)
 
 bool GUIGameCursorBase::Update()
 {
-    if (!IsVisible()) return false;
+    if (!IsVisible())
+        return false;
     if (config->HasChanged(CUSTOM_CURSOR_VARIABLE)) {
         const bool wasVisible = IsVisible();
-        if (wasVisible) SetVisible(false);
+        if (wasVisible)
+            SetVisible(false);
         customCursorInUse = customCursor;
-        if (wasVisible) SetVisible(true);
+        if (wasVisible)
+            SetVisible(true);
     }
     return true;
 }

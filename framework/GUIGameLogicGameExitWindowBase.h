@@ -11,7 +11,7 @@ namespace GameFramework {
 
 class GUIGameLogicGameExitWindowBase {
 public:
-    explicit GUIGameLogicGameExitWindowBase(KestrelEngine::Engine* engine) : engine(engine) {}
+    explicit GUIGameLogicGameExitWindowBase(KestrelEngine::Engine* engine) : engine(engine) { }
     virtual ~GUIGameLogicGameExitWindowBase() = default;
 
     GUIGameLogicGameExitWindowBase(const GUIGameLogicGameExitWindowBase&) = delete;
@@ -19,8 +19,8 @@ public:
 
     // The derived screen calls this first, then reports a choice.
     virtual void Update() { action = WindowAction::None; }
-    virtual void Show() {}
-    virtual void Hide() {}
+    virtual void Show() { }
+    virtual void Hide() { }
 
     KestrelEngine::Engine* engine;
     WindowAction action = WindowAction::None;

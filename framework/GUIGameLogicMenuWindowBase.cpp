@@ -11,13 +11,13 @@ namespace GameFramework {
 GUIGameLogicMenuWindowBase::GUIGameLogicMenuWindowBase(KestrelEngine::Engine* engine, SoundPlayer* soundPlayer,
                                                        ProfileManagerBase* profileManager)
     : engine(engine), config(engine->GetConfig()), soundPlayer(soundPlayer), profileManager(profileManager)
-{
-}
+{ }
 
 void GUIGameLogicMenuWindowBase::Update()
 {
     action = WindowAction::None;
-    if (!config->IsDone("v_window_change_mode")) fullscreen = config->GetEngineVariables().v_fullscreen;
+    if (!config->IsDone("v_window_change_mode"))
+        fullscreen = config->GetEngineVariables().v_fullscreen;
 }
 
 void GUIGameLogicMenuWindowBase::Show()
@@ -32,7 +32,8 @@ void GUIGameLogicMenuWindowBase::Hide()
     config->Save();
     // The sliders changed the player's volumes live; the profile keeps them.
     ProfileBase* profile = profileManager->GetCurrentProfile();
-    if (!profile) return;
+    if (!profile)
+        return;
     profile->SetSoundVolume(soundPlayer->GetSoundVolume());
     profile->SetMusicVolume(soundPlayer->GetMusicVolume());
     profile->Save();
@@ -41,7 +42,8 @@ void GUIGameLogicMenuWindowBase::Hide()
 void GUIGameLogicMenuWindowBase::ApplyWindowMode()
 {
     bool& current = config->GetEngineVariables().v_fullscreen;
-    if (fullscreen == current) return;
+    if (fullscreen == current)
+        return;
     current = fullscreen;
     config->Save();
     config->SetDone("v_window_change_mode", false);

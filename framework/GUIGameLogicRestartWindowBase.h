@@ -11,7 +11,7 @@ namespace GameFramework {
 
 class GUIGameLogicRestartWindowBase {
 public:
-    explicit GUIGameLogicRestartWindowBase(KestrelEngine::Engine* engine) : engine(engine) {}
+    explicit GUIGameLogicRestartWindowBase(KestrelEngine::Engine* engine) : engine(engine) { }
     virtual ~GUIGameLogicRestartWindowBase() = default;
 
     GUIGameLogicRestartWindowBase(const GUIGameLogicRestartWindowBase&) = delete;
@@ -19,8 +19,8 @@ public:
 
     // The derived screen calls this first, then reports a choice.
     virtual void Update() { action = WindowAction::None; }
-    virtual void Show() {}
-    virtual void Hide() {}
+    virtual void Show() { }
+    virtual void Hide() { }
 
     KestrelEngine::Engine* engine;
     WindowAction action = WindowAction::None;

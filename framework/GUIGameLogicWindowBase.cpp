@@ -11,15 +11,15 @@ namespace GameFramework {
 
 GUIGameLogicWindowBase::GUIGameLogicWindowBase(KestrelEngine::Engine* engine, ProfileManagerBase* profileManager)
     : engine(engine), config(engine->GetConfig()), window(engine->GetWindow()), profileManager(profileManager)
-{
-}
+{ }
 
 void GUIGameLogicWindowBase::Update()
 {
     action = WindowAction::None;
     // A mode switch made elsewhere (Alt+Enter, the in-game menu) reaches the
     // display while the request is pending.
-    if (!config->IsDone("v_window_change_mode")) fullscreen = config->GetEngineVariables().v_fullscreen;
+    if (!config->IsDone("v_window_change_mode"))
+        fullscreen = config->GetEngineVariables().v_fullscreen;
 }
 
 void GUIGameLogicWindowBase::Show(GameLogicBase* logic)
@@ -43,8 +43,10 @@ void GUIGameLogicWindowBase::MinimizeWindow()
 std::int32_t GUIGameLogicWindowBase::GetTotalScore() const
 {
     std::int32_t total = 0;
-    if (currentProfile) total += currentProfile->GetScore();
-    if (gameLogic) total += gameLogic->GetScore();
+    if (currentProfile)
+        total += currentProfile->GetScore();
+    if (gameLogic)
+        total += gameLogic->GetScore();
     return total;
 }
 

@@ -13,7 +13,7 @@ struct HighScoreEntry;
 
 class GUIHighScoresWindowBase {
 public:
-    explicit GUIHighScoresWindowBase(HighScoresTable* highScores) : highScores(highScores) {}
+    explicit GUIHighScoresWindowBase(HighScoresTable* highScores) : highScores(highScores) { }
     virtual ~GUIHighScoresWindowBase() = default;
 
     GUIHighScoresWindowBase(const GUIHighScoresWindowBase&) = delete;
@@ -26,11 +26,11 @@ public:
         mode = showMode;
         newEntry = entry;
     }
-    virtual void Hide() {}
+    virtual void Hide() { }
 
     HighScoresTable* highScores;
     std::int32_t mode = 0;
-    HighScoreEntry* newEntry = nullptr;  // the table's; may be null
+    HighScoreEntry* newEntry = nullptr; // the table's; may be null
     WindowAction action = WindowAction::None;
 };
 

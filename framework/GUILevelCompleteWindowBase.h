@@ -16,8 +16,7 @@ class GUILevelCompleteWindowBase {
 public:
     GUILevelCompleteWindowBase(KestrelEngine::Engine* engine, LevelManagerBase* levelManager)
         : engine(engine), levelManager(levelManager)
-    {
-    }
+    { }
     virtual ~GUILevelCompleteWindowBase() = default;
 
     GUILevelCompleteWindowBase(const GUILevelCompleteWindowBase&) = delete;
@@ -30,7 +29,7 @@ public:
         levelPosition = position;
         seconds = levelSeconds;
     }
-    virtual void Hide() {}
+    virtual void Hide() { }
 
     KestrelEngine::Engine* engine;
     LevelManagerBase* levelManager;

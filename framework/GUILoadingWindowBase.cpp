@@ -14,20 +14,21 @@ using namespace KestrelEngine;
 namespace GameFramework {
 
 GUILoadingWindowBase::GUILoadingWindowBase(Engine* engine)
-    : engine(engine),
-      messageManager(engine->GetMessageManager()),
-      timerManager(engine->GetTimerManager()),
-      window(engine->GetWindow()),
-      renderSystem(engine->GetRenderSystem()),
-      soundManager(engine->GetSoundManager())
-{
-}
+    : engine(engine), messageManager(engine->GetMessageManager()), timerManager(engine->GetTimerManager()),
+      window(engine->GetWindow()), renderSystem(engine->GetRenderSystem()), soundManager(engine->GetSoundManager())
+{ }
 
 GUILoadingWindowBase::~GUILoadingWindowBase() = default;
 
-void GUILoadingWindowBase::Update() { action = WindowAction::None; }
+void GUILoadingWindowBase::Update()
+{
+    action = WindowAction::None;
+}
 
-void GUILoadingWindowBase::Show(DataKeeper* keeper) { dataKeeper = keeper; }
+void GUILoadingWindowBase::Show(DataKeeper* keeper)
+{
+    dataKeeper = keeper;
+}
 
 void GUILoadingWindowBase::Hide()
 {
@@ -50,15 +51,16 @@ Platform::DWORD GUILoadingWindowBase::LoadThreadProc(void* parameter)
 
 void GUILoadingWindowBase::LoadData()
 {
-    if (dataKeeper) dataKeeper->StartLoad();
+    if (dataKeeper)
+        dataKeeper->StartLoad();
     done.store(true);
 }
 
 void GUILoadingWindowBase::RunLoading()
 {
     loadError = nullptr;
-    Platform::HANDLE thread = Platform::CreateThread(nullptr, 0, &GUILoadingWindowBase::LoadThreadProc, this, 0,
-                                                     nullptr);
+    Platform::HANDLE thread =
+        Platform::CreateThread(nullptr, 0, &GUILoadingWindowBase::LoadThreadProc, this, 0, nullptr);
     if (!thread) {
         // No worker: load here; a failure reaches the caller directly.
         LoadData();
@@ -71,9 +73,12 @@ void GUILoadingWindowBase::RunLoading()
             Platform::DispatchMessageA(&message);
             continue;
         }
-        if (!window->IsFullscreen()) renderSystem->SwapBuffers();
-        if (soundManager) soundManager->Update(false);
-        if (Platform::WaitForSingleObject(thread, 0) == Platform::WAIT_OBJECT_0 || done.load()) break;
+        if (!window->IsFullscreen())
+            renderSystem->SwapBuffers();
+        if (soundManager)
+            soundManager->Update(false);
+        if (Platform::WaitForSingleObject(thread, 0) == Platform::WAIT_OBJECT_0 || done.load())
+            break;
         Platform::Sleep(POLL_INTERVAL);
     }
     // Closing joins the worker, so its last writes are seen from here on.

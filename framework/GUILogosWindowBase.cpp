@@ -6,7 +6,6 @@ namespace GameFramework {
 
 GUILogosWindowBase::GUILogosWindowBase(KestrelEngine::Engine* engine)
     : engine(engine), messageManager(engine->GetMessageManager()), timerManager(engine->GetTimerManager())
-{
-}
+{ }
 
 } // namespace GameFramework

@@ -15,8 +15,8 @@ public:
 
     // The derived screen calls this first, then reports a choice.
     virtual void Update() { action = WindowAction::None; }
-    virtual void Show() {}
-    virtual void Hide() {}
+    virtual void Show() { }
+    virtual void Hide() { }
 
     WindowAction action = WindowAction::None;
 };

@@ -13,7 +13,7 @@ class ProfileManagerBase;
 
 class GUINewProfileWindowBase {
 public:
-    explicit GUINewProfileWindowBase(ProfileManagerBase* profileManager) : profileManager(profileManager) {}
+    explicit GUINewProfileWindowBase(ProfileManagerBase* profileManager) : profileManager(profileManager) { }
     virtual ~GUINewProfileWindowBase() = default;
 
     GUINewProfileWindowBase(const GUINewProfileWindowBase&) = delete;
@@ -23,8 +23,8 @@ public:
     virtual void Update() { action = WindowAction::None; }
     // Mode 0 from the exit dialog or the name conflict, 1 from the profile
     // list; the base does not keep it.
-    virtual void Show(std::int32_t) {}
-    virtual void Hide() {}
+    virtual void Show(std::int32_t) { }
+    virtual void Hide() { }
 
     // False when a profile of that name exists; nothing is created then.
     bool CreateProfile(const std::u16string& name);

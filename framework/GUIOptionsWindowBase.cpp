@@ -14,23 +14,26 @@ using namespace KestrelEngine;
 
 namespace GameFramework {
 
-GUIOptionsWindowBase::GUIOptionsWindowBase(Engine* engine, SoundPlayer* soundPlayer,
-                                           ProfileManagerBase* profileManager)
+GUIOptionsWindowBase::GUIOptionsWindowBase(Engine* engine, SoundPlayer* soundPlayer, ProfileManagerBase* profileManager)
     : engine(engine), config(engine->GetConfig()), soundPlayer(soundPlayer), profileManager(profileManager)
-{
-}
+{ }
 
-GUIOptionsWindowBase::~GUIOptionsWindowBase() { DeleteVideoModes(); }
+GUIOptionsWindowBase::~GUIOptionsWindowBase()
+{
+    DeleteVideoModes();
+}
 
 void GUIOptionsWindowBase::DeleteVideoModes()
 {
-    for (VideoModeEntry* entry : videoModes) delete entry;
+    for (VideoModeEntry* entry : videoModes)
+        delete entry;
     videoModes.clear();
 }
 
 void GUIOptionsWindowBase::AddVideoMode(int32_t width, int32_t height)
 {
-    if (FindVideoMode(width, height, nullptr)) return;
+    if (FindVideoMode(width, height, nullptr))
+        return;
     auto* entry = new VideoModeEntry;
     entry->label = IntToString(width) + "x" + IntToString(height);
     entry->width = width;
@@ -45,7 +48,8 @@ bool GUIOptionsWindowBase::FindVideoMode(int32_t width, int32_t height, unsigned
 {
     for (unsigned i = 0; i < videoModes.size(); ++i) {
         if (videoModes[i]->width == width && videoModes[i]->height == height) {
-            if (index) *index = i;
+            if (index)
+                *index = i;
             return true;
         }
     }
@@ -57,14 +61,16 @@ unsigned GUIOptionsWindowBase::GetDefaultVideoModeIndex() const
     uint32_t width = 0, height = 0, depth = 0;
     ParseVideoMode(config->GetDefault("v_mode"), &width, &height, &depth);
     unsigned index = 0;
-    if (!FindVideoMode(static_cast<int32_t>(width), static_cast<int32_t>(height), &index)) return 0;
+    if (!FindVideoMode(static_cast<int32_t>(width), static_cast<int32_t>(height), &index))
+        return 0;
     return index;
 }
 
 void GUIOptionsWindowBase::Update()
 {
     action = WindowAction::None;
-    if (!config->IsDone("v_window_change_mode")) fullscreen = config->GetEngineVariables().v_fullscreen;
+    if (!config->IsDone("v_window_change_mode"))
+        fullscreen = config->GetEngineVariables().v_fullscreen;
 }
 
 void GUIOptionsWindowBase::Show()
@@ -96,7 +102,8 @@ void GUIOptionsWindowBase::Apply()
         variables.v_fullscreen = fullscreen;
         changed = true;
     }
-    if (changed) config->SetDone("g_update_video_mode", false);
+    if (changed)
+        config->SetDone("g_update_video_mode", false);
     config->Save();
     ProfileBase* profile = profileManager ? profileManager->GetCurrentProfile() : nullptr;
     if (profile) {

@@ -20,15 +20,14 @@ class ProfileManagerBase;
 class SoundPlayer;
 
 struct VideoModeEntry {
-    std::string label;  // width + "x" + height, e.g. "1024x768"
+    std::string label; // width + "x" + height, e.g. "1024x768"
     int32_t width = 0;
     int32_t height = 0;
 };
 
 class GUIOptionsWindowBase {
 public:
-    GUIOptionsWindowBase(KestrelEngine::Engine* engine, SoundPlayer* soundPlayer,
-                         ProfileManagerBase* profileManager);
+    GUIOptionsWindowBase(KestrelEngine::Engine* engine, SoundPlayer* soundPlayer, ProfileManagerBase* profileManager);
     virtual ~GUIOptionsWindowBase();
 
     GUIOptionsWindowBase(const GUIOptionsWindowBase&) = delete;
@@ -38,7 +37,7 @@ public:
     virtual void Update();
     // Reads the current mode, depth, fullscreen flag and both volumes.
     virtual void Show();
-    virtual void Hide() {}
+    virtual void Hide() { }
     // Writes mode and fullscreen, saves the configuration and the profile's volumes.
     virtual void Apply();
     // The registered defaults into the fields; the volumes change at once.

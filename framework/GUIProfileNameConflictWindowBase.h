@@ -19,7 +19,7 @@ public:
     virtual void Update() { action = WindowAction::None; }
     // The mode tells the screen who opened it.
     virtual void Show(std::int32_t showMode) { mode = showMode; }
-    virtual void Hide() {}
+    virtual void Hide() { }
 
     std::int32_t mode = 0;
     WindowAction action = WindowAction::None;

@@ -29,15 +29,18 @@ void GUIWelcomeWindowBase::CreateProfile(const std::u16string& name)
 
 bool GUINewProfileWindowBase::CreateProfile(const std::u16string& name)
 {
-    if (profileManager->FindProfile(name)) return false;
+    if (profileManager->FindProfile(name))
+        return false;
     CreateAndSelect(profileManager, name);
     return true;
 }
 
 bool GUIRenameProfileWindowBase::RenameProfile(const std::u16string& newName)
 {
-    if (KestrelEngine::ToLowerWide(newName) == KestrelEngine::ToLowerWide(oldName)) return true;
-    if (profileManager->FindProfile(newName)) return false;
+    if (KestrelEngine::ToLowerWide(newName) == KestrelEngine::ToLowerWide(oldName))
+        return true;
+    if (profileManager->FindProfile(newName))
+        return false;
     profileManager->RenameProfile(oldName, newName);
     return true;
 }

@@ -12,7 +12,7 @@ class ProfileManagerBase;
 
 class GUIProfilesWindowBase {
 public:
-    explicit GUIProfilesWindowBase(ProfileManagerBase* profileManager) : profileManager(profileManager) {}
+    explicit GUIProfilesWindowBase(ProfileManagerBase* profileManager) : profileManager(profileManager) { }
     virtual ~GUIProfilesWindowBase() = default;
 
     GUIProfilesWindowBase(const GUIProfilesWindowBase&) = delete;
@@ -20,8 +20,8 @@ public:
 
     // The derived screen calls this first, then reports a choice.
     virtual void Update() { action = WindowAction::None; }
-    virtual void Show() {}
-    virtual void Hide() {}
+    virtual void Show() { }
+    virtual void Hide() { }
 
     ProfileManagerBase* profileManager;
     WindowAction action = WindowAction::None;

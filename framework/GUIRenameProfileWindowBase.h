@@ -12,7 +12,7 @@ class ProfileManagerBase;
 
 class GUIRenameProfileWindowBase {
 public:
-    explicit GUIRenameProfileWindowBase(ProfileManagerBase* profileManager) : profileManager(profileManager) {}
+    explicit GUIRenameProfileWindowBase(ProfileManagerBase* profileManager) : profileManager(profileManager) { }
     virtual ~GUIRenameProfileWindowBase() = default;
 
     GUIRenameProfileWindowBase(const GUIRenameProfileWindowBase&) = delete;
@@ -23,9 +23,10 @@ public:
     // Coming back from the name conflict the screen keeps the name it had.
     virtual void Show(bool takeName, const std::u16string& name)
     {
-        if (takeName) oldName = name;
+        if (takeName)
+            oldName = name;
     }
-    virtual void Hide() {}
+    virtual void Hide() { }
 
     // False when another profile has the new name (the screen then reports
     // the conflict).

@@ -16,8 +16,7 @@ class GUIStageCompleteWindowBase {
 public:
     GUIStageCompleteWindowBase(KestrelEngine::Engine* engine, LevelManagerBase* levelManager)
         : engine(engine), levelManager(levelManager)
-    {
-    }
+    { }
     virtual ~GUIStageCompleteWindowBase() = default;
 
     GUIStageCompleteWindowBase(const GUIStageCompleteWindowBase&) = delete;
@@ -26,7 +25,7 @@ public:
     // The derived screen calls this first, then reports a choice.
     virtual void Update() { action = WindowAction::None; }
     virtual void Show(const LevelPosition& position) { levelPosition = position; }
-    virtual void Hide() {}
+    virtual void Hide() { }
 
     KestrelEngine::Engine* engine;
     LevelManagerBase* levelManager;

@@ -12,7 +12,7 @@ class ProfileManagerBase;
 
 class GUIWelcomeWindowBase {
 public:
-    explicit GUIWelcomeWindowBase(ProfileManagerBase* profileManager) : profileManager(profileManager) {}
+    explicit GUIWelcomeWindowBase(ProfileManagerBase* profileManager) : profileManager(profileManager) { }
     virtual ~GUIWelcomeWindowBase() = default;
 
     GUIWelcomeWindowBase(const GUIWelcomeWindowBase&) = delete;
@@ -20,8 +20,8 @@ public:
 
     // The derived screen calls this first, then reports a choice.
     virtual void Update() { action = WindowAction::None; }
-    virtual void Show() {}
-    virtual void Hide() {}
+    virtual void Show() { }
+    virtual void Hide() { }
 
     // The profile of that name (made when missing) becomes current; the
     // profile index is saved.

@@ -121,7 +121,7 @@ protected:
     virtual void LoadFonts();
     virtual void LoadTexts();
     virtual void CreateConsole();
-    virtual void LoadSounds() {}
+    virtual void LoadSounds() { }
     // The 24 screens after the game data has loaded.
     virtual void CreateWindows();
 
@@ -235,7 +235,7 @@ protected:
     KestrelEngine::SpriteGroupManager* spriteGroupManager = nullptr;
     KestrelEngine::ParticleSystemManager* particleSystemManager = nullptr;
     KestrelEngine::Controls* controls = nullptr;
-    KestrelEngine::SoundManager* soundManager = nullptr;  // null when silent
+    KestrelEngine::SoundManager* soundManager = nullptr; // null when silent
     KestrelEngine::GUIManager* guiManager = nullptr;
     KestrelEngine::GUIFontManager* guiFontManager = nullptr;
     KestrelEngine::GUITextManager* guiTextManager = nullptr;

@@ -46,13 +46,15 @@ namespace {
 template <typename T>
 void HideWindow(T* window)
 {
-    if (window) window->Hide();
+    if (window)
+        window->Hide();
 }
 
 template <typename T, typename... Args>
 void ShowWindow(T* window, Args&&... args)
 {
-    if (window) window->Show(std::forward<Args>(args)...);
+    if (window)
+        window->Show(std::forward<Args>(args)...);
 }
 
 template <typename T>
@@ -64,7 +66,8 @@ bool Reports(const T* window, WindowAction action)
 template <typename T>
 void ClearAction(T* window)
 {
-    if (window) window->action = WindowAction::None;
+    if (window)
+        window->action = WindowAction::None;
 }
 
 LevelPosition PositionOf(const GameLogicBase* logic)
@@ -139,26 +142,30 @@ void GameBase::ClearWindowActions()
     ClearAction(stageCompleteWindow);
     ClearAction(gameCompleteWindow);
     ClearAction(gameOverWindow);
-    if (gameLogic) gameLogic->SetStateChanged(false);
+    if (gameLogic)
+        gameLogic->SetStateChanged(false);
 }
 
 void GameBase::ProcessLogosWindow()
 {
-    if (!Reports(logosWindow, WindowAction::Done)) return;
+    if (!Reports(logosWindow, WindowAction::Done))
+        return;
     logosWindow->Hide();
     ShowWindow(loadingWindow, gameData);
 }
 
 void GameBase::ProcessLoadingWindow()
 {
-    if (!Reports(loadingWindow, WindowAction::Done)) return;
+    if (!Reports(loadingWindow, WindowAction::Done))
+        return;
     loadingWindow->Hide();
     CreateWindows();
     if (!profileManager || profileManager->GetProfileCount() == 0)
         ShowWindow(welcomeWindow);
     else
         ShowWindow(mainMenuWindow);
-    if (cursor) cursor->SetVisible(true);
+    if (cursor)
+        cursor->SetVisible(true);
 }
 
 void GameBase::ProcessWelcomeWindow()
@@ -174,7 +181,8 @@ void GameBase::ProcessWelcomeWindow()
 
 void GameBase::ProcessExitWindow()
 {
-    if (!exitWindow) return;
+    if (!exitWindow)
+        return;
     switch (exitWindow->action) {
     case WindowAction::Welcome:
         exitWindow->Hide();
@@ -192,14 +200,14 @@ void GameBase::ProcessExitWindow()
         // The dialog stays up until the loop ends after this frame.
         engine->Quit();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 void GameBase::ProcessMainMenuWindow()
 {
-    if (!mainMenuWindow) return;
+    if (!mainMenuWindow)
+        return;
     switch (mainMenuWindow->action) {
     case WindowAction::Exit:
         mainMenuWindow->Hide();
@@ -223,7 +231,8 @@ void GameBase::ProcessMainMenuWindow()
         break;
     case WindowAction::Play: {
         ProfileBase* profile = profileManager ? profileManager->GetCurrentProfile() : nullptr;
-        if (!profile) break;
+        if (!profile)
+            break;
         mainMenuWindow->Hide();
         if (profile->HasSavedGame()) {
             ShowWindow(continueGameLogicWindow);
@@ -233,14 +242,14 @@ void GameBase::ProcessMainMenuWindow()
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
 void GameBase::ProcessProfilesWindow()
 {
-    if (!profilesWindow) return;
+    if (!profilesWindow)
+        return;
     switch (profilesWindow->action) {
     case WindowAction::NewProfile:
         profilesWindow->Hide();
@@ -258,18 +267,20 @@ void GameBase::ProcessProfilesWindow()
         profilesWindow->Hide();
         ShowWindow(mainMenuWindow);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 void GameBase::ProcessGameLogicLoadingWindow()
 {
-    if (!Reports(gameLogicLoadingWindow, WindowAction::Done)) return;
+    if (!Reports(gameLogicLoadingWindow, WindowAction::Done))
+        return;
     ProfileBase* profile = profileManager ? profileManager->GetCurrentProfile() : nullptr;
-    if (!profile || !levelManager) return;
+    if (!profile || !levelManager)
+        return;
     gameLogicLoadingWindow->Hide();
-    if (cursor) cursor->SetVisible(true);
+    if (cursor)
+        cursor->SetVisible(true);
     const LevelPosition& position = profile->GetCurrentPosition();
     gameLogic = CreateGameLogic(levelManager->GetStage(position.stage),
                                 levelManager->GetLevel(position.stage, position.level), profile->GetLives());
@@ -278,7 +289,8 @@ void GameBase::ProcessGameLogicLoadingWindow()
 
 void GameBase::ProcessNewProfileWindow()
 {
-    if (!newProfileWindow) return;
+    if (!newProfileWindow)
+        return;
     switch (newProfileWindow->action) {
     case WindowAction::NameConflict:
         newProfileWindow->Hide();
@@ -292,8 +304,7 @@ void GameBase::ProcessNewProfileWindow()
         newProfileWindow->Hide();
         ShowWindow(exitWindow, 3);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -343,7 +354,8 @@ void GameBase::ProcessStartGameLogicWindow()
 void GameBase::StartLevel()
 {
     ProfileBase* profile = profileManager ? profileManager->GetCurrentProfile() : nullptr;
-    if (!profile || !levelManager) return;
+    if (!profile || !levelManager)
+        return;
 
     delete previousLevelData;
     previousLevelData = levelData;
@@ -355,8 +367,7 @@ void GameBase::StartLevel()
     std::vector<std::string> resources;
     levelManager->GetLevelResources(position, resources);
     if (levelData)
-        levelData->GetResourceFiles().insert(levelData->GetResourceFiles().end(), resources.begin(),
-                                             resources.end());
+        levelData->GetResourceFiles().insert(levelData->GetResourceFiles().end(), resources.begin(), resources.end());
 
     HideWindow(startGameLogicWindow);
     ShowWindow(gameLogicLoadingWindow, levelData);
@@ -364,7 +375,8 @@ void GameBase::StartLevel()
 
 void GameBase::ProcessContinueGameLogicWindow()
 {
-    if (!continueGameLogicWindow) return;
+    if (!continueGameLogicWindow)
+        return;
     switch (continueGameLogicWindow->action) {
     case WindowAction::ContinueMap:
         continueGameLogicWindow->Hide();
@@ -372,7 +384,8 @@ void GameBase::ProcessContinueGameLogicWindow()
         break;
     case WindowAction::Map: {
         ProfileBase* profile = profileManager ? profileManager->GetCurrentProfile() : nullptr;
-        if (!profile) break;
+        if (!profile)
+            break;
         profile->SetSavedGame(false);
         profile->Save();
         profile->ResetGame();
@@ -384,38 +397,42 @@ void GameBase::ProcessContinueGameLogicWindow()
         continueGameLogicWindow->Hide();
         ShowWindow(mainMenuWindow);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 void GameBase::ProcessHighScoresWindow()
 {
-    if (!Reports(highScoresWindow, WindowAction::MainMenu)) return;
+    if (!Reports(highScoresWindow, WindowAction::MainMenu))
+        return;
     highScoresWindow->Hide();
     ShowWindow(mainMenuWindow);
 }
 
 void GameBase::ProcessOptionsWindow()
 {
-    if (!Reports(optionsWindow, WindowAction::MainMenu)) return;
+    if (!Reports(optionsWindow, WindowAction::MainMenu))
+        return;
     optionsWindow->Hide();
     ShowWindow(mainMenuWindow);
 }
 
 void GameBase::ProcessHelpWindow()
 {
-    if (!Reports(helpWindow, WindowAction::MainMenu)) return;
+    if (!Reports(helpWindow, WindowAction::MainMenu))
+        return;
     helpWindow->Hide();
     ShowWindow(mainMenuWindow);
 }
 
 void GameBase::ProcessGameLogicWindow()
 {
-    if (!gameLogicWindow || !gameLogic) return;
+    if (!gameLogicWindow || !gameLogic)
+        return;
     // No dialog opens over a won or lost level: its end screen comes next.
     const std::int32_t state = gameLogic->GetState();
-    if (state == GameLogicBase::STATE_WON || state == GameLogicBase::STATE_LOST) return;
+    if (state == GameLogicBase::STATE_WON || state == GameLogicBase::STATE_LOST)
+        return;
 
     switch (gameLogicWindow->action) {
     case WindowAction::GameMenu:
@@ -433,27 +450,32 @@ void GameBase::ProcessGameLogicWindow()
         ShowWindow(gameLogicGameExitWindow);
         gameLogic->SetPaused(true);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 void GameBase::ProcessGameLogicPauseWindow()
 {
-    if (!Reports(gameLogicPauseWindow, WindowAction::Resume)) return;
+    if (!Reports(gameLogicPauseWindow, WindowAction::Resume))
+        return;
     gameLogicPauseWindow->Hide();
-    if (gameLogicWindow) gameLogicWindow->SetActive(true);
-    if (gameLogic) gameLogic->SetPaused(false);
+    if (gameLogicWindow)
+        gameLogicWindow->SetActive(true);
+    if (gameLogic)
+        gameLogic->SetPaused(false);
 }
 
 void GameBase::ProcessGameLogicMenuWindow()
 {
-    if (!gameLogicMenuWindow) return;
+    if (!gameLogicMenuWindow)
+        return;
     switch (gameLogicMenuWindow->action) {
     case WindowAction::Resume:
         gameLogicMenuWindow->Hide();
-        if (gameLogicWindow) gameLogicWindow->SetActive(true);
-        if (gameLogic) gameLogic->SetPaused(false);
+        if (gameLogicWindow)
+            gameLogicWindow->SetActive(true);
+        if (gameLogic)
+            gameLogic->SetPaused(false);
         break;
     case WindowAction::MenuExit:
         gameLogicMenuWindow->Hide();
@@ -463,8 +485,7 @@ void GameBase::ProcessGameLogicMenuWindow()
         gameLogicMenuWindow->Hide();
         ShowWindow(gameLogicRestartWindow);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -496,8 +517,10 @@ void GameBase::ProcessGameLogicGameExitWindow()
 {
     if (Reports(gameLogicGameExitWindow, WindowAction::Resume)) {
         gameLogicGameExitWindow->Hide();
-        if (gameLogicWindow) gameLogicWindow->SetActive(true);
-        if (gameLogic) gameLogic->SetPaused(false);
+        if (gameLogicWindow)
+            gameLogicWindow->SetActive(true);
+        if (gameLogic)
+            gameLogic->SetPaused(false);
     } else if (Reports(gameLogicGameExitWindow, WindowAction::Quit)) {
         engine->Quit();
     }
@@ -506,9 +529,11 @@ void GameBase::ProcessGameLogicGameExitWindow()
 void GameBase::ProcessLevelWon()
 {
     ProfileBase* profile = profileManager ? profileManager->GetCurrentProfile() : nullptr;
-    if (!gameLogic || !profile || !levelManager) return;
+    if (!gameLogic || !profile || !levelManager)
+        return;
 
-    if (gameLogicWindow) gameLogicWindow->SetActive(false);
+    if (gameLogicWindow)
+        gameLogicWindow->SetActive(false);
     const LevelPosition current = PositionOf(gameLogic);
     LevelPosition next;
     levelManager->GetNextPosition(next, current);
@@ -535,7 +560,8 @@ void GameBase::ProcessLevelWon()
 void GameBase::ReturnToPreviousLevel()
 {
     ProfileBase* profile = profileManager ? profileManager->GetCurrentProfile() : nullptr;
-    if (!gameLogic || !profile || !levelManager) return;
+    if (!gameLogic || !profile || !levelManager)
+        return;
 
     LevelPosition position = PositionOf(gameLogic);
     if (position.level > 0) {
@@ -553,7 +579,8 @@ void GameBase::ReturnToPreviousLevel()
 
 void GameBase::ProcessLevelLost()
 {
-    if (gameLogicWindow) gameLogicWindow->SetActive(false);
+    if (gameLogicWindow)
+        gameLogicWindow->SetActive(false);
     ProfileBase* profile = profileManager ? profileManager->GetCurrentProfile() : nullptr;
     if (profile) {
         profile->SetSavedGame(false);
@@ -570,7 +597,8 @@ void GameBase::ProcessLevelCompleteWindow()
         ShowWindow(startGameLogicWindow, 8);
     } else if (Reports(levelCompleteWindow, WindowAction::StageComplete)) {
         levelCompleteWindow->Hide();
-        if (gameLogic) ShowWindow(stageCompleteWindow, PositionOf(gameLogic));
+        if (gameLogic)
+            ShowWindow(stageCompleteWindow, PositionOf(gameLogic));
     }
 }
 
@@ -589,7 +617,8 @@ void GameBase::ProcessStageCompleteWindow()
 
 void GameBase::ProcessGameCompleteWindow()
 {
-    if (!Reports(gameCompleteWindow, WindowAction::Done)) return;
+    if (!Reports(gameCompleteWindow, WindowAction::Done))
+        return;
     gameCompleteWindow->Hide();
     ProfileBase* profile = profileManager ? profileManager->GetCurrentProfile() : nullptr;
     if (!profile || profile->GetScore() == 0 || !highScores) {
@@ -602,7 +631,8 @@ void GameBase::ProcessGameCompleteWindow()
 
 void GameBase::ProcessGameOverWindow()
 {
-    if (!Reports(gameOverWindow, WindowAction::Done)) return;
+    if (!Reports(gameOverWindow, WindowAction::Done))
+        return;
     gameOverWindow->Hide();
     ProfileBase* profile = profileManager ? profileManager->GetCurrentProfile() : nullptr;
     const std::int32_t total = (profile ? profile->GetScore() : 0) + (gameLogic ? gameLogic->GetScore() : 0);
@@ -630,7 +660,8 @@ LevelResult* GameBase::CreateResult()
 void GameBase::FillResult(LevelResult* result)
 {
     ProfileBase* profile = profileManager ? profileManager->GetCurrentProfile() : nullptr;
-    if (!result || !gameLogic) return;
+    if (!result || !gameLogic)
+        return;
     const LevelPosition position = PositionOf(gameLogic);
     result->key = profile ? profile->GetHighScoreKey() : 0;
     result->stage = position.stage;

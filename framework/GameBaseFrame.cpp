@@ -64,14 +64,16 @@ const char* const RULE = "---------------------------------------";
 template <typename T>
 void UpdateIfPresent(T* window)
 {
-    if (window) window->Update();
+    if (window)
+        window->Update();
 }
 
 // Typed characters, not key positions, so the phrase works on any layout.
 bool InPhrase(char c)
 {
     for (const char* p = GameBase::CHEAT_PHRASE; *p; ++p)
-        if (*p == c) return true;
+        if (*p == c)
+            return true;
     return false;
 }
 
@@ -79,7 +81,8 @@ bool InPhrase(char c)
 
 void GameBase::Update()
 {
-    if (!UpdateFocus()) return;
+    if (!UpdateFocus())
+        return;
 
     if (!config->IsDone("g_update_video_mode")) {
         renderSystem->CheckVideoMode();
@@ -95,7 +98,8 @@ void GameBase::Update()
 
     engine->BeginFrame();
 
-    if (console && !console->IsEnabled()) UpdateCheatPhrase();
+    if (console && !console->IsEnabled())
+        UpdateCheatPhrase();
 
     ProcessConsoleCommands();
     soundPlayer->Update();
@@ -106,7 +110,8 @@ void GameBase::Update()
     }
 
     UpdateWindows();
-    if (cursor) cursor->Update();
+    if (cursor)
+        cursor->Update();
 
     engine->EndFrame(0);
 
@@ -120,8 +125,10 @@ bool GameBase::UpdateFocus()
             // The first frame without the focus during play pauses the level
             // behind the pause screen and is still drawn.
             gameLogic->SetPaused(true);
-            if (gameLogicWindow) gameLogicWindow->SetActive(false);
-            if (gameLogicPauseWindow) gameLogicPauseWindow->Show();
+            if (gameLogicWindow)
+                gameLogicWindow->SetActive(false);
+            if (gameLogicPauseWindow)
+                gameLogicPauseWindow->Show();
             savedTimerState = true;
             soundPlayer->PauseAllMusic(true, false, MUSIC_PAUSE_SPEED);
             focusPause = true;
@@ -135,7 +142,8 @@ bool GameBase::UpdateFocus()
         window->Update();
         renderSystem->Refresh();
         timerManager->Update();
-        if (soundManager) soundManager->Update(true);
+        if (soundManager)
+            soundManager->Update(true);
         if (!focusPause) {
             soundPlayer->PauseAllMusic(true, false, MUSIC_PAUSE_SPEED);
             focusPause = true;
@@ -146,7 +154,8 @@ bool GameBase::UpdateFocus()
 
     if (focusPause) {
         soundPlayer->PauseAllMusic(false, true, MUSIC_PAUSE_SPEED);
-        if (gameLogic) gameLogic->SetTimerPaused(savedTimerState);
+        if (gameLogic)
+            gameLogic->SetTimerPaused(savedTimerState);
         focusPause = false;
     }
     return true;
@@ -156,10 +165,13 @@ void GameBase::UpdateCheatPhrase()
 {
     std::uint16_t value = 0;
     std::uint8_t kind = 0;
-    if (!controls->GetTypedKey(value, kind) || kind != 1 || value >= 0x80) return;
+    if (!controls->GetTypedKey(value, kind) || kind != 1 || value >= 0x80)
+        return;
     char typed = static_cast<char>(value);
-    if (typed >= 'A' && typed <= 'Z') typed = static_cast<char>(typed - 'A' + 'a');
-    if (!InPhrase(typed)) return;
+    if (typed >= 'A' && typed <= 'Z')
+        typed = static_cast<char>(typed - 'A' + 'a');
+    if (!InPhrase(typed))
+        return;
 
     const std::string phrase = CHEAT_PHRASE;
     typedPhrase += typed;
@@ -170,14 +182,17 @@ void GameBase::UpdateCheatPhrase()
         PrintCheatModeHelp();
         return;
     }
-    if (typedPhrase[0] == phrase[0] && phrase.find(typedPhrase) != std::string::npos) return;
+    if (typedPhrase[0] == phrase[0] && phrase.find(typedPhrase) != std::string::npos)
+        return;
     typedPhrase = typed == phrase[0] ? std::string(1, typed) : std::string();
 }
 
 void GameBase::UpdateWindowModeCounter()
 {
-    if (config->IsDone("v_window_change_mode")) return;
-    if (++windowModeCounter < 2) return;
+    if (config->IsDone("v_window_change_mode"))
+        return;
+    if (++windowModeCounter < 2)
+        return;
     windowModeCounter = 0;
     config->SetDone("v_window_change_mode", true);
     config->SetDone("g_update_video_mode", false);
@@ -203,13 +218,13 @@ void GameBase::ProcessConsoleCommands()
                                    std::to_string(textureManager ? textureManager->GetTextureCount() : 0));
         messageManager->LogMessage("Models count: " + std::to_string(modelManager->GetModels().GetCount()));
         // A silent game has no sound manager to ask: it holds no sounds.
-        messageManager->LogMessage("Sounds count: " +
-                                   std::to_string(soundManager ? soundManager->GetSoundCount() : 0));
+        messageManager->LogMessage("Sounds count: " + std::to_string(soundManager ? soundManager->GetSoundCount() : 0));
     }
     if (!config->IsDone("d_get_loaded_textures")) {
         config->SetDone("d_get_loaded_textures", true);
         std::vector<Texture2D*> textures;
-        if (textureManager) textureManager->GetTextureList(textures);
+        if (textureManager)
+            textureManager->GetTextureList(textures);
         for (std::size_t i = 0; i < textures.size(); ++i)
             messageManager->LogMessage("Texture " + std::to_string(i) + ": " + textures[i]->GetKey());
     }

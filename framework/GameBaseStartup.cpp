@@ -182,7 +182,8 @@ void GameBase::Init()
 
     CreateConsole();
     console = engine->GetConsole();
-    if (console) console->SetEnabled(false);
+    if (console)
+        console->SetEnabled(false);
 
     soundPlayer = new SoundPlayer(engine, GetDefaultMusicVolume(), GetDefaultSoundVolume());
 
@@ -197,7 +198,8 @@ void GameBase::Init()
 
     LoadSounds();
 
-    if (logosWindow) logosWindow->Show();
+    if (logosWindow)
+        logosWindow->Show();
 }
 
 void GameBase::FillEngineSettings(EngineSettings& settings)
@@ -267,12 +269,14 @@ void GameBase::LoadFonts()
         ShaderDescriptor shader;
         MakeSpriteShaderDescriptor(shader, 1, 1, diffuse, opacity, true);
         GUIFont* font = guiFontManager->LoadFont(id, &shader, fontFile);
-        if (!font) continue;
+        if (!font)
+            continue;
         font->size = size;
         font->spaceWidthFactor = spaceWidth;
         font->spacingFactor = spacing;
         font->monospace = fixedPitch;
-        if (lowerCaseAliases) font->AddLowerCaseAliases();
+        if (lowerCaseAliases)
+            font->AddLowerCaseAliases();
     }
 }
 
@@ -284,14 +288,14 @@ void GameBase::LoadTexts()
 
 void GameBase::LoadTextFile(const std::string& group)
 {
-    guiTextManager->LoadTextFile("ui\\texts\\" + languageManager->GetCurrentLanguage()->code + "\\" + group +
-                                 ".ini");
+    guiTextManager->LoadTextFile("ui\\texts\\" + languageManager->GetCurrentLanguage()->code + "\\" + group + ".ini");
 }
 
 std::string GameBase::GetSoundFilePath(const std::string& folder, const std::string& name) const
 {
     const std::string base = "audio\\" + folder + "\\" + name + ".";
-    if (fileManager && fileManager->Exists("data\\" + base + "wav")) return base + "wav";
+    if (fileManager && fileManager->Exists("data\\" + base + "wav"))
+        return base + "wav";
     return base + "ogg";
 }
 
@@ -299,8 +303,7 @@ void GameBase::CreateConsole()
 {
     ShaderDescriptor background;
     MakeSpriteShaderDescriptor(background, 1, 1, "ui\\console\\console.jpg", "32bit", true);
-    engine->CreateConsole(engine->GetCaption(), background, consoleFont, u'_', u']', u'^', "~", 0.95f, 308.0f,
-                          1000.0f);
+    engine->CreateConsole(engine->GetCaption(), background, consoleFont, u'_', u']', u'^', "~", 0.95f, 308.0f, 1000.0f);
 }
 
 void GameBase::CreateWindows()

@@ -17,8 +17,7 @@ GameLoaderBase::GameLoaderBase(Platform::HINSTANCE instance, Platform::HINSTANCE
                                const char* commandLine, int showCommand)
     : instance(instance), previousInstance(previousInstance), commandLine(commandLine ? commandLine : ""),
       showCommand(showCommand)
-{
-}
+{ }
 
 GameLoaderBase::~GameLoaderBase() = default;
 
@@ -55,7 +54,8 @@ void GameLoaderBase::Destroy()
 
 void GameLoaderBase::MainLoop()
 {
-    if (!game) return;
+    if (!game)
+        return;
     Platform::MSG message;
     for (;;) {
         if (Platform::PeekMessageA(&message, nullptr, 0, 0, Platform::PM_REMOVE)) {
@@ -64,7 +64,8 @@ void GameLoaderBase::MainLoop()
         } else {
             game->Update();
         }
-        if (game->IsQuitRequested()) break;
+        if (game->IsQuitRequested())
+            break;
     }
 }
 

@@ -13,8 +13,8 @@ class GameBase;
 
 class GameLoaderBase {
 public:
-    GameLoaderBase(Platform::HINSTANCE instance, Platform::HINSTANCE previousInstance,
-                   const char* commandLine, int showCommand);
+    GameLoaderBase(Platform::HINSTANCE instance, Platform::HINSTANCE previousInstance, const char* commandLine,
+                   int showCommand);
     virtual ~GameLoaderBase();
 
     GameLoaderBase(const GameLoaderBase&) = delete;

@@ -21,15 +21,9 @@ const char* const FUNCTION_KEYS[12] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7",
 }
 
 GameLogicBase::GameLogicBase(Engine* engine, SoundPlayer* soundPlayer, Stage* stage, Level* level, int32_t lives)
-    : engine(engine),
-      messageManager(engine->GetMessageManager()),
-      timerManager(engine->GetTimerManager()),
-      modelManager(engine->GetModelManager()),
-      controls(engine->GetControls()),
-      soundPlayer(soundPlayer),
-      stage(stage),
-      level(level),
-      lives(lives)
+    : engine(engine), messageManager(engine->GetMessageManager()), timerManager(engine->GetTimerManager()),
+      modelManager(engine->GetModelManager()), controls(engine->GetControls()), soundPlayer(soundPlayer), stage(stage),
+      level(level), lives(lives)
 {
     messageManager->LogMessage("");
     messageManager->LogMessage("Loading level " + UnsignedToString(level->stageIndex + 1) + "-" +
@@ -50,7 +44,8 @@ GameLogicBase::~GameLogicBase()
 void GameLogicBase::Update()
 {
     Console* console = engine->GetConsole();
-    if (console && console->IsEnabled()) ProcessCheatKeys();
+    if (console && console->IsEnabled())
+        ProcessCheatKeys();
 }
 
 void GameLogicBase::SetState(int32_t newState)
@@ -62,29 +57,47 @@ void GameLogicBase::SetState(int32_t newState)
     state = newState;
 }
 
-void GameLogicBase::OnCheatKey(bool, int32_t) {}
+void GameLogicBase::OnCheatKey(bool, int32_t)
+{ }
 
 void GameLogicBase::SetPaused(bool paused)
 {
-    if (state == STATE_WON || state == STATE_LOST) return;
+    if (state == STATE_WON || state == STATE_LOST)
+        return;
     SetState(paused ? STATE_PAUSED : STATE_PLAYING);
 }
 
-int32_t GameLogicBase::GetScore() const { return scoreKeeper->GetScore(); }
+int32_t GameLogicBase::GetScore() const
+{
+    return scoreKeeper->GetScore();
+}
 
-void GameLogicBase::SetScore(int32_t score) { scoreKeeper->SetScore(score); }
+void GameLogicBase::SetScore(int32_t score)
+{
+    scoreKeeper->SetScore(score);
+}
 
-float GameLogicBase::GetTime() const { return levelTimer->GetTime(); }
+float GameLogicBase::GetTime() const
+{
+    return levelTimer->GetTime();
+}
 
-bool GameLogicBase::IsTimerPaused() const { return levelTimer->IsPaused(); }
+bool GameLogicBase::IsTimerPaused() const
+{
+    return levelTimer->IsPaused();
+}
 
-void GameLogicBase::SetTimerPaused(bool paused) { levelTimer->SetPaused(paused); }
+void GameLogicBase::SetTimerPaused(bool paused)
+{
+    levelTimer->SetPaused(paused);
+}
 
 void GameLogicBase::ProcessCheatKeys()
 {
     const bool shift = controls->IsKeyDown("LSHIFT") || controls->IsKeyDown("RSHIFT");
     for (int32_t n = 1; n <= 12; ++n)
-        if (controls->IsKeyPressed(FUNCTION_KEYS[n - 1])) OnCheatKey(shift, n);
+        if (controls->IsKeyPressed(FUNCTION_KEYS[n - 1]))
+            OnCheatKey(shift, n);
 }
 
 } // namespace GameFramework

@@ -29,8 +29,7 @@ public:
     static constexpr int32_t STATE_WON = 2;
     static constexpr int32_t STATE_LOST = 3;
 
-    GameLogicBase(KestrelEngine::Engine* engine, SoundPlayer* soundPlayer, Stage* stage, Level* level,
-                  int32_t lives);
+    GameLogicBase(KestrelEngine::Engine* engine, SoundPlayer* soundPlayer, Stage* stage, Level* level, int32_t lives);
     virtual ~GameLogicBase();
 
     GameLogicBase(const GameLogicBase&) = delete;

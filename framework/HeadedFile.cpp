@@ -23,8 +23,8 @@ void PutUInt32(uint8_t* at, uint32_t value)
 
 uint32_t GetUInt32(const uint8_t* at)
 {
-    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-           (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
+    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) | (static_cast<uint32_t>(at[2]) << 16) |
+           (static_cast<uint32_t>(at[3]) << 24);
 }
 
 } // namespace
@@ -82,7 +82,7 @@ void HeadedFile::Close()
         return;
     std::unique_ptr<KestrelEngine::FileBinary> closing(std::move(file));
     if (mode != MODE_WRITE || !closing->IsWrite())
-        return;  // deleting the file object closes it
+        return; // deleting the file object closes it
 
     try {
         // All writes are sequential, so the position is the length written.

@@ -35,8 +35,7 @@ public:
     template <class EngineType>
     HeadedFile(EngineType* engine, const std::string& magic, int32_t version)
         : HeadedFile(engine->GetFileManager(), magic, version)
-    {
-    }
+    { }
     HeadedFile(KestrelEngine::FileManager* fileManager, const std::string& magic, int32_t version);
     // Never throws: a file still being written is finished as Close does, and
     // a failure to do so is swallowed (the old file then stays as it was).

@@ -12,15 +12,10 @@ namespace GameFramework {
 using KestrelEngine::FileBinary;
 using KestrelEngine::FileError;
 
-
-HighScoresTable::HighScoresTable(KestrelEngine::MessageManager* messageManager,
-                                 KestrelEngine::FileManager* fileManager, int32_t maximum,
-                                 const std::string& baseFolder)
-    : messageManager(messageManager),
-      fileManager(fileManager),
-      file(std::make_unique<HeadedFile>(fileManager, MAGIC, VERSION)),
-      maximum(maximum),
-      baseFolder(baseFolder)
+HighScoresTable::HighScoresTable(KestrelEngine::MessageManager* messageManager, KestrelEngine::FileManager* fileManager,
+                                 int32_t maximum, const std::string& baseFolder)
+    : messageManager(messageManager), fileManager(fileManager),
+      file(std::make_unique<HeadedFile>(fileManager, MAGIC, VERSION)), maximum(maximum), baseFolder(baseFolder)
 {
     Load();
 }
@@ -77,8 +72,7 @@ void HighScoresTable::KeepBackup()
     }
 }
 
-HighScoreEntry* HighScoresTable::CreateEntry(const std::u16string& name, int32_t key, int32_t score,
-                                             uint32_t order)
+HighScoreEntry* HighScoresTable::CreateEntry(const std::u16string& name, int32_t key, int32_t score, uint32_t order)
 {
     auto entry = std::make_unique<HighScoreEntry>();
     entry->name = name;
@@ -111,7 +105,7 @@ HighScoreEntry* HighScoresTable::AddEntry(const std::u16string& name, int32_t ke
         if (entry->key == key && ++seen > maximum) {
             if (entry.get() == added)
                 result = nullptr;
-            continue;  // dropped with the old vector
+            continue; // dropped with the old vector
         }
         kept.push_back(std::move(entry));
     }

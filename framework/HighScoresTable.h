@@ -23,7 +23,7 @@ struct HighScoreEntry {
     std::u16string name;
     int32_t key = 0;
     int32_t score = 0;
-    uint32_t order = 0;  // the table's counter when added; smaller is older
+    uint32_t order = 0; // the table's counter when added; smaller is older
 };
 
 class HighScoresTable {

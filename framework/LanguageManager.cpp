@@ -25,7 +25,10 @@ const BuiltInLanguage BUILT_IN[] = {
     {"italian", "it", 0x410}, {"spanish", "sp", 0x40a}, {"czech", "cz", 0x405},
 };
 
-std::string FontListPath(const std::string& code) { return "data\\ui\\fonts\\" + code + ".ini"; }
+std::string FontListPath(const std::string& code)
+{
+    return "data\\ui\\fonts\\" + code + ".ini";
+}
 
 // The language half of a layout handle, read as a signed 16-bit number.
 int32_t LayoutLanguage(Platform::HKL layout)
@@ -36,8 +39,7 @@ int32_t LayoutLanguage(Platform::HKL layout)
 
 } // namespace
 
-LanguageManager::LanguageManager(FileManager* fileManager, const std::string& registryKey)
-    : fileManager(fileManager)
+LanguageManager::LanguageManager(FileManager* fileManager, const std::string& registryKey) : fileManager(fileManager)
 {
     for (const BuiltInLanguage& language : BUILT_IN)
         languages.push_back(new Language{language.code, language.id, language.name});
@@ -45,7 +47,8 @@ LanguageManager::LanguageManager(FileManager* fileManager, const std::string& re
     std::string code;
     GameTools::ReadRegistryString(registryKey, "Language", code);
     // An empty value always fails here: "data\ui\fonts\.ini" is no font list.
-    if (code.empty() || !fileManager->Exists(FontListPath(code))) code.clear();
+    if (code.empty() || !fileManager->Exists(FontListPath(code)))
+        code.clear();
     if (code.empty()) {
         for (const Language* language : languages) {
             if (fileManager->Exists(FontListPath(language->code))) {
@@ -54,10 +57,12 @@ LanguageManager::LanguageManager(FileManager* fileManager, const std::string& re
             }
         }
     }
-    if (code.empty()) code = "en";
+    if (code.empty())
+        code = "en";
 
     currentLanguage = FindLanguage(code);
-    if (!currentLanguage) currentLanguage = FindLanguage("en");
+    if (!currentLanguage)
+        currentLanguage = FindLanguage("en");
 
     ActivateLayout();
     SetLocale();
@@ -65,29 +70,35 @@ LanguageManager::LanguageManager(FileManager* fileManager, const std::string& re
 
 LanguageManager::~LanguageManager()
 {
-    if (loadedLayout) Platform::UnloadKeyboardLayout(loadedLayout);
-    for (Language* language : languages) delete language;
+    if (loadedLayout)
+        Platform::UnloadKeyboardLayout(loadedLayout);
+    for (Language* language : languages)
+        delete language;
 }
 
 Language* LanguageManager::FindLanguage(const std::string& code) const
 {
     const std::string wanted = ToLower(code);
     for (Language* language : languages)
-        if (ToLower(language->code) == wanted) return language;
+        if (ToLower(language->code) == wanted)
+            return language;
     return nullptr;
 }
 
 void LanguageManager::ActivateLayout()
 {
     const int32_t id = currentLanguage->languageId;
-    if (LayoutLanguage(Platform::GetKeyboardLayout(0)) == id) return;
+    if (LayoutLanguage(Platform::GetKeyboardLayout(0)) == id)
+        return;
     // The identifier itself as a handle, as the system accepts it; failures
     // are ignored without a message.
     const auto asHandle = reinterpret_cast<Platform::HKL>(static_cast<std::uintptr_t>(static_cast<uint32_t>(id)));
-    if (Platform::ActivateKeyboardLayout(asHandle, 0)) return;
+    if (Platform::ActivateKeyboardLayout(asHandle, 0))
+        return;
     const std::string name = HexToString(static_cast<uint32_t>(id), 8);
     Platform::HKL loaded = Platform::LoadKeyboardLayoutA(name.c_str(), Platform::KLF_ACTIVATE);
-    if (loaded && LayoutLanguage(loaded) == id) loadedLayout = loaded;
+    if (loaded && LayoutLanguage(loaded) == id)
+        loadedLayout = loaded;
 }
 
 void LanguageManager::SetLocale()

@@ -7,11 +7,11 @@
 namespace GameFramework {
 
 struct LevelPosition {
-    uint32_t stage = 0;  // from 0
-    uint32_t level = 0;  // from 0, within the stage
+    uint32_t stage = 0; // from 0
+    uint32_t level = 0; // from 0, within the stage
 
     LevelPosition() = default;
-    LevelPosition(uint32_t stage, uint32_t level) : stage(stage), level(level) {}
+    LevelPosition(uint32_t stage, uint32_t level) : stage(stage), level(level) { }
     bool operator==(const LevelPosition& other) const { return stage == other.stage && level == other.level; }
     bool operator!=(const LevelPosition& other) const { return !(*this == other); }
 };

@@ -21,14 +21,12 @@ const char* const STAGES_FILE = "data\\levels\\stages_info.ini";
 LevelManagerBase::LevelManagerBase(KestrelEngine::MessageManager* messageManager,
                                    KestrelEngine::FileManager* fileManager)
     : messageManager(messageManager), fileManager(fileManager)
-{
-}
+{ }
 
 LevelManagerBase::~LevelManagerBase() = default;
 
 void LevelManagerBase::GetLevelResources(const LevelPosition&, std::vector<std::string>&)
-{
-}
+{ }
 
 std::string LevelManagerBase::GetLevelsInfoPath(int32_t stageIndex)
 {
@@ -41,8 +39,7 @@ void LevelManagerBase::ReadStage(Stage* stage, FileTextual*)
 }
 
 void LevelManagerBase::ReadLevel(Level*, FileTextual*)
-{
-}
+{ }
 
 void LevelManagerBase::Load()
 {
@@ -62,7 +59,7 @@ void LevelManagerBase::Load()
             // stops at the first missing list instead of making stages without end.
             const std::string listPath = LEVELS_FOLDER + GetLevelsInfoPath(static_cast<int32_t>(j));
             if (!fileManager->Exists(listPath))
-                delete fileManager->OpenTextual(listPath, false);  // throws the FileError naming it
+                delete fileManager->OpenTextual(listPath, false); // throws the FileError naming it
             std::unique_ptr<Stage> stage(CreateStage());
             stage->stageIndex = j;
             stages.push_back(std::move(stage));
@@ -79,8 +76,8 @@ void LevelManagerBase::Load()
             const uint32_t levelCount = static_cast<uint32_t>(file->ReadInt());
             // Every position rule assumes a stage holds a level.
             if (levelCount == 0)
-                messageManager->LogFatal("Stage " + KestrelEngine::UnsignedToString(j) + " in \"" +
-                                         readingPath + "\" has no levels");
+                messageManager->LogFatal("Stage " + KestrelEngine::UnsignedToString(j) + " in \"" + readingPath +
+                                         "\" has no levels");
             stages[j]->levelCount = levelCount;
             levels.emplace_back();
             for (uint32_t k = 0; k < levelCount; ++k) {
@@ -97,8 +94,7 @@ void LevelManagerBase::Load()
     readingPath.clear();
 
     messageManager->LogMessage("\nLevel Manager: Found " + KestrelEngine::UnsignedToString(GetStageCount()) +
-                               " stages with " + KestrelEngine::UnsignedToString(GetTotalLevelCount()) +
-                               " levels...");
+                               " stages with " + KestrelEngine::UnsignedToString(GetTotalLevelCount()) + " levels...");
 }
 
 uint32_t LevelManagerBase::GetTotalLevelCount() const

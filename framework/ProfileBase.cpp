@@ -34,14 +34,10 @@ bool HasSeparator(const std::string& name)
 } // namespace
 
 ProfileBase::ProfileBase(KestrelEngine::MessageManager* messageManager, KestrelEngine::FileManager* fileManager,
-                         const std::string&, const std::string& baseFolder, const std::string& magic,
-                         int32_t version)
-    : messageManager(messageManager),
-      fileManager(fileManager),
-      file(std::make_unique<HeadedFile>(fileManager, magic, version)),
-      baseFolder(baseFolder)
-{
-}
+                         const std::string&, const std::string& baseFolder, const std::string& magic, int32_t version)
+    : messageManager(messageManager), fileManager(fileManager),
+      file(std::make_unique<HeadedFile>(fileManager, magic, version)), baseFolder(baseFolder)
+{ }
 
 ProfileBase::~ProfileBase() = default;
 

@@ -24,14 +24,15 @@ namespace GameFramework {
 
 // A level won; 16 bytes in the file.
 struct LevelResult {
-    int32_t key = 0;      // the profile's high-score key at the time
+    int32_t key = 0; // the profile's high-score key at the time
     uint32_t stage = 0;
     uint32_t level = 0;
-    float time = 0.0f;    // seconds; the profile keeps the smallest
+    float time = 0.0f; // seconds; the profile keeps the smallest
 
     LevelResult() = default;
     LevelResult(int32_t key, uint32_t stage, uint32_t level, float time)
-        : key(key), stage(stage), level(level), time(time) {}
+        : key(key), stage(stage), level(level), time(time)
+    { }
 };
 
 class ProfileBase {
@@ -40,7 +41,7 @@ public:
     static constexpr const char* EXTENSION = ".prf";
     // Letters kept of a name for its file name, so a random part always follows.
     static constexpr size_t MAX_FILE_BASE = 14;
-    static constexpr size_t FILE_NAME_LENGTH = 16;  // without the extension
+    static constexpr size_t FILE_NAME_LENGTH = 16; // without the extension
     static constexpr int FILE_NAME_TRIES = 1024;
 
     // The name is not used by the base; the derived constructor then calls
@@ -48,15 +49,14 @@ public:
     // A template, so only a caller that passes an Engine needs the whole
     // engine linked; tests build these classes over the services alone.
     template <class EngineType>
-    ProfileBase(EngineType* engine, const std::string& name, const std::string& baseFolder,
-                const std::string& magic, int32_t version)
+    ProfileBase(EngineType* engine, const std::string& name, const std::string& baseFolder, const std::string& magic,
+                int32_t version)
         : ProfileBase(engine->GetMessageManager(), engine->GetFileManager(), name, baseFolder, magic, version)
     {
         this->engine = engine;
     }
     ProfileBase(KestrelEngine::MessageManager* messageManager, KestrelEngine::FileManager* fileManager,
-                const std::string& name, const std::string& baseFolder, const std::string& magic,
-                int32_t version);
+                const std::string& name, const std::string& baseFolder, const std::string& magic, int32_t version);
     virtual ~ProfileBase();
 
     ProfileBase(const ProfileBase&) = delete;

@@ -17,13 +17,9 @@ using KestrelEngine::FileError;
 ProfileManagerBase::ProfileManagerBase(KestrelEngine::MessageManager* messageManager,
                                        KestrelEngine::FileManager* fileManager, SoundPlayer* soundPlayer,
                                        const std::string& baseFolder, const std::string& magic, int32_t version)
-    : messageManager(messageManager),
-      fileManager(fileManager),
-      soundPlayer(soundPlayer),
-      indexFile(std::make_unique<HeadedFile>(fileManager, magic, version)),
-      baseFolder(baseFolder)
-{
-}
+    : messageManager(messageManager), fileManager(fileManager), soundPlayer(soundPlayer),
+      indexFile(std::make_unique<HeadedFile>(fileManager, magic, version)), baseFolder(baseFolder)
+{ }
 
 ProfileManagerBase::~ProfileManagerBase()
 {

@@ -41,8 +41,8 @@ public:
     template <class EngineType>
     ProfileManagerBase(EngineType* engine, SoundPlayer* soundPlayer, const std::string& baseFolder,
                        const std::string& magic, int32_t version)
-        : ProfileManagerBase(engine->GetMessageManager(), engine->GetFileManager(), soundPlayer, baseFolder,
-                             magic, version)
+        : ProfileManagerBase(engine->GetMessageManager(), engine->GetFileManager(), soundPlayer, baseFolder, magic,
+                             version)
     {
         this->engine = engine;
     }
@@ -92,7 +92,7 @@ protected:
     KestrelEngine::FileManager* fileManager = nullptr;
     SoundPlayer* soundPlayer = nullptr;
     std::unique_ptr<HeadedFile> indexFile;
-    std::vector<ProfileBase*> profiles;  // owned
+    std::vector<ProfileBase*> profiles; // owned
     ProfileBase* currentProfile = nullptr;
     std::vector<std::unique_ptr<ProfileIndexRecord>> indexRecords;
     std::string baseFolder;

@@ -26,8 +26,7 @@ namespace {
 struct Rig {
     Rig()
     {
-        root = (std::filesystem::temp_directory_path() / ("kestrel-board-fuzz-" + std::to_string(::getpid())))
-                   .string();
+        root = (std::filesystem::temp_directory_path() / ("kestrel-board-fuzz-" + std::to_string(::getpid()))).string();
         std::filesystem::create_directories(root + "/data/boards");
         std::filesystem::create_directories(root + "/data/environments/fuzz");
         Platform::SetSoundOutputKind(Platform::SoundOutputKind::Null);
@@ -77,8 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!level.cellRecords.empty())
                 std::abort();
         }
-        if (!level.cellRecords.empty() &&
-            uint64_t(level.width) * level.height > Vorlane::GameLogicData::MAX_GRID_CELLS)
+        if (!level.cellRecords.empty() && uint64_t(level.width) * level.height > Vorlane::GameLogicData::MAX_GRID_CELLS)
             std::abort();
         for (const Vorlane::BoardCellRecord* cell : level.cellRecords)
             if (cell->column >= level.width || cell->row >= level.height)

@@ -20,7 +20,7 @@ namespace {
 // cap are brought down to this; counts over the cap stay, so their refusal is
 // fuzzed too.
 constexpr uint32_t FUZZ_PARTICLES = 1024;
-constexpr uint32_t ENGINE_PARTICLES = 100000;  // the reader's own cap
+constexpr uint32_t ENGINE_PARTICLES = 100000; // the reader's own cap
 constexpr size_t COUNT_AT = 13;
 
 } // namespace

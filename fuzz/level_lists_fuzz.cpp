@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i <= size && part < 8; ++i) {
         if (i < size && data[i] != 0)
             continue;
-        const std::string name = part == 0 ? "data/levels/stages_info.ini"
-                                           : "data/levels/stage" + std::to_string(part - 1) + ".ini";
+        const std::string name =
+            part == 0 ? "data/levels/stages_info.ini" : "data/levels/stage" + std::to_string(part - 1) + ".ini";
         folder.Write(name, data + start, i - start);
         start = i + 1;
         ++part;

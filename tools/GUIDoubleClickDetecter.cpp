@@ -18,8 +18,7 @@ const char* const LEFT_BUTTON = "MOUSE1";
 
 GUIDoubleClickDetecter::GUIDoubleClickDetecter(Engine* engine)
     : engine(engine), timerManager(engine->GetTimerManager()), controls(engine->GetControls())
-{
-}
+{ }
 
 GUIDoubleClickDetecter::~GUIDoubleClickDetecter() = default;
 

@@ -26,13 +26,14 @@ bool ReadRegistryStringFromRoot(int32_t root, const std::string& keyPath, const 
     Platform::HKEY key = nullptr;
     if (Platform::RegOpenKeyA(GetRegistryRootKey(root), keyPath.c_str(), &key) != Platform::ERROR_SUCCESS)
         return false;
-    std::vector<Platform::BYTE> buffer(BUFFER_SIZE + 1, 0);  // one spare zero for an unterminated value
+    std::vector<Platform::BYTE> buffer(BUFFER_SIZE + 1, 0); // one spare zero for an unterminated value
     Platform::DWORD type = Platform::REG_NONE;
     Platform::DWORD size = BUFFER_SIZE;
     const Platform::LONG result =
         Platform::RegQueryValueExA(key, valueName.c_str(), nullptr, &type, buffer.data(), &size);
     Platform::RegCloseKey(key);
-    if (result != Platform::ERROR_SUCCESS || type != Platform::REG_SZ) return false;
+    if (result != Platform::ERROR_SUCCESS || type != Platform::REG_SZ)
+        return false;
     const char* text = reinterpret_cast<const char*>(buffer.data());
     out.assign(text, strnlen(text, BUFFER_SIZE));
     return true;

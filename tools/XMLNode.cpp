@@ -8,12 +8,14 @@ XMLNode::XMLNode() = default;
 
 XMLNode::XMLNode(const std::string& name, XMLNode* parent) : name(name)
 {
-    if (parent) parent->AddChild(this);
+    if (parent)
+        parent->AddChild(this);
 }
 
 XMLNode::~XMLNode()
 {
-    if (parent) parent->Detach(this);
+    if (parent)
+        parent->Detach(this);
     // Each node taken from the list hands its children on before it goes, so
     // its own destructor finds neither parent nor children.
     std::vector<XMLNode*> pending;
@@ -31,14 +33,17 @@ XMLNode::~XMLNode()
 void XMLNode::Detach(XMLNode* child)
 {
     auto found = std::find(children.begin(), children.end(), child);
-    if (found != children.end()) children.erase(found);
+    if (found != children.end())
+        children.erase(found);
     child->parent = nullptr;
 }
 
 void XMLNode::AddChild(XMLNode* child)
 {
-    if (!child || child == this) return;
-    if (child->parent) child->parent->Detach(child);
+    if (!child || child == this)
+        return;
+    if (child->parent)
+        child->parent->Detach(child);
     children.push_back(child);
     child->parent = this;
 }
@@ -46,7 +51,8 @@ void XMLNode::AddChild(XMLNode* child)
 void XMLNode::RemoveChild(XMLNode* child)
 {
     auto found = std::find(children.begin(), children.end(), child);
-    if (found == children.end()) return;
+    if (found == children.end())
+        return;
     children.erase(found);
     if (child->parent == this) {
         child->parent = nullptr;
@@ -66,7 +72,10 @@ XMLValue* XMLNode::GetAttribute(const std::string& name)
     return attribute ? &attribute->GetValue() : nullptr;
 }
 
-bool XMLNode::HasAttribute(const std::string& name) const { return attributes.count(name) != 0; }
+bool XMLNode::HasAttribute(const std::string& name) const
+{
+    return attributes.count(name) != 0;
+}
 
 void XMLNode::SetAttribute(const std::string& name, const std::u16string& value)
 {

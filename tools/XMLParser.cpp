@@ -16,11 +16,20 @@ namespace GameTools {
 
 namespace {
 
-bool IsWhite(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f'; }
+bool IsWhite(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f';
+}
 
-bool IsPrintable(char16_t c) { return c > u' ' && c != 0x7F; }
+bool IsPrintable(char16_t c)
+{
+    return c > u' ' && c != 0x7F;
+}
 
-bool IsQuote(char16_t c) { return c == u'"' || c == u'\''; }
+bool IsQuote(char16_t c)
+{
+    return c == u'"' || c == u'\'';
+}
 
 [[noreturn]] void Fail(unsigned line, int code)
 {
@@ -29,13 +38,14 @@ bool IsQuote(char16_t c) { return c == u'"' || c == u'\''; }
 
 class Reader {
 public:
-    explicit Reader(XMLNode*& root) : root(root), current(root) {}
+    explicit Reader(XMLNode*& root) : root(root), current(root) { }
 
     void Run(const std::u16string& text)
     {
         for (std::size_t i = 0; i < text.size(); ++i) {
             const char16_t c = text[i];
-            if (c == u'\n') ++line;
+            if (c == u'\n')
+                ++line;
             if (!inTag)
                 Outside(c);
             else if (skipping)
@@ -43,8 +53,10 @@ public:
             else
                 Inside(c);
         }
-        if (inTag) Fail(line, 14);
-        if (!root) Fail(line, 15);
+        if (inTag)
+            Fail(line, 14);
+        if (!root)
+            Fail(line, 15);
     }
 
     // The element being built when no root existed yet; freed on an error.
@@ -81,7 +93,8 @@ private:
     {
         if (c == u'/' && tagText.empty() && !quote) {
             closing = true;
-            if (!current) Fail(line, 0);
+            if (!current)
+                Fail(line, 0);
         } else if (IsQuote(c) && !tagText.empty()) {
             if (!quote)
                 quote = c;
@@ -102,9 +115,11 @@ private:
 
     void EndTag()
     {
-        if (tagText.empty()) Fail(line, 1);
+        if (tagText.empty())
+            Fail(line, 1);
         if (closing) {
-            if (TrimmedRight(ToNarrow(tagText)) != current->GetName()) Fail(line, 2);
+            if (TrimmedRight(ToNarrow(tagText)) != current->GetName())
+                Fail(line, 2);
             current = current->GetParent();
             return;
         }
@@ -135,7 +150,8 @@ private:
             const char16_t c = tagText[i];
             if (!named) {
                 if (IsWhite(c)) {
-                    if (name.empty()) continue;
+                    if (name.empty())
+                        continue;
                     named = true;
                     if (name == u"!--") {
                         current = parent;
@@ -152,32 +168,41 @@ private:
                 }
                 valueQuote = 0;
                 const std::string key = ToNarrow(attributeName);
-                if (element->HasAttribute(key)) Fail(line, 7);
+                if (element->HasAttribute(key))
+                    Fail(line, 7);
                 element->SetAttribute(key, attributeValue);
                 attributeName.clear();
             } else if (!IsPrintable(c)) {
                 continue;
             } else if (valueExpected) {
-                if (!IsQuote(c)) Fail(line, 8);
+                if (!IsQuote(c))
+                    Fail(line, 8);
                 valueExpected = false;
                 valueQuote = c;
                 attributeValue.clear();
             } else if (c == u'=') {
-                if (attributeName.empty()) Fail(line, 4);
+                if (attributeName.empty())
+                    Fail(line, 4);
                 valueExpected = true;
             } else if (c == u'/') {
-                if (!attributeName.empty()) Fail(line, 6);
-                if (i + 1 != tagText.size()) Fail(line, 5);
+                if (!attributeName.empty())
+                    Fail(line, 6);
+                if (i + 1 != tagText.size())
+                    Fail(line, 5);
                 selfClosing = true;
             } else {
                 attributeName += c;
             }
         }
 
-        if (name.empty()) Fail(line, 9);
-        if (valueExpected || valueQuote) Fail(line, 11);
-        if (!attributeName.empty()) Fail(line, 10);
-        if (!element) element = Create(name, parent);
+        if (name.empty())
+            Fail(line, 9);
+        if (valueExpected || valueQuote)
+            Fail(line, 11);
+        if (!attributeName.empty())
+            Fail(line, 10);
+        if (!element)
+            element = Create(name, parent);
         if (!root) {
             root = element;
             orphan.release();
@@ -188,7 +213,8 @@ private:
     XMLNode* Create(const std::u16string& name, XMLNode* parent)
     {
         XMLNode* element = new XMLNode(ToNarrow(name), parent);
-        if (!parent) orphan.reset(element);
+        if (!parent)
+            orphan.reset(element);
         return element;
     }
 
@@ -206,9 +232,11 @@ private:
 
 } // namespace
 
-XMLParser::XMLParser(Engine* engine) : files(engine->GetFileManager()) {}
+XMLParser::XMLParser(Engine* engine) : files(engine->GetFileManager())
+{ }
 
-XMLParser::XMLParser(FileManager* files) : files(files) {}
+XMLParser::XMLParser(FileManager* files) : files(files)
+{ }
 
 void XMLParser::Parse(XMLNode* root, const std::string& fileName)
 {

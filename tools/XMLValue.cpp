@@ -10,12 +10,18 @@ namespace {
 
 bool IsNumberUnit(char16_t c)
 {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'+' ||
-           c == u'-' || c == u'.';
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'+' || c == u'-' ||
+           c == u'.';
 }
 
-char16_t Unit(char c) { return static_cast<unsigned char>(c); }
-char16_t Unit(char16_t c) { return c; }
+char16_t Unit(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+char16_t Unit(char16_t c)
+{
+    return c;
+}
 
 // Walks one text kind; Convert reads a collected run as base-10 integer.
 template <typename Text, typename Convert>
@@ -24,7 +30,8 @@ void ReadIntList(const Text& text, int* values, unsigned count, Convert convert)
     unsigned stored = 0;
     Text number;
     for (auto c : text) {
-        if (stored >= count) return;
+        if (stored >= count)
+            return;
         if (IsNumberUnit(Unit(c))) {
             number += c;
         } else if (!number.empty()) {
@@ -32,7 +39,8 @@ void ReadIntList(const Text& text, int* values, unsigned count, Convert convert)
             number.clear();
         }
     }
-    if (stored < count && !number.empty()) values[stored] = convert(number);
+    if (stored < count && !number.empty())
+        values[stored] = convert(number);
 }
 
 } // namespace
@@ -52,15 +60,25 @@ std::string XMLValue::AsString()
     return narrow;
 }
 
-float XMLValue::AsFloat() const { return form == FORM_WIDE ? WStringToFloat(wide) : StringToFloat(narrow); }
+float XMLValue::AsFloat() const
+{
+    return form == FORM_WIDE ? WStringToFloat(wide) : StringToFloat(narrow);
+}
 
-int XMLValue::AsInt() const { return form == FORM_WIDE ? WStringToInt(wide, 10) : StringToInt(narrow, 10); }
+int XMLValue::AsInt() const
+{
+    return form == FORM_WIDE ? WStringToInt(wide, 10) : StringToInt(narrow, 10);
+}
 
-bool XMLValue::AsBool() const { return AsInt() != 0; }
+bool XMLValue::AsBool() const
+{
+    return AsInt() != 0;
+}
 
 void XMLValue::AsIntList(int* values, unsigned count) const
 {
-    if (!values) return;
+    if (!values)
+        return;
     if (form == FORM_WIDE)
         ReadIntList(wide, values, count, [](const std::u16string& n) { return WStringToInt(n, 10); });
     else

@@ -63,8 +63,8 @@ void Canvas::Blend(uint32_t x, uint32_t y, const Color& c, float coverage)
         return;
     const float a = std::clamp(c.a * coverage, 0.0f, 1.0f);
     const Color old = Get(x, y);
-    Set(x, y, Color(old.r + (c.r - old.r) * a, old.g + (c.g - old.g) * a, old.b + (c.b - old.b) * a,
-                    std::max(old.a, a)));
+    Set(x, y,
+        Color(old.r + (c.r - old.r) * a, old.g + (c.g - old.g) * a, old.b + (c.b - old.b) * a, std::max(old.a, a)));
 }
 
 void Canvas::VerticalGradient(const Color& bottom, const Color& top)
@@ -91,12 +91,12 @@ void Canvas::Noise(uint32_t seed, float amount)
     uint32_t state = seed ? seed : 1u;
     auto next = [&state] {
         state = state * 1664525u + 1013904223u;
-        return float(state >> 8) / float(1u << 24) * 2.0f - 1.0f;  // -1..1
+        return float(state >> 8) / float(1u << 24) * 2.0f - 1.0f; // -1..1
     };
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x) {
             const Color c = Get(x, y);
-            const float n = next() * amount;  // one shift for all channels keeps the hue
+            const float n = next() * amount; // one shift for all channels keeps the hue
             Set(x, y, Color(c.r + n, c.g + n, c.b + n, c.a));
         }
 }

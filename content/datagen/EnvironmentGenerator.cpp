@@ -78,7 +78,7 @@ void AddParticles(Datagen::DataTree& tree, const Datagen::Choices& k, const std:
     p.gravityOn = false;
     p.groundOn = false;
     p.killWhenSlow = false;
-    p.emitterShape = 1;  // a box, which the level re-centres on the carrier
+    p.emitterShape = 1; // a box, which the level re-centres on the carrier
     const Vector3 half = k.Vector(s, "particle_box");
     p.boxMin = half * -1.0f;
     p.boxMax = half;
@@ -98,7 +98,7 @@ void AddParticles(Datagen::DataTree& tree, const Datagen::Choices& k, const std:
     }
     tree.Add(file + ".psf", Forge::BuildParticleFile(p));
     Forge::ShaderSpec shader = Forge::SimpleShader("environments\\textures\\glow.tga", "32bit");
-    shader.destinationBlend = 1;  // additive
+    shader.destinationBlend = 1; // additive
     tree.Add(file + ".srf", Forge::BuildShaderFile(shader));
 }
 
@@ -145,14 +145,13 @@ DATAGEN_GENERATOR(environments)
             Forge::ModelSpec spec;
             if (frames > 1) {
                 const float sway = k.Float(s, "sway");
-                spec = Datagen::KeyframedModel(mesh, uint32_t(frames), 12.0f, Datagen::SCENE_MODEL_FLAGS,
-                                               [&](uint32_t f, Mesh& m) {
-                                                   // Tops lean with the wind; the last frame meets the first.
-                                                   const float w = sway * std::sin(2.0f * PI * float(f) /
-                                                                                   float(frames - 1));
-                                                   for (Forge::ModelVertex& v : m.vertices)
-                                                       v.position.x += w * std::max(0.0f, v.position.z) / 50.0f;
-                                               });
+                spec = Datagen::KeyframedModel(
+                    mesh, uint32_t(frames), 12.0f, Datagen::SCENE_MODEL_FLAGS, [&](uint32_t f, Mesh& m) {
+                        // Tops lean with the wind; the last frame meets the first.
+                        const float w = sway * std::sin(2.0f * PI * float(f) / float(frames - 1));
+                        for (Forge::ModelVertex& v : m.vertices)
+                            v.position.x += w * std::max(0.0f, v.position.z) / 50.0f;
+                    });
             } else {
                 spec = Datagen::StaticModel(mesh, Datagen::SCENE_MODEL_FLAGS);
             }

@@ -51,8 +51,8 @@ DATAGEN_GENERATOR(fonts)
         if (section.rfind(FACE_PREFIX, 0) != 0)
             continue;
         const std::string face = section.substr(std::char_traits<char>::length(FACE_PREFIX));
-        const Forge::FontAtlas atlas = Forge::BuildFontAtlas(
-            folder + "/" + choices.String(section, "file"), uint32_t(choices.Int(section, "pixels")), characters);
+        const Forge::FontAtlas atlas = Forge::BuildFontAtlas(folder + "/" + choices.String(section, "file"),
+                                                             uint32_t(choices.Int(section, "pixels")), characters);
         // A face that lacks a character the texts need would print a gap.
         for (char16_t c : Datagen::TextCharacters(languages)) {
             bool found = false;

@@ -10,7 +10,7 @@ void AddGameModel(DataTree& tree, const std::string& modelPath, const Forge::Mod
     tree.Add("data\\" + modelPath, Forge::BuildModelFile(spec));
     const bool alpha = texturePath.size() > 4 && texturePath.compare(texturePath.size() - 4, 4, ".tga") == 0;
     Forge::ShaderSpec shader = Forge::SimpleShader(texturePath, blend ? (alpha ? "32bit" : texturePath) : "");
-    shader.stages[0].flags = 1;  // mip-mapped
+    shader.stages[0].flags = 1; // mip-mapped
     std::string shaderPath = modelPath;
     shaderPath.replace(shaderPath.size() - 3, 3, "srf");
     tree.Add("data\\" + shaderPath, Forge::BuildShaderFile(shader));
@@ -23,8 +23,8 @@ void AddGameTexture(DataTree& tree, ImageEncoder& encoder, const std::string& te
     tree.Add("data\\" + texturePath, encoder.Encode(canvas, alpha ? 32 : 24, file));
 }
 
-Canvas SurfaceTexture(uint32_t size, const KestrelEngine::Color& bottom, const KestrelEngine::Color& top,
-                      uint32_t seed, float noise)
+Canvas SurfaceTexture(uint32_t size, const KestrelEngine::Color& bottom, const KestrelEngine::Color& top, uint32_t seed,
+                      float noise)
 {
     Canvas canvas(size, size);
     canvas.VerticalGradient(bottom, top);

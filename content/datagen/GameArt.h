@@ -20,7 +20,7 @@ void AddGameModel(DataTree& tree, const std::string& modelPath, const Forge::Mod
 void AddGameTexture(DataTree& tree, ImageEncoder& encoder, const std::string& texturePath, const Canvas& canvas);
 
 // A gradient from bottom to top with a little seeded noise.
-Canvas SurfaceTexture(uint32_t size, const KestrelEngine::Color& bottom, const KestrelEngine::Color& top,
-                      uint32_t seed, float noise);
+Canvas SurfaceTexture(uint32_t size, const KestrelEngine::Color& bottom, const KestrelEngine::Color& top, uint32_t seed,
+                      float noise);
 
 } // namespace Datagen

@@ -115,15 +115,14 @@ void Cells(Context& c)
     const uint32_t lockFrames = uint32_t(k.Int("cell_block", "frames"));
     const float bob = k.Float("cell_block", "bob");
     Datagen::AddGameModel(c.tree, ROOT + "cell\\cell_block.mlf",
-                          Datagen::KeyframedModel(lock, lockFrames, k.Float("cell_block", "frames_per_second"),
-                                                  SCENE_MODEL_FLAGS,
-                                                  [&](uint32_t f, Mesh& m) {
-                                                      // The last frame equals the first: the loop is seamless.
-                                                      FrameTransform t;
-                                                      t.move = Vector3(0, 0, bob * std::sin(2.0f * PI * float(f) /
-                                                                                            float(lockFrames - 1)));
-                                                      Apply(m, t);
-                                                  }),
+                          Datagen::KeyframedModel(
+                              lock, lockFrames, k.Float("cell_block", "frames_per_second"), SCENE_MODEL_FLAGS,
+                              [&](uint32_t f, Mesh& m) {
+                                  // The last frame equals the first: the loop is seamless.
+                                  FrameTransform t;
+                                  t.move = Vector3(0, 0, bob * std::sin(2.0f * PI * float(f) / float(lockFrames - 1)));
+                                  Apply(m, t);
+                              }),
                           Texture("cell", "cell_block"));
 
     // Unlock: every vertex flies outward from the centre, up and then down.
@@ -131,19 +130,18 @@ void Cells(Context& c)
     const uint32_t destroyFrames = uint32_t(k.Int("cell_block", "destroy_frames"));
     Datagen::AddGameModel(
         c.tree, ROOT + "cell\\cell_block_destroy.mlf",
-        Datagen::KeyframedModel(lock, destroyFrames, k.Float("cell_block", "destroy_frames_per_second"),
-                                SCENE_MODEL_FLAGS,
-                                [&](uint32_t f, Mesh& m) {
-                                    const float t = float(f) / float(destroyFrames - 1);
-                                    for (Forge::ModelVertex& v : m.vertices) {
-                                        const float r = std::sqrt(v.position.x * v.position.x +
-                                                                  v.position.y * v.position.y) + 0.001f;
-                                        v.position.x += v.position.x / r * spread * t;
-                                        v.position.y += v.position.y / r * spread * t;
-                                        v.position.z += 12.0f * t - 18.0f * t * t;
-                                        v.position = v.position * Vector3(1, 1, 1.0f - 0.5f * t);
-                                    }
-                                }),
+        Datagen::KeyframedModel(
+            lock, destroyFrames, k.Float("cell_block", "destroy_frames_per_second"), SCENE_MODEL_FLAGS,
+            [&](uint32_t f, Mesh& m) {
+                const float t = float(f) / float(destroyFrames - 1);
+                for (Forge::ModelVertex& v : m.vertices) {
+                    const float r = std::sqrt(v.position.x * v.position.x + v.position.y * v.position.y) + 0.001f;
+                    v.position.x += v.position.x / r * spread * t;
+                    v.position.y += v.position.y / r * spread * t;
+                    v.position.z += 12.0f * t - 18.0f * t * t;
+                    v.position = v.position * Vector3(1, 1, 1.0f - 0.5f * t);
+                }
+            }),
         Texture("cell", "cell_block"));
 
     // The tutorial's pointer: a downward arrow (a square pyramid on a post).
@@ -163,16 +161,16 @@ void Cells(Context& c)
     const float tipBob = k.Float("cell_tip", "bob");
     Canvas white(c.textureSize, c.textureSize, k.Colour("cell_tip", "colour"));
     Datagen::AddGameTexture(c.tree, c.encoder, Texture("cell", "cell_tip"), white);
-    Datagen::AddGameModel(c.tree, ROOT + "cell\\cell_tip.mlf",
-                          Datagen::KeyframedModel(arrow, tipFrames, k.Float("cell_tip", "frames_per_second"),
-                                                  SCENE_MODEL_FLAGS,
-                                                  [&](uint32_t f, Mesh& m) {
-                                                      FrameTransform t;
-                                                      t.move = Vector3(0, 0, tipBob * std::sin(2.0f * PI * float(f) /
-                                                                                               float(tipFrames - 1)));
-                                                      Apply(m, t);
-                                                  }),
-                          Texture("cell", "cell_tip"));
+    Datagen::AddGameModel(
+        c.tree, ROOT + "cell\\cell_tip.mlf",
+        Datagen::KeyframedModel(arrow, tipFrames, k.Float("cell_tip", "frames_per_second"), SCENE_MODEL_FLAGS,
+                                [&](uint32_t f, Mesh& m) {
+                                    FrameTransform t;
+                                    t.move =
+                                        Vector3(0, 0, tipBob * std::sin(2.0f * PI * float(f) / float(tipFrames - 1)));
+                                    Apply(m, t);
+                                }),
+        Texture("cell", "cell_tip"));
 }
 
 // ---- borders: direction 0 right (+x), 1 (0, -1), 2 left (-x), 3 (0, +1) ----
@@ -293,8 +291,8 @@ void Items(Context& c)
     for (int n = 0; n < 5; ++n) {
         const std::string section = "item_" + std::to_string(n);
         const std::string name = "pumpkin_" + std::to_string(n);
-        const Mesh mesh = ItemMesh(k.String(section, "shape"), radius, height, k.Int("items", "rings"),
-                                   k.Int("items", "segments"));
+        const Mesh mesh =
+            ItemMesh(k.String(section, "shape"), radius, height, k.Int("items", "rings"), k.Int("items", "segments"));
         Canvas skin = Datagen::SurfaceTexture(c.textureSize, k.Colour(section, "bottom"), k.Colour(section, "top"),
                                               uint32_t(k.Int(section, "seed")), 0.05f);
         Datagen::AddGameTexture(c.tree, c.encoder, Texture("pumpkin", name), skin);
@@ -308,8 +306,8 @@ void Items(Context& c)
                                                       [&](uint32_t f, Mesh& m) {
                                                           const float t = float(f) / float(vanishFrames - 1);
                                                           FrameTransform pose;
-                                                          pose.scale = Vector3(1 + 0.9f * t, 1 + 0.9f * t,
-                                                                               1 - 0.6f * t);
+                                                          pose.scale =
+                                                              Vector3(1 + 0.9f * t, 1 + 0.9f * t, 1 - 0.6f * t);
                                                           pose.yaw = 1.5f * t;
                                                           Apply(m, pose);
                                                       }),
@@ -440,7 +438,7 @@ void VanishParticles(Context& c)
         const std::string stem = "data\\game_objects\\particles\\pumpkin_" + std::to_string(n) + "_disappear";
         c.tree.Add(stem + ".psf", Forge::BuildParticleFile(p));
         Forge::ShaderSpec shader = Forge::SimpleShader("game_objects\\particles\\textures\\spark.tga", "32bit");
-        shader.destinationBlend = 1;  // additive
+        shader.destinationBlend = 1; // additive
         c.tree.Add(stem + ".srf", Forge::BuildShaderFile(shader));
     }
     Canvas spark(spriteSize, spriteSize, Color(1, 1, 1, 1));

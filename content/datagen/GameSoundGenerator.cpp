@@ -23,7 +23,8 @@ constexpr size_t STREAMING_THRESHOLD = 0x100000;
 // exponential fall, so no effect clicks at either end.
 std::vector<int16_t> Effect(const std::vector<float>& values, double rate, uint32_t seed)
 {
-    if (values.size() != 5) throw std::runtime_error("game_sounds.txt: an effect needs five numbers");
+    if (values.size() != 5)
+        throw std::runtime_error("game_sounds.txt: an effect needs five numbers");
     const double from = values[0], to = values[1], seconds = values[2], amplitude = values[4];
     const int timbre = int(values[3]);
     const size_t frames = std::max<size_t>(1, size_t(seconds * rate));
@@ -36,7 +37,8 @@ std::vector<int16_t> Effect(const std::vector<float>& values, double rate, uint3
         const double frequency = from + (to - from) * t;
         phase += 2 * PI * frequency / rate;
         double value = std::sin(phase);
-        if (timbre == 1) value = 0.7 * value + 0.2 * std::sin(3 * phase) + 0.1 * std::sin(5 * phase);
+        if (timbre == 1)
+            value = 0.7 * value + 0.2 * std::sin(3 * phase) + 0.1 * std::sin(5 * phase);
         if (timbre == 2) {
             // Sample-and-hold noise at the sweep's rate: a pitched crash.
             if (std::sin(phase) * std::sin(phase - 2 * PI * frequency / rate) <= 0.0) {
@@ -60,7 +62,8 @@ std::vector<int16_t> Music(const std::vector<float>& notes, const Datagen::Choic
     const double noteSeconds = choices.Float("music", "note_seconds");
     const double amplitude = choices.Float("music", "amplitude");
     const size_t frames = size_t(choices.Float("music", "seconds") * rate);
-    if (notes.empty()) throw std::runtime_error("game_sounds.txt: a track needs notes");
+    if (notes.empty())
+        throw std::runtime_error("game_sounds.txt: a track needs notes");
     std::vector<int16_t> samples(frames * 2);
     const double lag = 0.015;
     for (size_t i = 0; i < frames; ++i) {

@@ -11,7 +11,7 @@
 namespace Datagen {
 
 struct GeneratorContext {
-    std::string sourcesDir;  // host path of content/sources
+    std::string sourcesDir; // host path of content/sources
     DataTree& tree;
 };
 
@@ -32,7 +32,7 @@ struct GeneratorRegistration {
 } // namespace Datagen
 
 // At namespace scope in a generator's file: DATAGEN_GENERATOR(name) { ... }
-#define DATAGEN_GENERATOR(id)                                                                   \
-    static void DatagenGenerator_##id(::Datagen::GeneratorContext& context);                    \
-    static const ::Datagen::GeneratorRegistration datagenRegistration_##id(#id, &DatagenGenerator_##id); \
+#define DATAGEN_GENERATOR(id)                                                                                          \
+    static void DatagenGenerator_##id(::Datagen::GeneratorContext& context);                                           \
+    static const ::Datagen::GeneratorRegistration datagenRegistration_##id(#id, &DatagenGenerator_##id);               \
     static void DatagenGenerator_##id(::Datagen::GeneratorContext& context)

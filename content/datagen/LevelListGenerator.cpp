@@ -31,7 +31,7 @@ DATAGEN_GENERATOR(level_lists)
         long stage = 0;
         Forge::LevelListEntry level;
         if (!(words >> stage))
-            continue;  // blank or comment line
+            continue; // blank or comment line
         if (!(words >> level.boardName >> level.itemTypeCount >> level.environmentName >> level.soulsTarget >>
               level.timeLimit) ||
             stage < 0 || level.itemTypeCount < 1 || level.itemTypeCount > 5 || level.soulsTarget < 0 ||

@@ -119,17 +119,17 @@ Canvas Word(const std::string& word, const Color& fill, const Color& outline)
 
 class IntroArt {
 public:
-    IntroArt(const Datagen::Choices& k, Datagen::DataTree& tree) : k(k), tree(tree) {}
+    IntroArt(const Datagen::Choices& k, Datagen::DataTree& tree) : k(k), tree(tree) { }
 
     void Frame()
     {
         const Box r = ReadBox(k, "frame", "rect");
         const float t = k.Float("frame", "thickness");
         Mesh mesh;
-        mesh.Append(Datagen::Quad(r.x0, r.y0, r.x1, r.y0 + t));  // bottom
-        mesh.Append(Datagen::Quad(r.x0, r.y1 - t, r.x1, r.y1));  // top
-        mesh.Append(Datagen::Quad(r.x0, r.y0 + t, r.x0 + t, r.y1 - t));  // left
-        mesh.Append(Datagen::Quad(r.x1 - t, r.y0 + t, r.x1, r.y1 - t));  // right
+        mesh.Append(Datagen::Quad(r.x0, r.y0, r.x1, r.y0 + t));         // bottom
+        mesh.Append(Datagen::Quad(r.x0, r.y1 - t, r.x1, r.y1));         // top
+        mesh.Append(Datagen::Quad(r.x0, r.y0 + t, r.x0 + t, r.y1 - t)); // left
+        mesh.Append(Datagen::Quad(r.x1 - t, r.y0 + t, r.x1, r.y1 - t)); // right
         const uint32_t frames = uint32_t(k.Int("frame", "frames"));
         const float cx = (r.x0 + r.x1) * 0.5f, cy = (r.y0 + r.y1) * 0.5f;
         // Each bar slides in from beyond its edge.
@@ -170,10 +170,10 @@ public:
         c.Disc(128, 112, 0, 10, body);
         const std::string texture = TEXTURES + "studio_logo.tga";
         Datagen::AddGameTexture(tree, encoder, texture, c);
-        Datagen::AddGameModel(tree, MODELS + "logo_brightmoth.mlf",
-                              Growing(Datagen::Quad(r.x0, r.y0, r.x1, r.y1), uint32_t(k.Int("studio_logo", "frames")),
-                                      0.05f, 1.0f),
-                              texture, true);
+        Datagen::AddGameModel(
+            tree, MODELS + "logo_brightmoth.mlf",
+            Growing(Datagen::Quad(r.x0, r.y0, r.x1, r.y1), uint32_t(k.Int("studio_logo", "frames")), 0.05f, 1.0f),
+            texture, true);
     }
 
     void Title(const std::vector<std::string>& languages)
@@ -189,8 +189,9 @@ public:
 
         const Box word = ReadBox(k, "title", "rect");
         const std::string wordTexture = TEXTURES + "title_word.tga";
-        Datagen::AddGameTexture(tree, encoder, wordTexture,
-                                Word(k.String("title", "word"), k.Colour("title", "letters"), k.Colour("title", "outline")));
+        Datagen::AddGameTexture(
+            tree, encoder, wordTexture,
+            Word(k.String("title", "word"), k.Colour("title", "letters"), k.Colour("title", "outline")));
         // A thin underline below the word, the title's second piece.
         const std::string lineTexture = TEXTURES + "title_line.tga";
         Canvas line(64, 8, k.Colour("title", "letters"));
@@ -201,10 +202,10 @@ public:
             Datagen::AddGameModel(tree, stem + "_0.mlf",
                                   Growing(Datagen::Quad(word.x0, word.y0, word.x1, word.y1), frames, 0.1f, 0.1f),
                                   wordTexture, true);
-            Datagen::AddGameModel(tree, stem + "_1.mlf",
-                                  Growing(Datagen::Quad(word.x0 + 20, word.y0 - 4, word.x1 - 20, word.y0 - 1), frames,
-                                          0.0f, 1.0f),
-                                  lineTexture, false);
+            Datagen::AddGameModel(
+                tree, stem + "_1.mlf",
+                Growing(Datagen::Quad(word.x0 + 20, word.y0 - 4, word.x1 - 20, word.y0 - 1), frames, 0.0f, 1.0f),
+                lineTexture, false);
         }
     }
 

@@ -39,7 +39,7 @@ struct Sheet {
 };
 
 struct Picture {
-    std::string path;  // data-relative
+    std::string path; // data-relative
     Sheet sheet;
     bool blend = true;
 };
@@ -79,7 +79,7 @@ void Triangle(Canvas& canvas, int cx, int cy, int size, int direction, const Col
 
 class MenuArt {
 public:
-    MenuArt(const Datagen::Choices& k, Datagen::DataTree& tree) : k(k), tree(tree) {}
+    MenuArt(const Datagen::Choices& k, Datagen::DataTree& tree) : k(k), tree(tree) { }
 
     Picture Get(const std::string& picture)
     {
@@ -145,8 +145,7 @@ private:
         } else if (name == "frame" || name == "panel") {
             canvas = Canvas(128, 128, Color(0, 0, 0, 0));
             Tile(canvas, 0, 0, 128, 128, C(name), C(name + "_border"), 6);
-        } else if (name == "mana" || name == "energy" || name == "track" || name == "hardware" ||
-                   name == "figure") {
+        } else if (name == "mana" || name == "energy" || name == "track" || name == "hardware" || name == "figure") {
             p.path = PICTURES + name + ".jpg";
             p.blend = false;
             canvas = Datagen::SurfaceTexture(64, Scaled(C(name), 0.6f), C(name), 5000 + uint32_t(name.size()), 0.04f);
@@ -171,8 +170,7 @@ private:
                 const bool checked = (f >= 3 && f <= 5) || f == 7;
                 const int state = f <= 2 ? f : f <= 5 ? f - 3 : 3;
                 const float shades[4] = {1.0f, 1.35f, 0.7f, 0.5f};
-                Tile(canvas, x + 4, top - 60, x + 60, top - 4, Scaled(C("check"), shades[state]), C("frame_border"),
-                     4);
+                Tile(canvas, x + 4, top - 60, x + 60, top - 4, Scaled(C("check"), shades[state]), C("frame_border"), 4);
                 if (checked)
                     canvas.Disc(float(x + 32), float(top - 32), 10, 16, C("mark"));
             }
@@ -368,7 +366,7 @@ void AddMenuModel(Datagen::DataTree& tree, const std::string& path, Forge::Model
         stage.frameCount = picture.sheet.frames;
         stage.columns = picture.sheet.columns;
         stage.rows = picture.sheet.rows;
-        stage.framesPerSecond = 0;  // the widget picks the frame
+        stage.framesPerSecond = 0; // the widget picks the frame
     }
     std::string shaderPath = path;
     shaderPath.replace(shaderPath.size() - 3, 3, "srf");
@@ -380,12 +378,12 @@ void AddMenuModel(Datagen::DataTree& tree, const std::string& path, Forge::Model
 // that idling, hopping, waving, shaking the head, talking and sinking read
 // apart; the opacity picture is its outline.
 struct HostPose {
-    float dx = 0, dy = 0;    // head and body offset in cell pixels
-    float shrink = 1;        // head size
-    int mouth = 3;           // mouth height
-    int smile = 0;           // +1 corners up, -1 down
-    int arm = 0;             // 0 none, 1 right arm raised, 2 both raised
-    float armLift = 0;       // how far the raised arm reaches
+    float dx = 0, dy = 0; // head and body offset in cell pixels
+    float shrink = 1;     // head size
+    int mouth = 3;        // mouth height
+    int smile = 0;        // +1 corners up, -1 down
+    int arm = 0;          // 0 none, 1 right arm raised, 2 both raised
+    float armLift = 0;    // how far the raised arm reaches
 };
 
 // The pose of a sheet cell; t runs 0..1 through its clip.
@@ -396,7 +394,7 @@ HostPose PoseOf(int set, int index)
         int kind;
     };
     // kinds: 0 idle, 1 hop, 2 big hop, 3 jump, 4 shake, 5 sink, 6 talk, 7 wave, 8 bow
-    static const Range game[] = {{0, 8, 0}, {9, 14, 1}, {15, 22, 2}, {23, 30, 3},
+    static const Range game[] = {{0, 8, 0},   {9, 14, 1},  {15, 22, 2}, {23, 30, 3},
                                  {31, 37, 4}, {38, 45, 0}, {46, 55, 5}, {56, 63, 6}};
     static const Range dialog[] = {{0, 13, 0}, {14, 31, 7}};
     static const Range menu[] = {{0, 7, 0}, {8, 19, 7}, {20, 31, 8}};
@@ -411,14 +409,48 @@ HostPose PoseOf(int set, int index)
     HostPose p;
     switch (r.kind) {
     case 0: p.dy = 1.5f * wave; break;
-    case 1: p.dy = 4.0f * std::sin(PI * t); p.smile = 1; p.mouth = 4; break;
-    case 2: p.dy = 7.0f * std::sin(PI * t); p.smile = 1; p.mouth = 5; p.arm = 2; p.armLift = 6; break;
-    case 3: p.dy = 10.0f * std::sin(PI * t); p.smile = 1; p.mouth = 6; p.arm = 2; p.armLift = 10; break;
-    case 4: p.dx = 4.0f * std::sin(4.0f * PI * t); p.smile = -1; p.mouth = 2; break;
-    case 5: p.dy = -10.0f * t; p.shrink = 1.0f - 0.35f * t; p.smile = -1; p.mouth = 2; break;
+    case 1:
+        p.dy = 4.0f * std::sin(PI * t);
+        p.smile = 1;
+        p.mouth = 4;
+        break;
+    case 2:
+        p.dy = 7.0f * std::sin(PI * t);
+        p.smile = 1;
+        p.mouth = 5;
+        p.arm = 2;
+        p.armLift = 6;
+        break;
+    case 3:
+        p.dy = 10.0f * std::sin(PI * t);
+        p.smile = 1;
+        p.mouth = 6;
+        p.arm = 2;
+        p.armLift = 10;
+        break;
+    case 4:
+        p.dx = 4.0f * std::sin(4.0f * PI * t);
+        p.smile = -1;
+        p.mouth = 2;
+        break;
+    case 5:
+        p.dy = -10.0f * t;
+        p.shrink = 1.0f - 0.35f * t;
+        p.smile = -1;
+        p.mouth = 2;
+        break;
     case 6: p.mouth = 2 + int(5.0f * std::fabs(std::sin(3.0f * PI * t))); break;
-    case 7: p.arm = 1; p.armLift = 4.0f + 6.0f * std::fabs(std::sin(2.0f * PI * t)); p.smile = 1; p.mouth = 4; break;
-    case 8: p.dx = 3.0f * std::sin(PI * t); p.dy = -4.0f * std::sin(PI * t); p.smile = 1; break;
+    case 7:
+        p.arm = 1;
+        p.armLift = 4.0f + 6.0f * std::fabs(std::sin(2.0f * PI * t));
+        p.smile = 1;
+        p.mouth = 4;
+        break;
+    case 8:
+        p.dx = 3.0f * std::sin(PI * t);
+        p.dy = -4.0f * std::sin(PI * t);
+        p.smile = 1;
+        break;
     }
     return p;
 }
@@ -534,7 +566,7 @@ void MenuParticles(Datagen::DataTree& tree, const Datagen::Choices& k)
         const std::string stem = "data\\ui\\menus\\" + name;
         tree.Add(stem + ".psf", Forge::BuildParticleFile(p));
         Forge::ShaderSpec shader = Forge::SimpleShader("ui\\menus\\particles\\textures\\spark.tga", "32bit");
-        shader.destinationBlend = 1;  // additive
+        shader.destinationBlend = 1; // additive
         tree.Add(stem + ".srf", Forge::BuildShaderFile(shader));
     }
 }

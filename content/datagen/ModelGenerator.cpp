@@ -61,7 +61,8 @@ Vector3 Cross(const Vector3& a, const Vector3& b)
 void AddTriangle(std::vector<uint32_t>& indices, const std::vector<ModelVertex>& vertices, uint32_t a, uint32_t b,
                  uint32_t c)
 {
-    const Vector3 face = Cross(vertices[b].position - vertices[a].position, vertices[c].position - vertices[a].position);
+    const Vector3 face =
+        Cross(vertices[b].position - vertices[a].position, vertices[c].position - vertices[a].position);
     const Vector3& out = vertices[a].normal;
     if (face.x * out.x + face.y * out.y + face.z * out.z < 0)
         std::swap(b, c);
@@ -97,7 +98,7 @@ void Pulse(const Datagen::Choices& choices, Datagen::DataTree& tree, Datagen::Im
     spec.flags = 0x2 | SCENE_FLAGS;
     spec.frameCount = uint32_t(frames);
     spec.framesPerSecond = choices.Float("pulse", "frames_per_second");
-    std::vector<ModelVertex> unit;  // the unit sphere, normals = positions
+    std::vector<ModelVertex> unit; // the unit sphere, normals = positions
     for (int r = 0; r <= rings; ++r) {
         const float theta = PI * float(r) / float(rings);
         for (int s = 0; s <= segments; ++s) {
@@ -163,7 +164,7 @@ void Bender(const Datagen::Choices& choices, Datagen::DataTree& tree, Datagen::I
     Forge::ModelBone tip = root;
     tip.name = "tip";
     tip.pivot = Vector3(0, h, 0);
-    tip.firstValue = 0;  // its parent, for a reader that cares
+    tip.firstValue = 0; // its parent, for a reader that cares
     spec.bones = {root, tip};
 
     // Both halves in rest pose; a vertex at the joint follows both bones.

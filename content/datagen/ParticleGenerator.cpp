@@ -17,7 +17,8 @@ using KestrelEngine::Color;
 using KestrelEngine::PARTICLE_KEY_COUNT;
 
 // Six keys from one number (all the same) or six numbers.
-void Keys(const Datagen::Choices& choices, const std::string& section, const std::string& key, float (&out)[PARTICLE_KEY_COUNT])
+void Keys(const Datagen::Choices& choices, const std::string& section, const std::string& key,
+          float (&out)[PARTICLE_KEY_COUNT])
 {
     const std::vector<float> values = choices.Floats(section, key);
     if (values.size() != 1 && values.size() != size_t(PARTICLE_KEY_COUNT))

@@ -41,7 +41,8 @@ std::vector<int16_t> Theme(const Datagen::Choices& choices)
             }
             // Fade in and out so the loop point does not click.
             const double edge = std::min({1.0, double(i) / (0.05 * rate), double(frames - i) / (0.05 * rate)});
-            samples[i * 2 + size_t(channel)] = int16_t(std::lround(std::clamp(value * edge * amplitude, -32767.0, 32767.0)));
+            samples[i * 2 + size_t(channel)] =
+                int16_t(std::lround(std::clamp(value * edge * amplitude, -32767.0, 32767.0)));
         }
     }
     return samples;

@@ -17,7 +17,7 @@ DATAGEN_GENERATOR(source_files)
     for (const auto& entry : fs::recursive_directory_iterator(root))
         if (entry.is_regular_file())
             paths.push_back(entry.path());
-    std::sort(paths.begin(), paths.end());  // the walk order is the file system's
+    std::sort(paths.begin(), paths.end()); // the walk order is the file system's
     for (const fs::path& path : paths) {
         std::ifstream in(path, std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -31,7 +31,10 @@ Color Mix(const Color& a, const Color& b, float t)
 
 // Coverage of an edge at signed distance d (negative inside), over about one
 // screen unit, so shapes get soft borders.
-float Inside(float d) { return std::min(std::max(0.5f - d, 0.0f), 1.0f); }
+float Inside(float d)
+{
+    return std::min(std::max(0.5f - d, 0.0f), 1.0f);
+}
 
 // Paints every pixel from its place on the screen (x right, y up).
 void Paint(Canvas& canvas, const std::function<Color(float, float, const Color&)>& shade)
@@ -45,9 +48,8 @@ void Paint(Canvas& canvas, const std::function<Color(float, float, const Color&)
 
 void RadialBackground(Canvas& canvas, float cx, float cy, float reach, const Color& inner, const Color& outer)
 {
-    Paint(canvas, [&](float x, float y, const Color&) {
-        return Mix(inner, outer, std::hypot(x - cx, y - cy) / reach);
-    });
+    Paint(canvas,
+          [&](float x, float y, const Color&) { return Mix(inner, outer, std::hypot(x - cx, y - cy) / reach); });
 }
 
 // Signed distance to an ellipse turned by angle, roughly in screen units.

@@ -13,13 +13,13 @@
 namespace Datagen {
 
 struct TextGroup {
-    std::string name;                       // "common"
+    std::string name; // "common"
     std::vector<Forge::TextFileEntry> entries;
 };
 
 struct TextLanguage {
-    std::string code;                       // "en"
-    std::vector<TextGroup> groups;          // sorted by name
+    std::string code;              // "en"
+    std::vector<TextGroup> groups; // sorted by name
 };
 
 // Languages sorted by code. Throws std::runtime_error on a malformed line,

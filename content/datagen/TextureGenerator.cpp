@@ -18,10 +18,10 @@ using KestrelEngine::Color;
 // A raised frame: lit on the top and left, shaded on the bottom and right.
 void Bevel(Canvas& canvas, int x0, int y0, int x1, int y1, int width, const Color& light, const Color& shade)
 {
-    canvas.Rect(x0, y1 - width, x1, y1, light);  // top (rows grow upward)
-    canvas.Rect(x0, y0, x0 + width, y1, light);  // left
-    canvas.Rect(x0, y0, x1, y0 + width, shade);  // bottom
-    canvas.Rect(x1 - width, y0, x1, y1 - width, shade);  // right
+    canvas.Rect(x0, y1 - width, x1, y1, light);         // top (rows grow upward)
+    canvas.Rect(x0, y0, x0 + width, y1, light);         // left
+    canvas.Rect(x0, y0, x1, y0 + width, shade);         // bottom
+    canvas.Rect(x1 - width, y0, x1, y1 - width, shade); // right
 }
 
 // Frames side by side from the left, each a bevelled tile of its colour; a

@@ -27,7 +27,7 @@ int main(int argc, char** argv)
 
         std::filesystem::path out = std::filesystem::absolute(argv[2]).lexically_normal();
         if (out.filename().empty())
-            out = out.parent_path();  // a trailing separator
+            out = out.parent_path(); // a trailing separator
         std::filesystem::create_directories(out);
         const std::string pack = (out / "pack0.pak").string();
         if (!Forge::WriteBytes(pack, tree.BuildPack())) {

@@ -74,7 +74,7 @@ BoardSpec BoardFromGrid(const std::vector<std::string>& rows, float pitch)
             cell.row = r;
             cell.position[0] = x0 + pitch * float(c);
             cell.position[1] = y0 + pitch * float(r);
-            cell.rotation[3] = 1.0f;  // an identity quaternion, for readers that care
+            cell.rotation[3] = 1.0f; // an identity quaternion, for readers that care
             spec.cells.push_back(cell);
         }
     }

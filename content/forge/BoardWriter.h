@@ -26,7 +26,7 @@ struct BoardSpec {
     uint32_t version = 100;
     uint32_t width = 0;
     uint32_t height = 0;
-    std::vector<BoardCellSpec> cells;  // file order
+    std::vector<BoardCellSpec> cells; // file order
     // Written instead of cells.size() when set (for damaged fixtures).
     bool overrideCount = false;
     uint32_t count = 0;
@@ -44,11 +44,11 @@ BoardSpec BoardFromGrid(const std::vector<std::string>& rows, float pitch);
 
 // The board camera file: h0 s0 h1 s1 r1 as text, UTF-8 with a mark.
 struct BoardCameraSpec {
-    float topHeight = 0;     // h0
-    float topShift = 0;      // s0
-    float viewHeight = 0;    // h1
-    float viewShift = 0;     // s1
-    float viewDistance = 0;  // r1
+    float topHeight = 0;    // h0
+    float topShift = 0;     // s0
+    float viewHeight = 0;   // h1
+    float viewShift = 0;    // s1
+    float viewDistance = 0; // r1
 };
 std::vector<uint8_t> BuildBoardCameraFile(const BoardCameraSpec& spec);
 

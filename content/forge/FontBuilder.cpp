@@ -34,13 +34,13 @@ struct Face {
 // One rasterised glyph before packing.
 struct Cell {
     char16_t character = 0;
-    uint32_t width = 0;     // cell width in pixels (the advance, widened to the ink)
-    int32_t inkLeft = 0;    // bitmap placement inside the cell
-    int32_t inkTop = 0;     // rows from the cell's top
+    uint32_t width = 0;  // cell width in pixels (the advance, widened to the ink)
+    int32_t inkLeft = 0; // bitmap placement inside the cell
+    int32_t inkTop = 0;  // rows from the cell's top
     uint32_t inkWidth = 0;
     uint32_t inkRows = 0;
-    std::vector<uint8_t> coverage;  // inkWidth x inkRows, top row first
-    uint32_t x = 0;         // atlas position of the cell's bottom-left corner
+    std::vector<uint8_t> coverage; // inkWidth x inkRows, top row first
+    uint32_t x = 0;                // atlas position of the cell's bottom-left corner
     uint32_t y = 0;
 };
 
@@ -48,7 +48,7 @@ bool Pack(std::vector<Cell>& cells, uint32_t size, uint32_t cellHeight)
 {
     const uint32_t pad = FONT_ATLAS_PADDING;
     uint32_t x = pad;
-    uint32_t top = size - pad;  // rows counted from the bottom; fill from the top down
+    uint32_t top = size - pad; // rows counted from the bottom; fill from the top down
     if (cellHeight + 2 * pad > size)
         return false;
     for (Cell& c : cells) {
@@ -104,7 +104,7 @@ FontAtlas BuildFontAtlas(const std::string& fontPath, uint32_t pixelHeight, cons
 
     const FT_Size_Metrics& metrics = face.handle->size->metrics;
     const int32_t ascender = int32_t((metrics.ascender + 63) >> 6);
-    const int32_t descender = int32_t(metrics.descender >> 6);  // negative or 0
+    const int32_t descender = int32_t(metrics.descender >> 6); // negative or 0
     const uint32_t cellHeight = uint32_t(std::max<int32_t>(1, ascender - descender));
 
     std::vector<Cell> cells;
@@ -155,7 +155,7 @@ FontAtlas BuildFontAtlas(const std::string& fontPath, uint32_t pixelHeight, cons
         for (uint32_t r = 0; r < c.inkRows; ++r) {
             const int32_t rowFromTop = c.inkTop + int32_t(r);
             if (rowFromTop < 0 || rowFromTop >= int32_t(cellHeight))
-                continue;  // ink beyond the line is clipped to the cell
+                continue; // ink beyond the line is clipped to the cell
             const uint32_t y = c.y + cellHeight - 1 - uint32_t(rowFromTop);
             for (uint32_t k = 0; k < c.inkWidth; ++k) {
                 const uint32_t x = c.x + uint32_t(c.inkLeft) + k;
@@ -176,17 +176,16 @@ FontAtlas BuildFontAtlas(const std::string& fontPath, uint32_t pixelHeight, cons
 
 std::vector<uint8_t> BuildTga32(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba)
 {
-    if (width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF ||
-        rgba.size() != size_t(width) * height * 4)
+    if (width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF || rgba.size() != size_t(width) * height * 4)
         throw std::invalid_argument("TGA pixels do not match the size");
     std::vector<uint8_t> out(18, 0);
-    out[2] = 2;  // true colour, uncompressed
+    out[2] = 2; // true colour, uncompressed
     out[12] = uint8_t(width);
     out[13] = uint8_t(width >> 8);
     out[14] = uint8_t(height);
     out[15] = uint8_t(height >> 8);
     out[16] = 32;
-    out[17] = 8;  // alpha bits; origin bottom-left
+    out[17] = 8; // alpha bits; origin bottom-left
     out.reserve(out.size() + rgba.size());
     for (size_t i = 0; i < rgba.size(); i += 4) {
         out.push_back(rgba[i + 2]);

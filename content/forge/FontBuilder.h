@@ -26,8 +26,7 @@ constexpr uint32_t FONT_ATLAS_MAX_SIZE = 4096;
 // Characters the font lacks get no glyph; a repeated character is taken once.
 // Throws std::runtime_error when the font cannot be read or the glyphs do not
 // fit the largest atlas.
-FontAtlas BuildFontAtlas(const std::string& fontPath, uint32_t pixelHeight,
-                         const std::u16string& characters);
+FontAtlas BuildFontAtlas(const std::string& fontPath, uint32_t pixelHeight, const std::u16string& characters);
 
 // An uncompressed 32-bit TGA (bottom-up rows, 8 alpha bits) of RGBA pixels
 // stored bottom-up, as the engine's TGA reader takes it.

@@ -68,9 +68,9 @@ std::string BuildFontList(int32_t consoleFont, const std::vector<FontListEntry>&
     out.imbue(std::locale::classic());
     out << fonts.size() << "\r\n" << consoleFont << "\r\n";
     for (const FontListEntry& f : fonts) {
-        out << Words(f.fontFile) << ' ' << Words(f.diffuse) << ' ' << Words(f.opacity) << ' ' << f.size
-            << ' ' << f.spaceWidth << ' ' << f.spacing << ' ' << (f.lowerCaseAliases ? 1 : 0) << ' '
-            << (f.monospace ? 1 : 0) << "\r\n";
+        out << Words(f.fontFile) << ' ' << Words(f.diffuse) << ' ' << Words(f.opacity) << ' ' << f.size << ' '
+            << f.spaceWidth << ' ' << f.spacing << ' ' << (f.lowerCaseAliases ? 1 : 0) << ' ' << (f.monospace ? 1 : 0)
+            << "\r\n";
     }
     return out.str();
 }

@@ -4,8 +4,7 @@
 
 namespace Forge {
 
-std::vector<uint8_t> BuildHighScores(uint32_t nextOrder, const std::vector<HighScoreRecord>& entries,
-                                     uint32_t version)
+std::vector<uint8_t> BuildHighScores(uint32_t nextOrder, const std::vector<HighScoreRecord>& entries, uint32_t version)
 {
     BodyBytes body;
     body.U32(nextOrder).U32(static_cast<uint32_t>(entries.size()));

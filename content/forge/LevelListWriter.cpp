@@ -23,9 +23,8 @@ std::vector<uint8_t> BuildStageList(const std::vector<LevelListEntry>& levels, K
     std::vector<std::u16string> lines = {u"// number of levels", Wide(std::to_string(levels.size())),
                                          u"// board  item_types  environment  souls  seconds"};
     for (const LevelListEntry& level : levels)
-        lines.push_back(Wide(level.boardName + " " + std::to_string(level.itemTypeCount) + " " +
-                             level.environmentName + " " + std::to_string(level.soulsTarget) + " " +
-                             std::to_string(level.timeLimit)));
+        lines.push_back(Wide(level.boardName + " " + std::to_string(level.itemTypeCount) + " " + level.environmentName +
+                             " " + std::to_string(level.soulsTarget) + " " + std::to_string(level.timeLimit)));
     return EncodeTextLines(lines, encoding);
 }
 

@@ -111,8 +111,7 @@ std::vector<uint8_t> BuildModelFile(const ModelSpec& spec, const SceneFileOption
     return out.Finish(options.lengthDelta);
 }
 
-void AppendBox(std::vector<ModelVertex>& vertices, std::vector<uint32_t>& indices, const Vector3& n,
-               const Vector3& x)
+void AppendBox(std::vector<ModelVertex>& vertices, std::vector<uint32_t>& indices, const Vector3& n, const Vector3& x)
 {
     struct Face {
         Vector3 normal;

@@ -23,8 +23,8 @@ struct ModelVertex {
 struct ModelInfluence {
     uint16_t bone = 0;
     float weight = 1;
-    Vector3 normal;    // in the bone's space
-    Vector3 position;  // in the bone's space
+    Vector3 normal;   // in the bone's space
+    Vector3 position; // in the bone's space
 };
 
 struct ModelSkinVertex {
@@ -35,7 +35,7 @@ struct ModelSkinVertex {
 struct ModelBone {
     uint8_t boundsFlag = 0;
     std::string name;
-    Vector3 pivot;  // written by version 202 only
+    Vector3 pivot; // written by version 202 only
     Vector3 boxMin{-0.5f, -0.5f, -0.5f};
     Vector3 boxMax{0.5f, 0.5f, 0.5f};
     uint16_t firstValue = 0;
@@ -44,7 +44,7 @@ struct ModelBone {
 
 struct ModelPose {
     Vector3 position;
-    float rotation[4] = {0, 0, 0, 1};  // x, y, z, w
+    float rotation[4] = {0, 0, 0, 1}; // x, y, z, w
     Vector3 scale{1, 1, 1};
 };
 
@@ -55,15 +55,15 @@ struct ModelBox {
 
 struct ModelSpec {
     uint32_t version = 202;
-    uint32_t flags = 0x1;  // 0x1 static, 0x2 key-framed, 0x4 skinned (first match wins)
+    uint32_t flags = 0x1; // 0x1 static, 0x2 key-framed, 0x4 skinned (first match wins)
     uint32_t frameCount = 1;
     float framesPerSecond = 0;
     std::vector<ModelBone> bones;
-    std::vector<ModelPose> poses;          // frame after frame, bone after bone
-    std::vector<uint32_t> indices;         // 16-bit when at most 65535 of them
-    std::vector<ModelVertex> vertices;     // static: once; key-framed: frame after frame
-    std::vector<ModelSkinVertex> skin;     // skinned
-    std::vector<ModelBox> boxes;           // key-framed: one per frame; else one
+    std::vector<ModelPose> poses;      // frame after frame, bone after bone
+    std::vector<uint32_t> indices;     // 16-bit when at most 65535 of them
+    std::vector<ModelVertex> vertices; // static: once; key-framed: frame after frame
+    std::vector<ModelSkinVertex> skin; // skinned
+    std::vector<ModelBox> boxes;       // key-framed: one per frame; else one
     // For damaged fixtures: counts written instead of the real ones (-1 = real).
     int64_t indexCountOverride = -1;
     int64_t vertexCountOverride = -1;

@@ -55,7 +55,7 @@ std::vector<uint8_t> EncodeOgg(const std::vector<int16_t>& samples, const OggOpt
     while (!eos) {
         size_t n = std::min(chunk, frames - done);
         if (n == 0) {
-            vorbis_analysis_wrote(&dsp, 0);  // end of data
+            vorbis_analysis_wrote(&dsp, 0); // end of data
         } else {
             float** buffer = vorbis_analysis_buffer(&dsp, int(n));
             for (size_t i = 0; i < n; ++i)

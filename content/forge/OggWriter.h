@@ -11,8 +11,8 @@ namespace Forge {
 struct OggOptions {
     int channels = 2;
     long rate = 22050;
-    float quality = 0.2f;     // libvorbisenc's VBR quality, -0.1..1
-    int serial = 0x4B534E44;  // the logical stream's serial number
+    float quality = 0.2f;    // libvorbisenc's VBR quality, -0.1..1
+    int serial = 0x4B534E44; // the logical stream's serial number
 };
 
 // Interleaved samples, left first. Throws std::runtime_error when the

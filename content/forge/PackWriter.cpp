@@ -52,8 +52,7 @@ std::vector<uint8_t> BuildPack(const std::vector<PackEntry>& entries, const Pack
         const uint32_t offset = static_cast<uint32_t>(out.size());
         out.insert(out.end(), entry.data.begin(), entry.data.end());
         SetU32(out, tableAt + 8 * i, entry.overrideTable ? entry.offset : offset);
-        SetU32(out, tableAt + 8 * i + 4,
-               entry.overrideTable ? entry.size : static_cast<uint32_t>(entry.data.size()));
+        SetU32(out, tableAt + 8 * i + 4, entry.overrideTable ? entry.size : static_cast<uint32_t>(entry.data.size()));
     }
     SetU32(out, 0, static_cast<uint32_t>(static_cast<int64_t>(out.size()) + options.lengthDelta));
     return out;

@@ -11,7 +11,7 @@
 namespace Forge {
 
 struct PackEntry {
-    std::string name;           // stored as given (the reader folds case)
+    std::string name; // stored as given (the reader folds case)
     std::vector<uint8_t> data;
     // For damaged fixtures: store this offset and size instead of the real ones.
     bool overrideTable = false;
@@ -22,7 +22,7 @@ struct PackEntry {
 struct PackOptions {
     std::string magic = KestrelEngine::PackFile::MAGIC;
     uint32_t version = KestrelEngine::PackFile::VERSION;
-    int64_t lengthDelta = 0;    // added to the stored total length
+    int64_t lengthDelta = 0; // added to the stored total length
     bool zeroTerminateNames = false;
 };
 

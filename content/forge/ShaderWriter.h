@@ -32,16 +32,16 @@ public:
 struct SceneFileOptions {
     std::string magic;
     int64_t lengthDelta = 0;
-    std::vector<uint8_t> trailing;  // bytes after the data, counted in the length
+    std::vector<uint8_t> trailing; // bytes after the data, counted in the length
 };
 
 struct ShaderStageSpec {
     uint32_t flags = 0;
     uint32_t animationMode = 0;
-    uint32_t frameCount = 1;     // written when the mode is not 0
-    float framesPerSecond = 0;   // written when the mode is not 0
-    uint32_t columns = 1;        // written for mode 1
-    uint32_t rows = 1;           // written for mode 1
+    uint32_t frameCount = 1;   // written when the mode is not 0
+    float framesPerSecond = 0; // written when the mode is not 0
+    uint32_t columns = 1;      // written for mode 1
+    uint32_t rows = 1;         // written for mode 1
     std::string diffuseName;
     std::string opacityName;
     uint32_t addressU = 1;
@@ -60,7 +60,7 @@ struct ShaderSpec {
     float specularIntensity = 0;
     uint32_t sourceBlend = 0;
     uint32_t destinationBlend = 0;
-    std::vector<ShaderStageSpec> stages;  // any number: the reader refuses a third
+    std::vector<ShaderStageSpec> stages; // any number: the reader refuses a third
 };
 
 // The stage record's length in bytes: 8, 24 (mode 1) or 16, plus the names, plus 24.

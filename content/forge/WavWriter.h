@@ -10,14 +10,14 @@
 namespace Forge {
 
 struct WavFormat {
-    uint16_t tag = 1;         // 1 = PCM
+    uint16_t tag = 1; // 1 = PCM
     uint16_t channels = 1;
     uint32_t rate = 22050;
     uint16_t bits = 16;
 };
 
 struct WavChunk {
-    std::string id;              // four characters
+    std::string id; // four characters
     std::vector<uint8_t> body;
     // For damaged fixtures: store this size instead of the body's.
     bool overrideSize = false;
@@ -41,7 +41,7 @@ std::vector<uint8_t> PcmBytes(const std::vector<int16_t>& samples);
 // A sine tone of the given frames, interleaved over the channels (the same
 // on each), amplitude in 16-bit units; a fade of a few milliseconds at both
 // ends keeps effects free of clicks when fade is set.
-std::vector<int16_t> SineTone(uint32_t frames, int channels, uint32_t rate, double frequency,
-                              double amplitude, bool fade = false);
+std::vector<int16_t> SineTone(uint32_t frames, int channels, uint32_t rate, double frequency, double amplitude,
+                              bool fade = false);
 
 } // namespace Forge

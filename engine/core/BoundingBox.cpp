@@ -9,7 +9,7 @@ namespace {
 // Start of the world bounds of a transformed box; the engine's worlds stay
 // well inside it.
 constexpr float BOUND_START = 100000.0f;
-}
+} // namespace
 
 void BoundingBox::Set(const Vector3& min, const Vector3& max)
 {
@@ -44,8 +44,7 @@ void BoundingBox::Update(bool transformed)
         Vector3 lo(BOUND_START, BOUND_START, BOUND_START);
         Vector3 hi(-BOUND_START, -BOUND_START, -BOUND_START);
         for (int corner = 0; corner < 8; ++corner) {
-            const Vector3 p((corner & 1) ? localMax.x : localMin.x,
-                            (corner & 2) ? localMax.y : localMin.y,
+            const Vector3 p((corner & 1) ? localMax.x : localMin.x, (corner & 2) ? localMax.y : localMin.y,
                             (corner & 4) ? localMax.z : localMin.z);
             const Vector3 w = worldMatrix * p;
             lo = Vector3(std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z));

@@ -9,8 +9,7 @@
 
 namespace KestrelEngine {
 
-struct BoundingBox
-{
+struct BoundingBox {
     Vector3 localMin;
     Vector3 localMax;
     Matrix4 worldMatrix;

@@ -5,15 +5,14 @@
 
 namespace KestrelEngine {
 
-struct Color
-{
+struct Color {
     float r = 0.0f;
     float g = 0.0f;
     float b = 0.0f;
     float a = 0.0f;
 
     constexpr Color() = default;
-    constexpr Color(float r_, float g_, float b_, float a_) : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr Color(float r_, float g_, float b_, float a_) : r(r_), g(g_), b(b_), a(a_) { }
 
     Color& Set(float r_, float g_, float b_, float a_)
     {
@@ -31,8 +30,8 @@ struct Color
 
     bool operator!=(const Color& o) const
     {
-        return DiffersBeyondTolerance(r, o.r) || DiffersBeyondTolerance(g, o.g) ||
-               DiffersBeyondTolerance(b, o.b) || DiffersBeyondTolerance(a, o.a);
+        return DiffersBeyondTolerance(r, o.r) || DiffersBeyondTolerance(g, o.g) || DiffersBeyondTolerance(b, o.b) ||
+               DiffersBeyondTolerance(a, o.a);
     }
 };
 

@@ -29,9 +29,8 @@ enum class ExecuteResult : int {
 class Config {
 public:
     Config(MessageManager* log, FileManager* fileManager, const std::string& configFolder,
-           const std::string& applicationName, bool forceDefaultVideoMode,
-           const std::string& defaultVideoMode, bool forceDefaultFullscreen,
-           bool defaultFullscreen);
+           const std::string& applicationName, bool forceDefaultVideoMode, const std::string& defaultVideoMode,
+           bool forceDefaultFullscreen, bool defaultFullscreen);
     virtual ~Config();
 
     Config(const Config&) = delete;
@@ -39,8 +38,8 @@ public:
 
     // storage points at an int, float, bool or std::string matching the type;
     // null for a command.
-    void Register(const std::string& name, VariableType type, bool readOnly, bool saved,
-                  void* storage, const std::string& defaultValue, bool watch);
+    void Register(const std::string& name, VariableType type, bool readOnly, bool saved, void* storage,
+                  const std::string& defaultValue, bool watch);
     void Unregister(const std::string& name);
     ExecuteResult Execute(const std::string& line, std::string* nameOut = nullptr);
     void Set(const std::string& name, const std::string& value);

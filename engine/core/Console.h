@@ -26,16 +26,20 @@ class TimerManager;
 
 class Console {
 public:
-    enum State : std::int32_t { OPENING = 0, OPEN = 1, CLOSING = 2, CLOSED = 3 };
+    enum State : std::int32_t {
+        OPENING = 0,
+        OPEN = 1,
+        CLOSING = 2,
+        CLOSED = 3
+    };
 
     // Used when the console's font is not loaded: rows keep a sane height and
     // widths are estimated from it.
     static constexpr float FALLBACK_FONT_SIZE = 16.0f;
 
-    Console(MessageManager* log, TimerManager* timers, Config* config, Controls* controls,
-            ShaderManager* shaders, GUIManager* gui, const std::string& title,
-            const ShaderDescriptor& background, std::int32_t fontId, char16_t caretCharacter,
-            char16_t promptCharacter, char16_t scrollCharacter, const std::string& toggleKey,
+    Console(MessageManager* log, TimerManager* timers, Config* config, Controls* controls, ShaderManager* shaders,
+            GUIManager* gui, const std::string& title, const ShaderDescriptor& background, std::int32_t fontId,
+            char16_t caretCharacter, char16_t promptCharacter, char16_t scrollCharacter, const std::string& toggleKey,
             float alpha, float size, float speed);
     virtual ~Console();
 

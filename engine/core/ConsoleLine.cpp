@@ -4,9 +4,11 @@
 
 namespace KestrelEngine {
 
-ConsoleLines::ConsoleLines(MeasureFunction measureFunction) : measure(std::move(measureFunction)) {}
+ConsoleLines::ConsoleLines(MeasureFunction measureFunction) : measure(std::move(measureFunction))
+{ }
 
-void ConsoleLines::Add(const Color& color, const std::u16string& text, float rowWidth) {
+void ConsoleLines::Add(const Color& color, const std::u16string& text, float rowWidth)
+{
     std::u16string piece;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
@@ -32,7 +34,8 @@ void ConsoleLines::Add(const Color& color, const std::u16string& text, float row
     TrimRows();
 }
 
-void ConsoleLines::Store(const Color& color, const std::u16string& piece) {
+void ConsoleLines::Store(const Color& color, const std::u16string& piece)
+{
     ConsoleLine line;
     line.color = color;
     line.text = piece;
@@ -49,11 +52,13 @@ void ConsoleLines::Store(const Color& color, const std::u16string& piece) {
     lines.push_back(std::move(line));
 }
 
-void ConsoleLines::TrimRows() {
+void ConsoleLines::TrimRows()
+{
     while (GetRowCount() > MAX_ROWS && !lines.empty()) {
         const bool ended = lines.front().endsRow;
         lines.pop_front();
-        if (ended) --endedRows;
+        if (ended)
+            --endedRows;
     }
 }
 

@@ -47,8 +47,7 @@ public:
     // are. While drawing downward, a row whose y - half a row falls below
     // floorY stops the walk. place(line, x, y) is called oldest first.
     template <typename Place>
-    void Layout(float startY, float rowHeight, float maxY, float floorY, std::uint32_t& scroll,
-                Place&& place) const;
+    void Layout(float startY, float rowHeight, float maxY, float floorY, std::uint32_t& scroll, Place&& place) const;
 
 private:
     void Store(const Color& color, const std::u16string& piece);
@@ -63,13 +62,15 @@ private:
 };
 
 template <typename Place>
-void ConsoleLines::Layout(float startY, float rowHeight, float maxY, float floorY,
-                          std::uint32_t& scroll, Place&& place) const {
+void ConsoleLines::Layout(float startY, float rowHeight, float maxY, float floorY, std::uint32_t& scroll,
+                          Place&& place) const
+{
     std::uint32_t skip = scroll;
     std::size_t first = 0;
     float y = startY;
     for (std::size_t i = lines.size(); i-- > 0;) {
-        if (!lines[i].endsRow) continue;
+        if (!lines[i].endsRow)
+            continue;
         if (skip > 0) {
             --skip;
             continue;
@@ -91,7 +92,8 @@ void ConsoleLines::Layout(float startY, float rowHeight, float maxY, float floor
         if (line.endsRow) {
             x = 0.0f;
             y -= rowHeight;
-            if (y - 0.5f * rowHeight < floorY) break;
+            if (y - 0.5f * rowHeight < floorY)
+                break;
         } else {
             x += line.width;
         }

@@ -38,8 +38,10 @@ const char* const CAPTURE_FOLDER = "ScreenCaptures";
 // The largest window side the platform creates.
 const std::uint32_t MAX_WINDOW_SIDE = 16384;
 
-bool WindowCanHave(const std::string& mode) {
-    if (ToLowerAscii(mode) == "desktop") return true;
+bool WindowCanHave(const std::string& mode)
+{
+    if (ToLowerAscii(mode) == "desktop")
+        return true;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     ParseVideoMode(mode, &width, &height, nullptr);
@@ -48,22 +50,27 @@ bool WindowCanHave(const std::string& mode) {
 
 // Only an engine that started rewrites the configuration, so a mode no window
 // can be made with would stop every later start: the default stands in.
-void FitVideoMode(MessageManager* log, Config* config) {
+void FitVideoMode(MessageManager* log, Config* config)
+{
     std::string& mode = config->GetEngineVariables().v_mode;
-    if (WindowCanHave(mode)) return;
+    if (WindowCanHave(mode))
+        return;
     const std::string shown = mode.size() > 40 ? mode.substr(0, 40) + "..." : mode;
     config->ResetToDefault("v_mode");
-    if (!WindowCanHave(mode)) config->Set("v_mode", "640x480x16");
+    if (!WindowCanHave(mode))
+        config->Set("v_mode", "640x480x16");
     log->LogWarning("The video mode \"" + shown + "\" of \"v_mode\" in \"" + config->GetFilePath() +
                     "\" cannot be used, \"" + mode + "\" is used instead");
 }
 
 } // namespace
 
-Engine::Engine(const EngineSettings& engineSettings) : Engine(engineSettings, nullptr) {}
+Engine::Engine(const EngineSettings& engineSettings) : Engine(engineSettings, nullptr)
+{ }
 
 Engine::Engine(const EngineSettings& engineSettings, Observer* engineObserver)
-    : settings(engineSettings), observer(engineObserver) {
+    : settings(engineSettings), observer(engineObserver)
+{
     if (settings.title.empty()) {
         settings.title = DEFAULT_TITLE;
         settings.version = DEFAULT_VERSION;
@@ -76,7 +83,8 @@ Engine::Engine(const EngineSettings& engineSettings, Observer* engineObserver)
         // The program ends right after the failure is shown; release what was
         // built so the log still gets its closing lines.
         ReleaseServices();
-        if (comInitialized) Platform::CoUninitialize();
+        if (comInitialized)
+            Platform::CoUninitialize();
         comInitialized = false;
         throw;
     }
@@ -84,22 +92,22 @@ Engine::Engine(const EngineSettings& engineSettings, Observer* engineObserver)
     SetRandomSeed(Platform::GetTickCount());
 }
 
-void Engine::Build() {
-    messageManager = new MessageManager(settings.title, settings.logToFile,
-                                        settings.reopenLogPerMessage, settings.logFolder,
-                                        settings.logName);
+void Engine::Build()
+{
+    messageManager = new MessageManager(settings.title, settings.logToFile, settings.reopenLogPerMessage,
+                                        settings.logFolder, settings.logName);
     Built("MessageManager");
     fileManager = new FileManager(messageManager, settings.installPath, settings.packFolder);
     Built("FileManager");
     // The user folder and the capture folder are the only places the shell
     // may delete in.
-    if (!settings.configFolder.empty()) Platform::AddDeletableFolder(settings.configFolder);
+    if (!settings.configFolder.empty())
+        Platform::AddDeletableFolder(settings.configFolder);
     Platform::AddDeletableFolder(fileManager->GetBasePath() + "\\" + CAPTURE_FOLDER);
     timerManager = new TimerManager();
     Built("TimerManager");
-    config = new Config(messageManager, fileManager, settings.configFolder,
-                        settings.applicationName, settings.forceDefaultVideoMode,
-                        settings.defaultVideoMode, settings.forceDefaultFullscreen,
+    config = new Config(messageManager, fileManager, settings.configFolder, settings.applicationName,
+                        settings.forceDefaultVideoMode, settings.defaultVideoMode, settings.forceDefaultFullscreen,
                         settings.defaultFullscreen);
     config->Load();
     FitVideoMode(messageManager, config);
@@ -108,14 +116,13 @@ void Engine::Build() {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     ParseVideoMode(config->GetEngineVariables().v_mode, &width, &height, nullptr);
-    window = new Window(messageManager, config, GetCaption(), settings.parentWindow,
-                        settings.iconId, settings.minimizeOnFocusLoss, width, height,
-                        config->GetEngineVariables().v_fullscreen, settings.centerWindow,
-                        settings.windowPosition);
+    window = new Window(messageManager, config, GetCaption(), settings.parentWindow, settings.iconId,
+                        settings.minimizeOnFocusLoss, width, height, config->GetEngineVariables().v_fullscreen,
+                        settings.centerWindow, settings.windowPosition);
     Built("Window");
 
-    renderSystem = new RenderSystem_D3D7(messageManager, config, window, settings.stencilBuffer,
-                                         settings.allowOversizedWindow);
+    renderSystem =
+        new RenderSystem_D3D7(messageManager, config, window, settings.stencilBuffer, settings.allowOversizedWindow);
     Built("RenderSystem");
     cameraManager = new CameraManager(messageManager, window, renderSystem);
     Built("CameraManager");
@@ -123,14 +130,13 @@ void Engine::Build() {
     Built("LightManager");
     shaderManager = new ShaderManager(messageManager, fileManager, timerManager, config, renderSystem);
     Built("ShaderManager");
-    modelManager = new ModelManager(messageManager, fileManager, timerManager, renderSystem,
-                                    cameraManager, lightManager, shaderManager);
+    modelManager = new ModelManager(messageManager, fileManager, timerManager, renderSystem, cameraManager,
+                                    lightManager, shaderManager);
     Built("ModelManager");
-    spriteGroupManager =
-        new SpriteGroupManager(messageManager, cameraManager, shaderManager, modelManager);
+    spriteGroupManager = new SpriteGroupManager(messageManager, cameraManager, shaderManager, modelManager);
     Built("SpriteGroupManager");
-    particleSystemManager = new ParticleSystemManager(messageManager, fileManager, timerManager,
-                                                      shaderManager, spriteGroupManager);
+    particleSystemManager =
+        new ParticleSystemManager(messageManager, fileManager, timerManager, shaderManager, spriteGroupManager);
     Built("ParticleSystemManager");
     screenCapture = new ScreenCapture(messageManager, fileManager, config, window);
     Built("ScreenCapture");
@@ -140,37 +146,42 @@ void Engine::Build() {
     // Without a sound device the engine runs silent; the sound system has
     // logged why, so nothing more is said here.
     try {
-        soundSystem = new SoundSystem_DS7(messageManager, fileManager, timerManager, config, window,
-                                          settings.sound3D);
+        soundSystem = new SoundSystem_DS7(messageManager, fileManager, timerManager, config, window, settings.sound3D);
         Built("SoundSystem");
         soundManager = new SoundManager(messageManager, fileManager, soundSystem);
         Built("SoundManager");
     } catch (const Error&) {
     }
 
-    guiManager = new GUIManager(messageManager, fileManager, window, timerManager, cameraManager,
-                                shaderManager, modelManager, controls, soundManager);
+    guiManager = new GUIManager(messageManager, fileManager, window, timerManager, cameraManager, shaderManager,
+                                modelManager, controls, soundManager);
     Built("GUIManager");
 }
 
-Engine::~Engine() {
+Engine::~Engine()
+{
     if (settings.saveConfig && config) {
         Trace("Config::Save");
         config->Save();
     }
     ReleaseServices();
-    if (comInitialized) Platform::CoUninitialize();
+    if (comInitialized)
+        Platform::CoUninitialize();
 }
 
 template <typename T>
-void Engine::Release(T*& service, const char* name) {
-    if (!service) return;
-    if (observer) observer->Released(name);
+void Engine::Release(T*& service, const char* name)
+{
+    if (!service)
+        return;
+    if (observer)
+        observer->Released(name);
     delete service;
     service = nullptr;
 }
 
-void Engine::ReleaseServices() {
+void Engine::ReleaseServices()
+{
     // Reverse order of creation.
     Release(console, "Console");
     Release(guiManager, "GUIManager");
@@ -189,10 +200,11 @@ void Engine::ReleaseServices() {
     Release(config, "Config");
     Release(timerManager, "TimerManager");
     Release(fileManager, "FileManager");
-    Release(messageManager, "MessageManager");  // writes the log's closing lines
+    Release(messageManager, "MessageManager"); // writes the log's closing lines
 }
 
-void Engine::BeginFrame() {
+void Engine::BeginFrame()
+{
     Trace("BeginFrame");
     // A platform failure nobody reported in the last frame is not the cause
     // of anything that fails in this one.
@@ -216,7 +228,8 @@ void Engine::BeginFrame() {
     messageManager->ClearRecords();
 }
 
-void Engine::RenderFrame() {
+void Engine::RenderFrame()
+{
     Trace("RenderFrame");
     Trace("RenderSystem::Refresh");
     renderSystem->Refresh();
@@ -245,7 +258,8 @@ void Engine::RenderFrame() {
     }
 }
 
-void Engine::EndFrame(std::uint32_t sleepMilliseconds) {
+void Engine::EndFrame(std::uint32_t sleepMilliseconds)
+{
     Trace("EndFrame");
     RenderFrame();
     if (sleepMilliseconds > 0) {
@@ -264,29 +278,38 @@ void Engine::EndFrame(std::uint32_t sleepMilliseconds) {
     screenCapture->Update();
     Trace("Config::ClearChanged");
     config->ClearChanged();
-    if (IsQuitting()) messageManager->LogMessage("\nExiting...\n");
+    if (IsQuitting())
+        messageManager->LogMessage("\nExiting...\n");
 }
 
-void Engine::CreateConsole(const std::string& title, const ShaderDescriptor& background,
-                           std::int32_t fontId, char16_t caretCharacter, char16_t promptCharacter,
-                           char16_t scrollCharacter, const std::string& toggleKey, float alpha,
-                           float size, float speed) {
+void Engine::CreateConsole(const std::string& title, const ShaderDescriptor& background, std::int32_t fontId,
+                           char16_t caretCharacter, char16_t promptCharacter, char16_t scrollCharacter,
+                           const std::string& toggleKey, float alpha, float size, float speed)
+{
     Release(console, "Console");
-    console = new Console(messageManager, timerManager, config, controls, shaderManager, guiManager,
-                          title, background, fontId, caretCharacter, promptCharacter,
-                          scrollCharacter, toggleKey, alpha, size, speed);
+    console = new Console(messageManager, timerManager, config, controls, shaderManager, guiManager, title, background,
+                          fontId, caretCharacter, promptCharacter, scrollCharacter, toggleKey, alpha, size, speed);
     Built("Console");
 }
 
-bool Engine::IsQuitting() const { return !config->IsDone("exit"); }
+bool Engine::IsQuitting() const
+{
+    return !config->IsDone("exit");
+}
 
-void Engine::Quit() { config->IssueCommand("exit"); }
+void Engine::Quit()
+{
+    config->IssueCommand("exit");
+}
 
-void Engine::Quit(int) { Quit(); }
+void Engine::Quit(int)
+{
+    Quit();
+}
 
-std::string Engine::GetCaption() const {
-    return settings.title + " " + IntToString(settings.version / 100, 0) + "." +
-           IntToString(settings.version % 100, 2);
+std::string Engine::GetCaption() const
+{
+    return settings.title + " " + IntToString(settings.version / 100, 0) + "." + IntToString(settings.version % 100, 2);
 }
 
 } // namespace KestrelEngine

@@ -64,10 +64,9 @@ public:
 
     // Builds the console over the engine's services; a second call replaces
     // the first console.
-    void CreateConsole(const std::string& title, const ShaderDescriptor& background,
-                       std::int32_t fontId, char16_t caretCharacter, char16_t promptCharacter,
-                       char16_t scrollCharacter, const std::string& toggleKey, float alpha,
-                       float size, float speed);
+    void CreateConsole(const std::string& title, const ShaderDescriptor& background, std::int32_t fontId,
+                       char16_t caretCharacter, char16_t promptCharacter, char16_t scrollCharacter,
+                       const std::string& toggleKey, float alpha, float size, float speed);
 
     const EngineSettings* GetSettings() const { return &settings; }
     MessageManager* GetMessageManager() const { return messageManager; }
@@ -97,11 +96,15 @@ private:
     // Deletes every built service in reverse order of creation; also the
     // clean-up when a service constructor throws.
     void ReleaseServices();
-    void Trace(const char* step) const {
-        if (observer) observer->Step(step);
+    void Trace(const char* step) const
+    {
+        if (observer)
+            observer->Step(step);
     }
-    void Built(const char* service) const {
-        if (observer) observer->Built(service);
+    void Built(const char* service) const
+    {
+        if (observer)
+            observer->Built(service);
     }
     template <typename T>
     void Release(T*& service, const char* name);

@@ -10,18 +10,18 @@ namespace KestrelEngine {
 
 struct EngineSettings {
     std::string title;
-    int version = 0;  // times 100: 100 shows as 1.00
+    int version = 0; // times 100: 100 shows as 1.00
     std::string installPath;
     bool saveConfig = false;
-    std::string applicationName;  // configuration file name without ".ini"
+    std::string applicationName; // configuration file name without ".ini"
     bool logToFile = false;
     bool reopenLogPerMessage = false;
     std::string logFolder;
-    std::string logName;  // without ".html"
+    std::string logName; // without ".html"
     std::string configFolder;
     std::string packFolder;
-    std::uint32_t parentWindow = 0;  // 0: a top-level window of our own
-    std::uint32_t iconId = 0;        // 0: the system application icon
+    std::uint32_t parentWindow = 0; // 0: a top-level window of our own
+    std::uint32_t iconId = 0;       // 0: the system application icon
     bool minimizeOnFocusLoss = false;
     bool forceDefaultVideoMode = false;
     std::string defaultVideoMode;

@@ -15,7 +15,7 @@ struct EngineVariables {
     float v_contrast = 0.0f;
     float v_gamma = 0.0f;
     bool r_use_mip_mapping = false;
-    bool r_use_state_caching = true;  // off: both layers send every state
+    bool r_use_state_caching = true; // off: both layers send every state
     bool r_show_octree_nodes = false;
     bool r_show_faces_edges = false;
     bool r_show_faces_normals = false;

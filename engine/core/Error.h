@@ -8,7 +8,7 @@ namespace KestrelEngine {
 
 class Error {
 public:
-    explicit Error(const std::string& message) : message(message) {}
+    explicit Error(const std::string& message) : message(message) { }
     Error(const Error& other) = default;
     Error& operator=(const Error& other) = default;
     virtual ~Error() = default;
@@ -21,14 +21,14 @@ private:
 
 class FileError : public Error {
 public:
-    explicit FileError(const std::string& message) : Error(message) {}
+    explicit FileError(const std::string& message) : Error(message) { }
     FileError(const FileError& other) = default;
     FileError& operator=(const FileError& other) = default;
 };
 
 class FatalError : public Error {
 public:
-    explicit FatalError(const std::string& message) : Error(message) {}
+    explicit FatalError(const std::string& message) : Error(message) { }
     FatalError(const FatalError& other) = default;
     FatalError& operator=(const FatalError& other) = default;
 };

@@ -24,8 +24,8 @@ std::string StreamPath(const std::string& name)
 
 } // namespace
 
-FileBinary::FileBinary(MessageManager* log, const std::string& name, bool write, bool readWhole,
-                       bool fromMemory, uint32_t memorySize, const void* memoryBytes)
+FileBinary::FileBinary(MessageManager* log, const std::string& name, bool write, bool readWhole, bool fromMemory,
+                       uint32_t memorySize, const void* memoryBytes)
     : log(log), name(name), writeFlag(write)
 {
     if (write) {
@@ -63,7 +63,7 @@ FileBinary::FileBinary(MessageManager* log, const std::string& name, bool write,
         if (readWhole || size <= HELD_LIMIT) {
             memory = std::make_unique<uint8_t[]>(size ? size : 1);
             size_t got = size ? std::fread(memory.get(), 1, size, stream) : 0;
-            size = static_cast<uint32_t>(got);  // a file that shrank meanwhile
+            size = static_cast<uint32_t>(got); // a file that shrank meanwhile
             std::fclose(stream);
             stream = nullptr;
         }
@@ -71,8 +71,7 @@ FileBinary::FileBinary(MessageManager* log, const std::string& name, bool write,
     position = 0;
 }
 
-FileBinary::FileBinary(MessageManager* log, const std::string& name, std::unique_ptr<uint8_t[]> bytes,
-                       uint32_t size)
+FileBinary::FileBinary(MessageManager* log, const std::string& name, std::unique_ptr<uint8_t[]> bytes, uint32_t size)
     : log(log), name(name), writeFlag(false), size(size), position(0), memory(std::move(bytes))
 {
     if (!memory) {
@@ -161,12 +160,8 @@ bool FileBinary::Seek(int origin, uint32_t offset)
 {
     bool result = true;
     switch (origin) {
-    case 0:
-        position = offset;
-        break;
-    case 2:
-        position += offset;
-        break;
+    case 0: position = offset; break;
+    case 2: position += offset; break;
     case 1:
         if (static_cast<int32_t>(size) >= static_cast<int32_t>(offset)) {
             position = size - offset;
@@ -175,8 +170,7 @@ bool FileBinary::Seek(int origin, uint32_t offset)
             result = false;
         }
         break;
-    default:
-        return true;
+    default: return true;
     }
     if (size == 0) {
         if (position != 0) {

@@ -19,8 +19,8 @@ class FileBinary {
 public:
     static constexpr uint32_t HELD_LIMIT = 8388608;
 
-    FileBinary(MessageManager* log, const std::string& name, bool write, bool readWhole,
-               bool fromMemory = false, uint32_t memorySize = 0, const void* memoryBytes = nullptr);
+    FileBinary(MessageManager* log, const std::string& name, bool write, bool readWhole, bool fromMemory = false,
+               uint32_t memorySize = 0, const void* memoryBytes = nullptr);
     // A memory file that takes over bytes the caller allocated (a pack entry
     // read straight into them), saving a second copy.
     FileBinary(MessageManager* log, const std::string& name, std::unique_ptr<uint8_t[]> bytes, uint32_t size);
@@ -57,7 +57,7 @@ private:
     MessageManager* log;
     std::string name;
     std::FILE* stream = nullptr;
-    std::unique_ptr<Platform::ReplacingFile> replacing;  // write files only
+    std::unique_ptr<Platform::ReplacingFile> replacing; // write files only
     bool writeFlag = false;
     uint32_t size = 0;
     uint32_t position = 0;

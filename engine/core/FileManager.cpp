@@ -27,7 +27,7 @@ bool ResolveDots(const std::string& name, std::string& resolved)
 {
     struct Part {
         std::string text;
-        std::string separator;  // what followed it: '\', '/' or nothing
+        std::string separator; // what followed it: '\', '/' or nothing
     };
     std::vector<Part> parts;
     size_t start = 0;
@@ -105,7 +105,7 @@ FileBinary* FileManager::Open(const std::string& given, bool write, bool readWho
     uint32_t size = 0;
     if (!IsLooseFile(full) && FindInPacks(name, &size, nullptr)) {
         std::unique_ptr<uint8_t[]> buffer(new uint8_t[size ? size : 1]);
-        FindInPacks(name, nullptr, buffer.get());  // a FileError releases the buffer
+        FindInPacks(name, nullptr, buffer.get()); // a FileError releases the buffer
         return new FileBinary(log, full, std::move(buffer), size);
     }
     return new FileBinary(log, full, false, readWhole);
@@ -151,11 +151,9 @@ bool FileManager::FindInPacks(const std::string& name, uint32_t* size, void* dat
     return false;
 }
 
-void FileManager::FindFiles(const std::string& directory, const std::string& pattern,
-                            std::vector<std::string>& list)
+void FileManager::FindFiles(const std::string& directory, const std::string& pattern, std::vector<std::string>& list)
 {
-    const std::string full =
-        directory.find(':') != std::string::npos ? directory : basePath + "\\" + directory;
+    const std::string full = directory.find(':') != std::string::npos ? directory : basePath + "\\" + directory;
     FindFilesRecursive(full, pattern, list);
     for (const auto& pack : packs)
         pack->FindFiles(directory, pattern, list);

@@ -27,11 +27,9 @@ public:
 
     // The caller owns the result; throws FileError.
     FileBinary* Open(const std::string& name, bool write, bool readWhole = false);
-    FileTextual* OpenTextual(const std::string& name, bool write,
-                             TextEncoding encoding = TextEncoding::Ansi);
+    FileTextual* OpenTextual(const std::string& name, bool write, TextEncoding encoding = TextEncoding::Ansi);
     bool Exists(const std::string& name);
-    void FindFiles(const std::string& directory, const std::string& pattern,
-                   std::vector<std::string>& list);
+    void FindFiles(const std::string& directory, const std::string& pattern, std::vector<std::string>& list);
 
     size_t GetPackCount() const { return packs.size(); }
 

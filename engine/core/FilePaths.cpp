@@ -104,15 +104,13 @@ void DeletePath(const std::string& path)
     Platform::SHFileOperationA(&operation);
 }
 
-void FindFilesRecursive(const std::string& directory, const std::string& pattern,
-                        std::vector<std::string>& list)
+void FindFilesRecursive(const std::string& directory, const std::string& pattern, std::vector<std::string>& list)
 {
     std::string absolute;
     MakeAbsolutePath(directory, absolute);
     if (absolute.empty() || absolute.back() != '\\')
         absolute += '\\';
-    const std::string prefix =
-        (!directory.empty() && directory.back() == '\\') ? directory : directory + "\\";
+    const std::string prefix = (!directory.empty() && directory.back() == '\\') ? directory : directory + "\\";
 
     // The same pattern picks the files and the sub-folders entered.
     for (const Platform::FindData& entry : Platform::ListDirectory(absolute + pattern)) {
@@ -129,8 +127,7 @@ std::string GetAppDataFolder()
 {
     char buffer[Platform::MAX_PATH + 1] = {};
     const Platform::HRESULT result = Platform::SHGetFolderPathA(
-        nullptr, Platform::CSIDL_APPDATA | Platform::CSIDL_FLAG_CREATE, nullptr, Platform::SHGFP_TYPE_CURRENT,
-        buffer);
+        nullptr, Platform::CSIDL_APPDATA | Platform::CSIDL_FLAG_CREATE, nullptr, Platform::SHGFP_TYPE_CURRENT, buffer);
     if (result < 0)
         return std::string();
     return std::string(buffer);

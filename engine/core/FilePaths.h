@@ -21,8 +21,7 @@ void CreateDirectories(const std::string& path);
 // Refuses an empty path, a root, an over-long path and anything outside the
 // user folder and the capture folder (the platform keeps that list).
 void DeletePath(const std::string& path);
-void FindFilesRecursive(const std::string& directory, const std::string& pattern,
-                        std::vector<std::string>& list);
+void FindFilesRecursive(const std::string& directory, const std::string& pattern, std::vector<std::string>& list);
 std::string GetAppDataFolder();
 std::string GetExecutableDirectory();
 

@@ -109,7 +109,7 @@ uint8_t FileTextual::ReadByte()
     }
     ++bufferIndex;
     if (bufferIndex >= bufferFill) {
-        bufferIndex = bufferFill - 1;  // stay at the end for later calls
+        bufferIndex = bufferFill - 1; // stay at the end for later calls
         endOfFile = true;
         return 0;
     }
@@ -173,7 +173,7 @@ bool FileTextual::ReadItem(std::u16string& result, bool wide, bool stripComments
     while (ch != CR && ch != LF && !endOfFile && !(wordFlag && IsUnitSpace(ch, wide))) {
         result += ch;
         if (stripComments && wordFlag && result == u"//")
-            wordFlag = false;  // a comment word swallows the rest of its line
+            wordFlag = false; // a comment word swallows the rest of its line
         ch = NextUnit(wide);
     }
     pushedBack = true;

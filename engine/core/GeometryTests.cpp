@@ -5,8 +5,7 @@
 
 namespace KestrelEngine {
 
-bool IsPointInTriangle(const Plane& plane, const Vector3& p1, const Vector3& p2,
-                       const Vector3& p3, const Vector3& x)
+bool IsPointInTriangle(const Plane& plane, const Vector3& p1, const Vector3& p2, const Vector3& p3, const Vector3& x)
 {
     // Drop the axis the normal leans on most, so the projection keeps as
     // much of the triangle's area as possible.
@@ -16,17 +15,26 @@ bool IsPointInTriangle(const Plane& plane, const Vector3& p1, const Vector3& p2,
 
     float e1u, e1v, e2u, e2v, qu, qv;
     if (std::fabs(largest - ax) < MATH_TOLERANCE) {
-        e1u = p2.y - p1.y; e1v = p2.z - p1.z;
-        e2u = p3.y - p1.y; e2v = p3.z - p1.z;
-        qu = x.y - p1.y;   qv = x.z - p1.z;
+        e1u = p2.y - p1.y;
+        e1v = p2.z - p1.z;
+        e2u = p3.y - p1.y;
+        e2v = p3.z - p1.z;
+        qu = x.y - p1.y;
+        qv = x.z - p1.z;
     } else if (std::fabs(largest - ay) < MATH_TOLERANCE) {
-        e1u = p2.x - p1.x; e1v = p2.z - p1.z;
-        e2u = p3.x - p1.x; e2v = p3.z - p1.z;
-        qu = x.x - p1.x;   qv = x.z - p1.z;
+        e1u = p2.x - p1.x;
+        e1v = p2.z - p1.z;
+        e2u = p3.x - p1.x;
+        e2v = p3.z - p1.z;
+        qu = x.x - p1.x;
+        qv = x.z - p1.z;
     } else {
-        e1u = p2.x - p1.x; e1v = p2.y - p1.y;
-        e2u = p3.x - p1.x; e2v = p3.y - p1.y;
-        qu = x.x - p1.x;   qv = x.y - p1.y;
+        e1u = p2.x - p1.x;
+        e1v = p2.y - p1.y;
+        e2u = p3.x - p1.x;
+        e2v = p3.y - p1.y;
+        qu = x.x - p1.x;
+        qv = x.y - p1.y;
     }
 
     // q = g * e2 + h * e1. A projection without area divides by zero here;

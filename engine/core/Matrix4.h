@@ -9,8 +9,7 @@
 
 namespace KestrelEngine {
 
-struct Matrix4
-{
+struct Matrix4 {
     // Element k lies in row k / 4, column k % 4.
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
@@ -31,17 +30,15 @@ struct Matrix4
     // Point transform by rows 0..2; row 3 is ignored and nothing is divided by w.
     Vector3 operator*(const Vector3& p) const
     {
-        return Vector3(m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3],
-                       m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7],
+        return Vector3(m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3], m[4] * p.x + m[5] * p.y + m[6] * p.z + m[7],
                        m[8] * p.x + m[9] * p.y + m[10] * p.z + m[11]);
     }
     void TransformPoint(const Vector3& src, Vector3& dst) const { dst = *this * src; }
     Vector4 operator*(const Vector4& v) const
     {
-        return Vector4(m[0] * v.x + m[1] * v.y + m[2] * v.z + m[3] * v.w,
-                       m[4] * v.x + m[5] * v.y + m[6] * v.z + m[7] * v.w,
-                       m[8] * v.x + m[9] * v.y + m[10] * v.z + m[11] * v.w,
-                       m[12] * v.x + m[13] * v.y + m[14] * v.z + m[15] * v.w);
+        return Vector4(
+            m[0] * v.x + m[1] * v.y + m[2] * v.z + m[3] * v.w, m[4] * v.x + m[5] * v.y + m[6] * v.z + m[7] * v.w,
+            m[8] * v.x + m[9] * v.y + m[10] * v.z + m[11] * v.w, m[12] * v.x + m[13] * v.y + m[14] * v.z + m[15] * v.w);
     }
     // Keeps the direction's scale; callers normalise if they need to.
     Ray TransformRay(const Ray& ray) const;

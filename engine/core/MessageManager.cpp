@@ -39,8 +39,7 @@ std::string WithPlatformCause(const std::string& text)
 
 MessageManager::MessageManager(const std::string& title, bool writeFile, bool reopenPerMessage,
                                const std::string& folder, const std::string& fileName)
-    : title(title), newlineMode(true), writeFile(writeFile), reopenPerMessage(reopenPerMessage),
-      file(nullptr)
+    : title(title), newlineMode(true), writeFile(writeFile), reopenPerMessage(reopenPerMessage), file(nullptr)
 {
     const std::string name = fileName.empty() ? title : fileName;
     if (!writeFile)

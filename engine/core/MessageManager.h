@@ -20,7 +20,7 @@ enum class MessageType : int {
 
 struct MessageRecord {
     MessageType type;
-    std::string text;  // exactly as passed to Write
+    std::string text; // exactly as passed to Write
 };
 
 // The text, then the cause the platform gave for its last failure, if any,
@@ -29,8 +29,8 @@ std::string WithPlatformCause(const std::string& text);
 
 class MessageManager {
 public:
-    MessageManager(const std::string& title, bool writeFile, bool reopenPerMessage,
-                   const std::string& folder, const std::string& fileName);
+    MessageManager(const std::string& title, bool writeFile, bool reopenPerMessage, const std::string& folder,
+                   const std::string& fileName);
     virtual ~MessageManager();
 
     MessageManager(const MessageManager&) = delete;

@@ -149,7 +149,7 @@ private:
 
     uint32_t count = 0;
     std::vector<T*> slots;
-    std::vector<uint32_t> freeSlots;  // top is back()
+    std::vector<uint32_t> freeSlots; // top is back()
     int walkDepth = 0;
 };
 

@@ -38,8 +38,7 @@ public:
     bool IsPastEnd(const std::string& name) const;
     bool GetSize(const std::string& name, uint32_t& size) const;
     bool Read(const std::string& name, void* destination);
-    void FindFiles(const std::string& directory, const std::string& pattern,
-                   std::vector<std::string>& list) const;
+    void FindFiles(const std::string& directory, const std::string& pattern, std::vector<std::string>& list) const;
 
     const std::string& GetPath() const { return path; }
     size_t GetEntryCount() const { return directory.size(); }

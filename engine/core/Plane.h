@@ -7,8 +7,7 @@
 
 namespace KestrelEngine {
 
-class Plane
-{
+class Plane {
 public:
     Plane() = default;
     virtual ~Plane() = default;

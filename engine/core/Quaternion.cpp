@@ -10,8 +10,7 @@ Quaternion Quaternion::FromAxisAngle(const Vector3& axis, float angle)
     if (len <= MATH_TOLERANCE)
         return Quaternion();
     const float sn = std::sin(angle * 0.5f);
-    return Quaternion(axis.x / len * sn, axis.y / len * sn, axis.z / len * sn,
-                      std::cos(angle * 0.5f));
+    return Quaternion(axis.x / len * sn, axis.y / len * sn, axis.z / len * sn, std::cos(angle * 0.5f));
 }
 
 Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b, float t)
@@ -34,8 +33,7 @@ Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b, float t)
         wa = 1.0f - t;
         wb = t;
     }
-    return Quaternion(wa * a.x + wb * c.x, wa * a.y + wb * c.y, wa * a.z + wb * c.z,
-                      wa * a.w + wb * c.w);
+    return Quaternion(wa * a.x + wb * c.x, wa * a.y + wb * c.y, wa * a.z + wb * c.z, wa * a.w + wb * c.w);
 }
 
 void Quaternion::Normalise()

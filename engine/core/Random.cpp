@@ -5,7 +5,7 @@ namespace KestrelEngine {
 namespace {
 // The generator's one global state; 0 until the engine seeds it.
 uint32_t randomState = 0;
-}
+} // namespace
 
 void SetRandomSeed(uint32_t seed)
 {

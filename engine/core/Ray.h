@@ -6,8 +6,7 @@
 
 namespace KestrelEngine {
 
-struct Ray
-{
+struct Ray {
     Vector3 origin;
     Vector3 direction;
 

@@ -25,8 +25,7 @@ bool IsWideSpaceUnit(char16_t u)
     return Platform::IsSpaceUnit(u);
 }
 
-void NarrowToWideUnits(const std::string& text, std::u16string& out, bool useReplacement,
-                       char16_t replacement)
+void NarrowToWideUnits(const std::string& text, std::u16string& out, bool useReplacement, char16_t replacement)
 {
     out.reserve(out.size() + text.size());
     for (char c : text) {
@@ -40,8 +39,7 @@ void NarrowToWideUnits(const std::string& text, std::u16string& out, bool useRep
     }
 }
 
-void WideToNarrowBytes(const std::u16string& text, std::string& out, bool useReplacement,
-                       char replacement)
+void WideToNarrowBytes(const std::u16string& text, std::string& out, bool useReplacement, char replacement)
 {
     out.reserve(out.size() + text.size());
     for (char16_t u : text) {

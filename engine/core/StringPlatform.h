@@ -15,11 +15,9 @@ bool IsWideSpaceUnit(char16_t u);
 
 // Appends the UTF-16 units of the narrow text, stopping at a zero byte. A byte
 // that does not convert adds `replacement` when useReplacement is set, else nothing.
-void NarrowToWideUnits(const std::string& text, std::u16string& out, bool useReplacement,
-                       char16_t replacement);
+void NarrowToWideUnits(const std::string& text, std::u16string& out, bool useReplacement, char16_t replacement);
 // Appends the current code page's bytes of the wide text, stopping at a zero
 // unit. A unit the code page lacks adds `replacement` or nothing.
-void WideToNarrowBytes(const std::u16string& text, std::string& out, bool useReplacement,
-                       char replacement);
+void WideToNarrowBytes(const std::u16string& text, std::string& out, bool useReplacement, char replacement);
 
 } // namespace KestrelEngine

@@ -371,8 +371,7 @@ std::u16string ReplacedAllWide(const std::u16string& text, const std::u16string&
     return copy;
 }
 
-void ReplaceAllNoCaseWide(std::u16string& text, const std::u16string& search,
-                          const std::u16string& replacement)
+void ReplaceAllNoCaseWide(std::u16string& text, const std::u16string& search, const std::u16string& replacement)
 {
     if (search.empty())
         return;

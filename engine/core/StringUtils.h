@@ -60,8 +60,7 @@ void ReplaceAll(std::string& text, const std::string& search, const std::string&
 void ReplaceAllWide(std::u16string& text, const std::u16string& search, const std::u16string& replacement);
 std::u16string ReplacedAllWide(const std::u16string& text, const std::u16string& search,
                                const std::u16string& replacement);
-void ReplaceAllNoCaseWide(std::u16string& text, const std::u16string& search,
-                          const std::u16string& replacement);
+void ReplaceAllNoCaseWide(std::u16string& text, const std::u16string& search, const std::u16string& replacement);
 void EraseAll(std::string& text, const std::string& search);
 std::u16string ErasedAllWide(const std::u16string& text, const std::u16string& search);
 

@@ -10,24 +10,24 @@ namespace {
 
 // seconds * scale truncated toward zero, kept inside int64 so that absurd
 // inputs cannot overflow the conversion.
-std::int64_t TruncatedScale(double seconds, double scale) {
+std::int64_t TruncatedScale(double seconds, double scale)
+{
     const double value = std::trunc(seconds * scale);
-    if (!(value == value)) return 0;  // NaN
-    if (value >= 9.2e18) return INT64_C(9200000000000000000);
-    if (value <= -9.2e18) return -INT64_C(9200000000000000000);
+    if (!(value == value))
+        return 0; // NaN
+    if (value >= 9.2e18)
+        return INT64_C(9200000000000000000);
+    if (value <= -9.2e18)
+        return -INT64_C(9200000000000000000);
     return static_cast<std::int64_t>(value);
 }
 
 } // namespace
 
 Timer::Timer(float start, bool usePerformanceCounter)
-    : paused(false),
-      usePerformanceCounter(usePerformanceCounter),
-      frequency(0),
-      startCount(0),
-      pauseCount(0),
-      startMs(0),
-      pauseMs(0) {
+    : paused(false), usePerformanceCounter(usePerformanceCounter), frequency(0), startCount(0), pauseCount(0),
+      startMs(0), pauseMs(0)
+{
     if (usePerformanceCounter) {
         Platform::LARGE_INTEGER value;
         value.QuadPart = 0;
@@ -37,16 +37,21 @@ Timer::Timer(float start, bool usePerformanceCounter)
     SetTime(start);
 }
 
-std::int64_t Timer::ReadCounter() const {
+std::int64_t Timer::ReadCounter() const
+{
     Platform::LARGE_INTEGER value;
     value.QuadPart = 0;
     Platform::QueryPerformanceCounter(&value);
     return value.QuadPart;
 }
 
-std::uint32_t Timer::ReadMs() const { return Platform::timeGetTime(); }
+std::uint32_t Timer::ReadMs() const
+{
+    return Platform::timeGetTime();
+}
 
-double Timer::GetTimeExact() const {
+double Timer::GetTimeExact() const
+{
     if (usePerformanceCounter) {
         const std::int64_t now = paused ? pauseCount : ReadCounter();
         return static_cast<double>(now - startCount) / static_cast<double>(frequency);
@@ -57,10 +62,15 @@ double Timer::GetTimeExact() const {
     return static_cast<double>(elapsed) * 0.001;
 }
 
-float Timer::GetTime() const { return static_cast<float>(GetTimeExact()); }
+float Timer::GetTime() const
+{
+    return static_cast<float>(GetTimeExact());
+}
 
-void Timer::SetPaused(bool pause) {
-    if (pause == paused) return;
+void Timer::SetPaused(bool pause)
+{
+    if (pause == paused)
+        return;
     paused = pause;
     if (usePerformanceCounter) {
         const std::int64_t now = ReadCounter();
@@ -79,9 +89,13 @@ void Timer::SetPaused(bool pause) {
     }
 }
 
-void Timer::SetTime(float seconds) { SetTimeExact(seconds); }
+void Timer::SetTime(float seconds)
+{
+    SetTimeExact(seconds);
+}
 
-void Timer::SetTimeExact(double seconds) {
+void Timer::SetTimeExact(double seconds)
+{
     if (usePerformanceCounter) {
         startCount = ReadCounter() - TruncatedScale(seconds, static_cast<double>(frequency));
     } else {

@@ -7,13 +7,9 @@
 namespace KestrelEngine {
 
 TimerManager::TimerManager()
-    : period(0),
-      mainTimer(nullptr),
-      lastTime(0.0),
-      frameTime(0.0),
-      framesPerSecond(0),
-      framesCounted(0),
-      secondsCounted(0.0) {
+    : period(0), mainTimer(nullptr), lastTime(0.0), frameTime(0.0), framesPerSecond(0), framesCounted(0),
+      secondsCounted(0.0)
+{
     Platform::TIMECAPS caps{};
     if (Platform::timeGetDevCaps(&caps, sizeof(caps)) == Platform::TIMERR_NOERROR) {
         period = caps.wPeriodMin;
@@ -23,7 +19,8 @@ TimerManager::TimerManager()
     mainTimer = CreateTimer(0.0f, period == 0);
 }
 
-TimerManager::~TimerManager() {
+TimerManager::~TimerManager()
+{
     DestroyTimer(mainTimer);
     mainTimer = nullptr;
     freeSlots.clear();
@@ -33,10 +30,12 @@ TimerManager::~TimerManager() {
     }
     liveSlots.clear();
     slots.clear();
-    if (period != 0) Platform::timeEndPeriod(period);
+    if (period != 0)
+        Platform::timeEndPeriod(period);
 }
 
-Timer* TimerManager::CreateTimer(float start, bool usePerformanceCounter) {
+Timer* TimerManager::CreateTimer(float start, bool usePerformanceCounter)
+{
     Timer* timer = new Timer(start, usePerformanceCounter);
     try {
         AddTimer(timer);
@@ -47,9 +46,11 @@ Timer* TimerManager::CreateTimer(float start, bool usePerformanceCounter) {
     return timer;
 }
 
-void TimerManager::AddTimer(Timer* timer) {
+void TimerManager::AddTimer(Timer* timer)
+{
     std::size_t slot = slots.size();
-    if (!freeSlots.empty()) slot = freeSlots.back();
+    if (!freeSlots.empty())
+        slot = freeSlots.back();
     liveSlots.push_back(slot);
     if (slot == slots.size()) {
         try {
@@ -61,23 +62,28 @@ void TimerManager::AddTimer(Timer* timer) {
     } else {
         slots[slot] = timer;
     }
-    if (!freeSlots.empty() && freeSlots.back() == slot) freeSlots.pop_back();
+    if (!freeSlots.empty() && freeSlots.back() == slot)
+        freeSlots.pop_back();
 }
 
-void TimerManager::DestroyTimer(Timer* timer) {
-    if (!timer) return;
-    auto it = std::find_if(liveSlots.begin(), liveSlots.end(),
-                           [&](std::size_t slot) { return slots[slot] == timer; });
-    if (it == liveSlots.end()) return;
+void TimerManager::DestroyTimer(Timer* timer)
+{
+    if (!timer)
+        return;
+    auto it = std::find_if(liveSlots.begin(), liveSlots.end(), [&](std::size_t slot) { return slots[slot] == timer; });
+    if (it == liveSlots.end())
+        return;
     const std::size_t slot = *it;
-    if (timer == mainTimer) mainTimer = nullptr;
+    if (timer == mainTimer)
+        mainTimer = nullptr;
     delete timer;
     slots[slot] = nullptr;
     freeSlots.push_back(slot);
     liveSlots.erase(it);
 }
 
-void TimerManager::Update() {
+void TimerManager::Update()
+{
     const double now = mainTimer ? mainTimer->GetTimeExact() : lastTime;
     frameTime = now - lastTime;
     lastTime = now;

@@ -35,8 +35,8 @@ private:
     void AddTimer(Timer* timer);
 
     std::uint32_t period;
-    std::vector<std::size_t> freeSlots;  // top = back, reused first
-    std::vector<std::size_t> liveSlots;  // creation order
+    std::vector<std::size_t> freeSlots; // top = back, reused first
+    std::vector<std::size_t> liveSlots; // creation order
     std::vector<Timer*> slots;
     Timer* mainTimer;
     double lastTime;

@@ -5,13 +5,12 @@
 
 namespace KestrelEngine {
 
-struct Vector2
-{
+struct Vector2 {
     float x = 0.0f;
     float y = 0.0f;
 
     constexpr Vector2() = default;
-    constexpr Vector2(float x_, float y_) : x(x_), y(y_) {}
+    constexpr Vector2(float x_, float y_) : x(x_), y(y_) { }
 
     Vector2& operator+=(const Vector2& o)
     {
@@ -39,10 +38,7 @@ struct Vector2
     Vector2 operator*(const Vector2& o) const { return Vector2(x * o.x, y * o.y); }
     Vector2 operator/(const Vector2& o) const { return Vector2(x / o.x, y / o.y); }
 
-    bool operator!=(const Vector2& o) const
-    {
-        return DiffersBeyondTolerance(x, o.x) || DiffersBeyondTolerance(y, o.y);
-    }
+    bool operator!=(const Vector2& o) const { return DiffersBeyondTolerance(x, o.x) || DiffersBeyondTolerance(y, o.y); }
 };
 
 } // namespace KestrelEngine

@@ -7,14 +7,13 @@
 
 namespace KestrelEngine {
 
-struct Vector3
-{
+struct Vector3 {
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;
 
     constexpr Vector3() = default;
-    constexpr Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+    constexpr Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) { }
 
     Vector3 operator+(const Vector3& o) const { return Vector3(x + o.x, y + o.y, z + o.z); }
     Vector3 operator-(const Vector3& o) const { return Vector3(x - o.x, y - o.y, z - o.z); }
@@ -29,10 +28,7 @@ struct Vector3
     Vector3& operator/=(float s) { return *this = *this / s; }
 
     float Dot(const Vector3& o) const { return x * o.x + y * o.y + z * o.z; }
-    Vector3 Cross(const Vector3& o) const
-    {
-        return Vector3(y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x);
-    }
+    Vector3 Cross(const Vector3& o) const { return Vector3(y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x); }
     float Length() const { return std::sqrt(Dot(*this)); }
 
     // A vector too short to scale safely (below 0.0001 * length) is left alone.
@@ -53,15 +49,11 @@ struct Vector3
     }
 
     // This point lies inside or on the sphere whose diameter is a..b.
-    bool IsBetween(const Vector3& a, const Vector3& b) const
-    {
-        return (a - *this).Dot(b - *this) <= 0.0f;
-    }
+    bool IsBetween(const Vector3& a, const Vector3& b) const { return (a - *this).Dot(b - *this) <= 0.0f; }
 
     bool operator!=(const Vector3& o) const
     {
-        return DiffersBeyondTolerance(x, o.x) || DiffersBeyondTolerance(y, o.y) ||
-               DiffersBeyondTolerance(z, o.z);
+        return DiffersBeyondTolerance(x, o.x) || DiffersBeyondTolerance(y, o.y) || DiffersBeyondTolerance(z, o.z);
     }
 };
 

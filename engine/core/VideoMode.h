@@ -9,7 +9,6 @@ namespace KestrelEngine {
 
 // Anything without two separators (including "desktop") reads as 640x480x16.
 // Each out pointer may be null.
-void ParseVideoMode(const std::string& text, std::uint32_t* width, std::uint32_t* height,
-                    std::uint32_t* bitsPerPixel);
+void ParseVideoMode(const std::string& text, std::uint32_t* width, std::uint32_t* height, std::uint32_t* bitsPerPixel);
 
 } // namespace KestrelEngine

@@ -19,10 +19,9 @@ extern const char* const WINDOW_CLASS_NAME;
 class Window {
 public:
     // Fatal errors go through MessageManager::LogFatal and leave the constructor.
-    Window(MessageManager* log, Config* config, const std::string& caption,
-           std::uint32_t parentWindow, std::uint32_t iconId, bool minimizeOnFocusLoss,
-           std::uint32_t width, std::uint32_t height, bool fullscreen, bool center,
-           const int position[2]);
+    Window(MessageManager* log, Config* config, const std::string& caption, std::uint32_t parentWindow,
+           std::uint32_t iconId, bool minimizeOnFocusLoss, std::uint32_t width, std::uint32_t height, bool fullscreen,
+           bool center, const int position[2]);
     virtual ~Window();
 
     Window(const Window&) = delete;
@@ -30,8 +29,8 @@ public:
 
     void Update();
     bool HasFocus() const;
-    void ChangeMode(std::uint32_t width, std::uint32_t height, bool fullscreen,
-                    std::uint32_t screenWidth, std::uint32_t screenHeight);
+    void ChangeMode(std::uint32_t width, std::uint32_t height, bool fullscreen, std::uint32_t screenWidth,
+                    std::uint32_t screenHeight);
     void Minimize();
     void PostFocus();
     void SetTitle(const std::string& text);
@@ -57,8 +56,8 @@ public:
     std::uint16_t typedKey = 0;
     void ClearTypedKey() { hasTypedKey = false; }
 
-    Platform::LRESULT HandleMessage(Platform::HWND hwnd, Platform::UINT message,
-                                    Platform::WPARAM wParam, Platform::LPARAM lParam);
+    Platform::LRESULT HandleMessage(Platform::HWND hwnd, Platform::UINT message, Platform::WPARAM wParam,
+                                    Platform::LPARAM lParam);
 
 private:
     void Create(const std::string& caption, std::uint32_t iconId);

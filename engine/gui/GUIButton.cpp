@@ -7,24 +7,20 @@
 
 namespace KestrelEngine {
 
-GUIButton::GUIButton(const GUIServices& services, int32_t flags,
-                     const Vector2& position, const Vector2& size, const ShaderDescriptor* shader, GUIWindow* parent,
-                     const Vector2& textureExtent)
+GUIButton::GUIButton(const GUIServices& services, int32_t flags, const Vector2& position, const Vector2& size,
+                     const ShaderDescriptor* shader, GUIWindow* parent, const Vector2& textureExtent)
     : GUIWindow(services, flags, position, size, shader, parent, textureExtent)
-{
-}
+{ }
 
-GUIButton::GUIButton(const GUIServices& services, int32_t flags,
-                     const Vector2& position, const Vector2& size, const std::string& modelFile, GUIWindow* parent)
+GUIButton::GUIButton(const GUIServices& services, int32_t flags, const Vector2& position, const Vector2& size,
+                     const std::string& modelFile, GUIWindow* parent)
     : GUIWindow(services, flags, position, size, modelFile, parent)
-{
-}
+{ }
 
-GUIButton::GUIButton(const GUIServices& services, int32_t flags,
-                     const Vector2& position, const Vector2& size, const Model* modelTemplate, GUIWindow* parent)
+GUIButton::GUIButton(const GUIServices& services, int32_t flags, const Vector2& position, const Vector2& size,
+                     const Model* modelTemplate, GUIWindow* parent)
     : GUIWindow(services, flags, position, size, modelTemplate, parent)
-{
-}
+{ }
 
 GUIButton::~GUIButton() = default;
 
@@ -97,11 +93,13 @@ void GUIButton::SetEnabled(bool enabled)
     state = enabled ? GUI_BUTTON_NORMAL : GUI_BUTTON_DISABLED;
 }
 
-uint32_t GUIButton::GetFrameIndex() const { return uint32_t(state); }
+uint32_t GUIButton::GetFrameIndex() const
+{
+    return uint32_t(state);
+}
 
-GUICheckBox::GUICheckBox(const GUIServices& services, int32_t flags,
-                         const Vector2& position, const Vector2& size, const Model* modelTemplate,
-                         GUIWindow* parent)
+GUICheckBox::GUICheckBox(const GUIServices& services, int32_t flags, const Vector2& position, const Vector2& size,
+                         const Model* modelTemplate, GUIWindow* parent)
     : GUIButton(services, flags, position, size, modelTemplate, parent)
 {
     hoverSoundId = GUI_SOUND_CHECK_BOX_HOVER;

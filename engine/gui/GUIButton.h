@@ -18,13 +18,12 @@ enum GUIButtonState : int32_t {
 
 class GUIButton : public GUIWindow {
 public:
-    GUIButton(const GUIServices& services, int32_t flags,
-              const Vector2& position, const Vector2& size, const ShaderDescriptor* shader, GUIWindow* parent,
-              const Vector2& textureExtent);
-    GUIButton(const GUIServices& services, int32_t flags,
-              const Vector2& position, const Vector2& size, const std::string& modelFile, GUIWindow* parent);
-    GUIButton(const GUIServices& services, int32_t flags,
-              const Vector2& position, const Vector2& size, const Model* modelTemplate, GUIWindow* parent);
+    GUIButton(const GUIServices& services, int32_t flags, const Vector2& position, const Vector2& size,
+              const ShaderDescriptor* shader, GUIWindow* parent, const Vector2& textureExtent);
+    GUIButton(const GUIServices& services, int32_t flags, const Vector2& position, const Vector2& size,
+              const std::string& modelFile, GUIWindow* parent);
+    GUIButton(const GUIServices& services, int32_t flags, const Vector2& position, const Vector2& size,
+              const Model* modelTemplate, GUIWindow* parent);
     ~GUIButton() override;
 
     bool Update(const Vector2& cursor, bool down, bool pressed) override;
@@ -51,8 +50,8 @@ protected:
 
 class GUICheckBox : public GUIButton {
 public:
-    GUICheckBox(const GUIServices& services, int32_t flags,
-                const Vector2& position, const Vector2& size, const Model* modelTemplate, GUIWindow* parent);
+    GUICheckBox(const GUIServices& services, int32_t flags, const Vector2& position, const Vector2& size,
+                const Model* modelTemplate, GUIWindow* parent);
     ~GUICheckBox() override;
 
     bool Update(const Vector2& cursor, bool down, bool pressed) override;

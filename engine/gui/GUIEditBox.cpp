@@ -25,17 +25,15 @@ constexpr uint16_t KEY_DELETE = 46;
 } // namespace
 
 GUIEditBox::GUIEditBox(const GUIServices& services, int32_t flags, const Vector2& position, const Vector2& size,
-                       const Model* modelTemplate, int32_t fontId, const Color& textColor,
-                       const Vector2& textOffset, uint32_t maximumLength, float maximumTextWidth,
-                       float visibleWidth, int32_t caretCharacter, GUIWindow* parent)
-    : GUIWindow(services, flags, position, size, modelTemplate, parent),
-      fontId(fontId),
+                       const Model* modelTemplate, int32_t fontId, const Color& textColor, const Vector2& textOffset,
+                       uint32_t maximumLength, float maximumTextWidth, float visibleWidth, int32_t caretCharacter,
+                       GUIWindow* parent)
+    : GUIWindow(services, flags, position, size, modelTemplate, parent), fontId(fontId),
       font(services.fonts && fontId != -1 ? services.fonts->GetFont(fontId) : nullptr), textColor(textColor),
-      textOffset(textOffset),
-      caretString(1, char16_t(caretCharacter)), maximumLength(std::max<uint32_t>(maximumLength, 1)),
-      maximumTextWidth(maximumTextWidth), visibleWidth(visibleWidth)
-{
-}
+      textOffset(textOffset), caretString(1, char16_t(caretCharacter)),
+      maximumLength(std::max<uint32_t>(maximumLength, 1)), maximumTextWidth(maximumTextWidth),
+      visibleWidth(visibleWidth)
+{ }
 
 GUIEditBox::~GUIEditBox() = default;
 
@@ -44,7 +42,10 @@ float GUIEditBox::Width(const std::u16string& part) const
     return font ? font->MeasureText(part, 0.0f, -1.0f).x : 0.0f;
 }
 
-int32_t GUIEditBox::LastCaret() const { return std::min(Length(), int32_t(maximumLength) - 1); }
+int32_t GUIEditBox::LastCaret() const
+{
+    return std::min(Length(), int32_t(maximumLength) - 1);
+}
 
 void GUIEditBox::SetText(const std::u16string& value)
 {
@@ -93,9 +94,7 @@ void GUIEditBox::BackOff()
 bool GUIEditBox::HandleKey(uint16_t value)
 {
     switch (value) {
-    case KEY_INSERT:
-        overwrite = !overwrite;
-        return false;
+    case KEY_INSERT: overwrite = !overwrite; return false;
     case KEY_DELETE:
         if (caret < Length()) {
             text.erase(size_t(caret), 1);
@@ -136,8 +135,7 @@ bool GUIEditBox::HandleKey(uint16_t value)
         caret = LastCaret();
         ScrollToCaret();
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -189,7 +187,8 @@ bool GUIEditBox::Update(const Vector2& cursor, bool down, bool pressed)
     }
     AddText(0, fontId, textOffset, color, shown, 0.0f, -1.0f);
 
-    const double now = services.timers && services.timers->GetMainTimer() ? services.timers->GetMainTimer()->GetTime() : 0.0;
+    const double now =
+        services.timers && services.timers->GetMainTimer() ? services.timers->GetMainTimer()->GetTime() : 0.0;
     if (active && (int64_t(std::floor(now / CARET_PERIOD)) % 2) == 0) {
         const int32_t upTo = std::max(std::min(caret, Length()) - from, 0);
         const float x = textOffset.x + Width(text.substr(size_t(from), size_t(upTo)));

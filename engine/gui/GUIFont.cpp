@@ -24,7 +24,10 @@ namespace KestrelEngine {
 
 namespace {
 
-bool IsBlank(char16_t c) { return c == u'\n' || IsWideSpaceUnit(c); }
+bool IsBlank(char16_t c)
+{
+    return c == u'\n' || IsWideSpaceUnit(c);
+}
 
 float FloatAt(const uint8_t* p)
 {
@@ -36,8 +39,8 @@ float FloatAt(const uint8_t* p)
 
 } // namespace
 
-GUIFont::GUIFont(MessageManager* log, FileManager* files, ShaderManager* shaders, ModelManager* models,
-                 Camera* camera, const ShaderDescriptor* shader, const std::string& fileName)
+GUIFont::GUIFont(MessageManager* log, FileManager* files, ShaderManager* shaders, ModelManager* models, Camera* camera,
+                 const ShaderDescriptor* shader, const std::string& fileName)
     : log(log), files(files), models(models), shaders(shaders)
 {
     BuildModel(shader, camera);
@@ -122,13 +125,16 @@ void GUIFont::ReadFile(const std::string& fileName)
         glyph.width = FloatAt(p + 10);
         glyph.height = FloatAt(p + 14);
         glyph.aspect = FloatAt(p + 18);
-        glyphs.emplace(character, glyph);  // an earlier record wins
+        glyphs.emplace(character, glyph); // an earlier record wins
         if (glyph.aspect > maximumAspect)
             maximumAspect = glyph.aspect;
     }
 }
 
-bool GUIFont::HasGlyph(char16_t character) const { return glyphs.count(character) != 0; }
+bool GUIFont::HasGlyph(char16_t character) const
+{
+    return glyphs.count(character) != 0;
+}
 
 const GUIGlyph* GUIFont::FindGlyph(char16_t character) const
 {
@@ -136,7 +142,10 @@ const GUIGlyph* GUIFont::FindGlyph(char16_t character) const
     return it == glyphs.end() ? nullptr : &it->second;
 }
 
-float GUIFont::GetDepth() const { return model ? model->sortDepth : 0.0f; }
+float GUIFont::GetDepth() const
+{
+    return model ? model->sortDepth : 0.0f;
+}
 
 void GUIFont::SetDepth(float depth)
 {
@@ -220,9 +229,8 @@ void GUIFont::Print(const Vector2& origin, float angle, const Color& color, cons
     if (!vertexBuffer)
         return;
     const uint32_t packed = vertexBuffer->PackColor(color);
-    WalkPen(text, angle, size, [&](const Vector2& pen, char16_t character) {
-        AddGlyph(origin + pen, angle, packed, character);
-    });
+    WalkPen(text, angle, size,
+            [&](const Vector2& pen, char16_t character) { AddGlyph(origin + pen, angle, packed, character); });
 }
 
 void GUIFont::AddGlyph(const Vector2& pen, float angle, uint32_t packedColor, char16_t character)

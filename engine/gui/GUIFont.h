@@ -75,8 +75,7 @@ private:
     void ReadFile(const std::string& fileName);
     void AddGlyph(const Vector2& pen, float angle, uint32_t packedColor, char16_t character);
     // Corners 0..3 of a character's box at the pen, rotated.
-    void GetGlyphQuad(const Vector2& pen, float angle, char16_t character, float textSize,
-                      Vector2 corners[4]) const;
+    void GetGlyphQuad(const Vector2& pen, float angle, char16_t character, float textSize, Vector2 corners[4]) const;
     // Walks the pen as printing does; fn(pen before drawing, character).
     template <typename F>
     void WalkPen(const std::u16string& text, float angle, float textSize, F&& fn) const;

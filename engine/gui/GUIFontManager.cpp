@@ -9,11 +9,10 @@
 
 namespace KestrelEngine {
 
-GUIFontManager::GUIFontManager(MessageManager* log, FileManager* files, ShaderManager* shaders,
-                               ModelManager* models, Camera* camera)
+GUIFontManager::GUIFontManager(MessageManager* log, FileManager* files, ShaderManager* shaders, ModelManager* models,
+                               Camera* camera)
     : log(log), files(files), shaders(shaders), models(models), camera(camera)
-{
-}
+{ }
 
 GUIFontManager::~GUIFontManager()
 {
@@ -27,7 +26,7 @@ GUIFont* GUIFontManager::LoadFont(int32_t id, const ShaderDescriptor* shader, co
     GUIFont* font = new GUIFont(log, files, shaders, models, camera, shader, fileName);
     const auto inserted = fonts.emplace(id, font);
     if (!inserted.second) {
-        delete font;  // and its model with it
+        delete font; // and its model with it
         return inserted.first->second;
     }
     return font;
@@ -54,8 +53,8 @@ GUIFont* GUIFontManager::GetFontForWindow(int32_t id, const GUIWindow* window)
     return copy;
 }
 
-Vector2 GUIFontManager::GetTextPosition(int32_t alignment, int32_t id, const GUIWindow* window,
-                                        const Vector2& offset, float angle, const std::u16string& text) const
+Vector2 GUIFontManager::GetTextPosition(int32_t alignment, int32_t id, const GUIWindow* window, const Vector2& offset,
+                                        float angle, const std::u16string& text) const
 {
     const GUIFont* font = GetFont(id);
     if (!font || !window)

@@ -39,8 +39,8 @@ public:
     GUIFont* LoadFont(int32_t id, const ShaderDescriptor* shader, const std::string& fileName);
     GUIFont* GetFont(int32_t id) const;
     GUIFont* GetFontForWindow(int32_t id, const GUIWindow* window);
-    Vector2 GetTextPosition(int32_t alignment, int32_t id, const GUIWindow* window, const Vector2& offset,
-                            float angle, const std::u16string& text) const;
+    Vector2 GetTextPosition(int32_t alignment, int32_t id, const GUIWindow* window, const Vector2& offset, float angle,
+                            const std::u16string& text) const;
     void PrintText(int32_t alignment, int32_t id, float angle, const GUIWindow* window, const Vector2& offset,
                    const Color& color, const std::u16string& text);
     void Render();

@@ -17,8 +17,7 @@ namespace KestrelEngine {
 GUIManager::GUIManager(MessageManager* log, FileManager* files, Window* window, TimerManager* timers,
                        CameraManager* cameras, ShaderManager* shaders, ModelManager* models, Controls* controls,
                        SoundManager* sounds)
-    : log(log), window(window), cameras(cameras), models(models),
-      controls(controls)
+    : log(log), window(window), cameras(cameras), models(models), controls(controls)
 {
     if (cameras) {
         camera = cameras->CreateCamera(1);
@@ -62,11 +61,20 @@ void GUIManager::SetScreenSize(float width, float height)
     camera->SetHeight(height);
 }
 
-float GUIManager::GetScreenWidth() const { return camera ? camera->GetWidth() : 0.0f; }
+float GUIManager::GetScreenWidth() const
+{
+    return camera ? camera->GetWidth() : 0.0f;
+}
 
-float GUIManager::GetScreenHeight() const { return camera ? camera->GetHeight() : 0.0f; }
+float GUIManager::GetScreenHeight() const
+{
+    return camera ? camera->GetHeight() : 0.0f;
+}
 
-Vector2 GUIManager::GetCursorPosition() const { return defaultCursor ? defaultCursor->position : Vector2(); }
+Vector2 GUIManager::GetCursorPosition() const
+{
+    return defaultCursor ? defaultCursor->position : Vector2();
+}
 
 template <typename F>
 void GUIManager::ForEachWidget(F&& fn)
@@ -105,8 +113,7 @@ void GUIManager::Render()
 GUIWindow* GUIManager::CreateGUIWindow(int32_t flags, const Vector2& position, const Vector2& size,
                                        const ShaderDescriptor* shader, GUIWindow* parent, const Vector2& textureExtent)
 {
-    GUIWindow* w = new GUIWindow(services, flags, position,
-                                 size, shader, parent, textureExtent);
+    GUIWindow* w = new GUIWindow(services, flags, position, size, shader, parent, textureExtent);
     windows.Add(w);
     return w;
 }
@@ -114,8 +121,7 @@ GUIWindow* GUIManager::CreateGUIWindow(int32_t flags, const Vector2& position, c
 GUIWindow* GUIManager::CreateGUIWindowFromFile(int32_t flags, const Vector2& position, const Vector2& size,
                                                const std::string& modelFile, GUIWindow* parent)
 {
-    GUIWindow* w = new GUIWindow(services, flags, position,
-                                 size, modelFile, parent);
+    GUIWindow* w = new GUIWindow(services, flags, position, size, modelFile, parent);
     windows.Add(w);
     return w;
 }
@@ -123,8 +129,7 @@ GUIWindow* GUIManager::CreateGUIWindowFromFile(int32_t flags, const Vector2& pos
 GUIWindow* GUIManager::CreateGUIWindowFromModel(int32_t flags, const Vector2& position, const Vector2& size,
                                                 const Model* modelTemplate, GUIWindow* parent)
 {
-    GUIWindow* w = new GUIWindow(services, flags, position,
-                                 size, modelTemplate, parent);
+    GUIWindow* w = new GUIWindow(services, flags, position, size, modelTemplate, parent);
     windows.Add(w);
     return w;
 }
@@ -150,9 +155,8 @@ GUIEditBox* GUIManager::CreateEditBox(int32_t flags, const Vector2& position, co
                                       const Vector2& textOffset, uint32_t maximumLength, float maximumTextWidth,
                                       float visibleWidth, int32_t caretCharacter, GUIWindow* parent)
 {
-    GUIEditBox* e = new GUIEditBox(services, flags, position, size, modelTemplate, fontId,
-                                   textColor, textOffset, maximumLength, maximumTextWidth, visibleWidth,
-                                   caretCharacter, parent);
+    GUIEditBox* e = new GUIEditBox(services, flags, position, size, modelTemplate, fontId, textColor, textOffset,
+                                   maximumLength, maximumTextWidth, visibleWidth, caretCharacter, parent);
     editBoxes.Add(e);
     return e;
 }
@@ -161,8 +165,8 @@ GUIScroll* GUIManager::CreateScroll(int32_t flags, const Vector2& position, cons
                                     const Model* modelTemplate, int32_t vertical, const Vector2& trackStart,
                                     const Vector2& trackEnd, uint32_t positionCount, GUIWindow* parent)
 {
-    GUIScroll* s = new GUIScroll(services, flags, position, size, modelTemplate, vertical,
-                                 trackStart, trackEnd, positionCount, parent);
+    GUIScroll* s = new GUIScroll(services, flags, position, size, modelTemplate, vertical, trackStart, trackEnd,
+                                 positionCount, parent);
     scrolls.Add(s);
     return s;
 }
@@ -188,11 +192,29 @@ void GUIManager::Destroy(ObjectManager<T>& pool, T* object)
         delete object;
 }
 
-void GUIManager::DestroyGUIWindow(GUIWindow* w) { Destroy(windows, w); }
-void GUIManager::DestroyButton(GUIButton* b) { Destroy(buttons, b); }
-void GUIManager::DestroyCheckBox(GUICheckBox* c) { Destroy(checkBoxes, c); }
-void GUIManager::DestroyEditBox(GUIEditBox* e) { Destroy(editBoxes, e); }
-void GUIManager::DestroyScroll(GUIScroll* s) { Destroy(scrolls, s); }
-void GUIManager::DestroyCursor(GUICursor* c) { Destroy(cursors, c); }
+void GUIManager::DestroyGUIWindow(GUIWindow* w)
+{
+    Destroy(windows, w);
+}
+void GUIManager::DestroyButton(GUIButton* b)
+{
+    Destroy(buttons, b);
+}
+void GUIManager::DestroyCheckBox(GUICheckBox* c)
+{
+    Destroy(checkBoxes, c);
+}
+void GUIManager::DestroyEditBox(GUIEditBox* e)
+{
+    Destroy(editBoxes, e);
+}
+void GUIManager::DestroyScroll(GUIScroll* s)
+{
+    Destroy(scrolls, s);
+}
+void GUIManager::DestroyCursor(GUICursor* c)
+{
+    Destroy(cursors, c);
+}
 
 } // namespace KestrelEngine

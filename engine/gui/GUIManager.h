@@ -64,20 +64,19 @@ public:
     void Update();
     void Render();
 
-    GUIWindow* CreateGUIWindow(int32_t flags, const Vector2& position, const Vector2& size, const ShaderDescriptor* shader,
-                               GUIWindow* parent, const Vector2& textureExtent);
+    GUIWindow* CreateGUIWindow(int32_t flags, const Vector2& position, const Vector2& size,
+                               const ShaderDescriptor* shader, GUIWindow* parent, const Vector2& textureExtent);
     GUIWindow* CreateGUIWindowFromFile(int32_t flags, const Vector2& position, const Vector2& size,
                                        const std::string& modelFile, GUIWindow* parent);
     GUIWindow* CreateGUIWindowFromModel(int32_t flags, const Vector2& position, const Vector2& size,
                                         const Model* modelTemplate, GUIWindow* parent);
     GUIButton* CreateButton(int32_t flags, const Vector2& position, const Vector2& size, const Model* modelTemplate,
                             GUIWindow* parent);
-    GUICheckBox* CreateCheckBox(int32_t flags, const Vector2& position, const Vector2& size,
-                                const Model* modelTemplate, GUIWindow* parent);
+    GUICheckBox* CreateCheckBox(int32_t flags, const Vector2& position, const Vector2& size, const Model* modelTemplate,
+                                GUIWindow* parent);
     GUIEditBox* CreateEditBox(int32_t flags, const Vector2& position, const Vector2& size, const Model* modelTemplate,
-                              int32_t fontId, const Color& textColor, const Vector2& textOffset,
-                              uint32_t maximumLength, float maximumTextWidth, float visibleWidth,
-                              int32_t caretCharacter, GUIWindow* parent);
+                              int32_t fontId, const Color& textColor, const Vector2& textOffset, uint32_t maximumLength,
+                              float maximumTextWidth, float visibleWidth, int32_t caretCharacter, GUIWindow* parent);
     GUIScroll* CreateScroll(int32_t flags, const Vector2& position, const Vector2& size, const Model* modelTemplate,
                             int32_t vertical, const Vector2& trackStart, const Vector2& trackEnd,
                             uint32_t positionCount, GUIWindow* parent);

@@ -8,11 +8,10 @@
 
 namespace KestrelEngine {
 
-GUIScroll::GUIScroll(const GUIServices& services, int32_t flags, const Vector2& position, const Vector2& size, const Model* modelTemplate,
-                     int32_t vertical, const Vector2& trackStart, const Vector2& trackEnd, uint32_t positionCount,
-                     GUIWindow* parent)
-    : GUISlider(services, flags, position, size, modelTemplate, vertical,
-                trackStart, trackEnd, positionCount, parent)
+GUIScroll::GUIScroll(const GUIServices& services, int32_t flags, const Vector2& position, const Vector2& size,
+                     const Model* modelTemplate, int32_t vertical, const Vector2& trackStart, const Vector2& trackEnd,
+                     uint32_t positionCount, GUIWindow* parent)
+    : GUISlider(services, flags, position, size, modelTemplate, vertical, trackStart, trackEnd, positionCount, parent)
 {
     // The slider's constructor could only reach its own setter.
     GUIScroll::SetThumbFromModel(Vector2(0.0f, 0.0f), nullptr);
@@ -54,13 +53,11 @@ void GUIScroll::SetThumbFromShader(const Vector2& thumbSize, const ShaderDescrip
     ScrollThumb();
 }
 
-void GUIScroll::MakeArrow(GUIButton*& arrow, const Vector2& at, const Vector2& buttonSize,
-                          const Model* modelTemplate)
+void GUIScroll::MakeArrow(GUIButton*& arrow, const Vector2& at, const Vector2& buttonSize, const Model* modelTemplate)
 {
     delete arrow;
     arrow = nullptr;
-    arrow = new GUIButton(services, PartFlags(), at, buttonSize,
-                          modelTemplate, this);
+    arrow = new GUIButton(services, PartFlags(), at, buttonSize, modelTemplate, this);
     arrow->hoverSoundId = GUI_SOUND_SCROLL_ARROW_HOVER;
     arrow->clickSoundId = GUI_SOUND_SCROLL_ARROW_CLICK;
     if (!IsEnabled())

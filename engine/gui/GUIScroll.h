@@ -12,9 +12,9 @@ class GUIScroll : public GUISlider {
 public:
     static constexpr float REPEAT_PERIOD = 0.15f;
 
-    GUIScroll(const GUIServices& services, int32_t flags,
-              const Vector2& position, const Vector2& size, const Model* modelTemplate, int32_t vertical,
-              const Vector2& trackStart, const Vector2& trackEnd, uint32_t positionCount, GUIWindow* parent);
+    GUIScroll(const GUIServices& services, int32_t flags, const Vector2& position, const Vector2& size,
+              const Model* modelTemplate, int32_t vertical, const Vector2& trackStart, const Vector2& trackEnd,
+              uint32_t positionCount, GUIWindow* parent);
     ~GUIScroll() override;
 
     bool Update(const Vector2& cursor, bool down, bool pressed) override;

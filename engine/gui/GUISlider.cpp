@@ -10,11 +10,11 @@
 
 namespace KestrelEngine {
 
-GUISlider::GUISlider(const GUIServices& services, int32_t flags,
-                     const Vector2& position, const Vector2& size, const Model* modelTemplate, int32_t vertical,
-                     const Vector2& trackStart, const Vector2& trackEnd, uint32_t positionCount, GUIWindow* parent)
-    : GUIWindow(services, flags, position, size, modelTemplate, parent), vertical(vertical), trackStart(trackStart), trackEnd(trackEnd),
-      positionCount(positionCount > 2 ? positionCount : 2)
+GUISlider::GUISlider(const GUIServices& services, int32_t flags, const Vector2& position, const Vector2& size,
+                     const Model* modelTemplate, int32_t vertical, const Vector2& trackStart, const Vector2& trackEnd,
+                     uint32_t positionCount, GUIWindow* parent)
+    : GUIWindow(services, flags, position, size, modelTemplate, parent), vertical(vertical), trackStart(trackStart),
+      trackEnd(trackEnd), positionCount(positionCount > 2 ? positionCount : 2)
 {
     GUISlider::SetThumbFromModel(Vector2(0.0f, 0.0f), nullptr);
     SetPosition(0);
@@ -46,8 +46,7 @@ void GUISlider::SetThumbFromFile(const Vector2& newThumbSize, const std::string&
     delete thumb;
     thumb = nullptr;
     thumbSize = newThumbSize;
-    AdoptThumb(new GUIButton(services, PartFlags(), trackStart,
-                             (trackEnd - trackStart) + thumbSize, modelFile, this));
+    AdoptThumb(new GUIButton(services, PartFlags(), trackStart, (trackEnd - trackStart) + thumbSize, modelFile, this));
     SetPosition(position);
 }
 
@@ -56,8 +55,8 @@ void GUISlider::SetThumbFromModel(const Vector2& newThumbSize, const Model* mode
     delete thumb;
     thumb = nullptr;
     thumbSize = newThumbSize;
-    AdoptThumb(new GUIButton(services, PartFlags(), trackStart,
-                             (trackEnd - trackStart) + thumbSize, modelTemplate, this));
+    AdoptThumb(
+        new GUIButton(services, PartFlags(), trackStart, (trackEnd - trackStart) + thumbSize, modelTemplate, this));
 }
 
 void GUISlider::SetThumbFromShader(const Vector2& newThumbSize, const ShaderDescriptor* shader,
@@ -66,8 +65,8 @@ void GUISlider::SetThumbFromShader(const Vector2& newThumbSize, const ShaderDesc
     delete thumb;
     thumb = nullptr;
     thumbSize = newThumbSize;
-    AdoptThumb(new GUIButton(services, PartFlags(), trackStart,
-                             (trackEnd - trackStart) + thumbSize, shader, this, textureExtent));
+    AdoptThumb(new GUIButton(services, PartFlags(), trackStart, (trackEnd - trackStart) + thumbSize, shader, this,
+                             textureExtent));
     SetPosition(position);
 }
 
@@ -94,7 +93,10 @@ void GUISlider::SetEnabled(bool enabled)
         thumb->SetEnabled(enabled);
 }
 
-bool GUISlider::IsHeld() const { return thumb && thumb->IsHeld(); }
+bool GUISlider::IsHeld() const
+{
+    return thumb && thumb->IsHeld();
+}
 
 void GUISlider::CancelHold()
 {

@@ -18,9 +18,9 @@ enum GUISliderState : int32_t {
 
 class GUISlider : public GUIWindow {
 public:
-    GUISlider(const GUIServices& services, int32_t flags,
-              const Vector2& position, const Vector2& size, const Model* modelTemplate, int32_t vertical,
-              const Vector2& trackStart, const Vector2& trackEnd, uint32_t positionCount, GUIWindow* parent);
+    GUISlider(const GUIServices& services, int32_t flags, const Vector2& position, const Vector2& size,
+              const Model* modelTemplate, int32_t vertical, const Vector2& trackStart, const Vector2& trackEnd,
+              uint32_t positionCount, GUIWindow* parent);
     ~GUISlider() override;
 
     bool Update(const Vector2& cursor, bool down, bool pressed) override;
@@ -30,7 +30,8 @@ public:
     void CancelHold() override;
     virtual void SetThumbFromFile(const Vector2& thumbSize, const std::string& modelFile);
     virtual void SetThumbFromModel(const Vector2& thumbSize, const Model* modelTemplate);
-    virtual void SetThumbFromShader(const Vector2& thumbSize, const ShaderDescriptor* shader, const Vector2& textureExtent);
+    virtual void SetThumbFromShader(const Vector2& thumbSize, const ShaderDescriptor* shader,
+                                    const Vector2& textureExtent);
     virtual void SetEnabled(bool enabled);
     virtual bool IsHeld() const;
 

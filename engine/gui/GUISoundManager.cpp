@@ -9,7 +9,8 @@
 
 namespace KestrelEngine {
 
-GUISoundManager::GUISoundManager(TimerManager* timers, SoundManager* sounds) : timers(timers), sounds(sounds) {}
+GUISoundManager::GUISoundManager(TimerManager* timers, SoundManager* sounds) : timers(timers), sounds(sounds)
+{ }
 
 GUISoundManager::~GUISoundManager()
 {

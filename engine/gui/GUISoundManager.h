@@ -30,7 +30,7 @@ enum GUISoundId : int32_t {
 
 struct GUISoundVoice {
     Sound* sound = nullptr;
-    float lastStart = 0.0f;  // main-timer seconds
+    float lastStart = 0.0f; // main-timer seconds
 };
 
 class GUISoundManager {

@@ -26,14 +26,14 @@ enum GUITextAlign : int32_t {
 struct GUITextEntry {
     int32_t alignment = 0;
     int32_t fontId = 0;
-    float angle = 0.0f;       // radians, counter-clockwise
-    float fontSize = -1.0f;   // negative: the font's own size
-    Vector2 offset;           // used on an axis without an alignment bit
+    float angle = 0.0f;     // radians, counter-clockwise
+    float fontSize = -1.0f; // negative: the font's own size
+    Vector2 offset;         // used on an axis without an alignment bit
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     std::u16string text;
     std::string textKey;
     int32_t keyIndex = -1;
-    bool byKey = false;       // looked up from the key at render time
+    bool byKey = false; // looked up from the key at render time
 };
 
 } // namespace KestrelEngine

@@ -11,7 +11,8 @@
 
 namespace KestrelEngine {
 
-GUITextManager::GUITextManager(MessageManager* log, FileManager* files) : log(log), files(files) {}
+GUITextManager::GUITextManager(MessageManager* log, FileManager* files) : log(log), files(files)
+{ }
 
 GUITextManager::~GUITextManager() = default;
 

@@ -15,41 +15,41 @@ namespace KestrelEngine {
 
 namespace {
 
-constexpr uint32_t QUAD_MODEL_FLAGS = 0xC11;  // fixed depth, group 2, GUI quad, static
+constexpr uint32_t QUAD_MODEL_FLAGS = 0xC11; // fixed depth, group 2, GUI quad, static
 constexpr uint32_t LOADED_CLEARED_FLAGS = ModelFlags::SHOWN | ModelFlags::LIT | ModelFlags::Z_TEST;
 constexpr uint32_t LOADED_SET_FLAGS = ModelFlags::GROUP_2 | ModelFlags::FIXED_DEPTH;
 
 } // namespace
 
-GUIWindow::GUIWindow(const GUIServices& services, int32_t flags, const Vector2& position,
-                     const Vector2& size, const ShaderDescriptor* shader, GUIWindow* parent,
-                     const Vector2& textureExtent)
+GUIWindow::GUIWindow(const GUIServices& services, int32_t flags, const Vector2& position, const Vector2& size,
+                     const ShaderDescriptor* shader, GUIWindow* parent, const Vector2& textureExtent)
     : services(services)
 {
-    this->flags = flags;  // read while the model is made
+    this->flags = flags; // read while the model is made
     MakeQuadModel(shader, textureExtent);
     this->flags = 0;
     Construct(flags, position, size, parent);
 }
 
-GUIWindow::GUIWindow(const GUIServices& services, int32_t flags, const Vector2& position,
-                     const Vector2& size, const std::string& modelFile, GUIWindow* parent)
+GUIWindow::GUIWindow(const GUIServices& services, int32_t flags, const Vector2& position, const Vector2& size,
+                     const std::string& modelFile, GUIWindow* parent)
     : services(services)
 {
     if (services.models) {
-        model = services.models->LoadModel(modelFile, services.camera, (flags & GUI_WINDOW_VERTEX_COLORS) ? ModelFlags::COLORED : 0);
+        model = services.models->LoadModel(modelFile, services.camera,
+                                           (flags & GUI_WINDOW_VERTEX_COLORS) ? ModelFlags::COLORED : 0);
         PrepareLoadedModel();
     }
     Construct(flags, position, size, parent);
 }
 
-GUIWindow::GUIWindow(const GUIServices& services, int32_t flags, const Vector2& position,
-                     const Vector2& size, const Model* modelTemplate, GUIWindow* parent)
+GUIWindow::GUIWindow(const GUIServices& services, int32_t flags, const Vector2& position, const Vector2& size,
+                     const Model* modelTemplate, GUIWindow* parent)
     : services(services)
 {
     if (services.models && modelTemplate) {
         model = services.models->CloneModel(*modelTemplate, services.camera,
-                                   (flags & GUI_WINDOW_VERTEX_COLORS) ? ModelFlags::COLORED : 0);
+                                            (flags & GUI_WINDOW_VERTEX_COLORS) ? ModelFlags::COLORED : 0);
         PrepareLoadedModel();
     }
     Construct(flags, position, size, parent);
@@ -276,7 +276,10 @@ Vector2 GUIWindow::GetParentOrigin() const
     return origin;
 }
 
-Vector2 GUIWindow::GetAbsolutePosition() const { return position + GetParentOrigin(); }
+Vector2 GUIWindow::GetAbsolutePosition() const
+{
+    return position + GetParentOrigin();
+}
 
 bool GUIWindow::Update(const Vector2& cursor, bool, bool)
 {
@@ -313,7 +316,8 @@ bool GUIWindow::Render()
         const float saved = font ? font->size : 0.0f;
         if (font)
             font->size = entry.fontSize;
-        services.fonts->PrintText(entry.alignment, entry.fontId, entry.angle, this, entry.offset, entry.color, entry.text);
+        services.fonts->PrintText(entry.alignment, entry.fontId, entry.angle, this, entry.offset, entry.color,
+                                  entry.text);
         if (font)
             font->size = saved;
     }
@@ -335,7 +339,10 @@ Color GUIWindow::GetColor() const
     return color;
 }
 
-ShaderUser* GUIWindow::GetShaderUser() const { return model ? model->GetShaderUser() : nullptr; }
+ShaderUser* GUIWindow::GetShaderUser() const
+{
+    return model ? model->GetShaderUser() : nullptr;
+}
 
 void GUIWindow::SetShader(const ShaderDescriptor* shader)
 {

@@ -28,9 +28,9 @@ enum GUIWindowFlags : int32_t {
     GUI_WINDOW_SHOWN = 0x1,
     GUI_WINDOW_VERTEX_COLORS = 0x2,
     // Top-level layers; a more negative z is drawn later, in front.
-    GUI_WINDOW_LAYER_LOW = 0x4,      // z -10
-    GUI_WINDOW_LAYER_HIGH = 0x8,     // z -20
-    GUI_WINDOW_LAYER_TOP = 0x10,     // z -30
+    GUI_WINDOW_LAYER_LOW = 0x4,  // z -10
+    GUI_WINDOW_LAYER_HIGH = 0x8, // z -20
+    GUI_WINDOW_LAYER_TOP = 0x10, // z -30
     GUI_WINDOW_LAYERS = 0x1C,
 };
 
@@ -40,14 +40,14 @@ public:
     static constexpr float DEPTH_STEP = 0.01f;
 
     // Own quad over the unit square, textured up to the extent.
-    GUIWindow(const GUIServices& services, int32_t flags, const Vector2& position,
-              const Vector2& size, const ShaderDescriptor* shader, GUIWindow* parent, const Vector2& textureExtent);
+    GUIWindow(const GUIServices& services, int32_t flags, const Vector2& position, const Vector2& size,
+              const ShaderDescriptor* shader, GUIWindow* parent, const Vector2& textureExtent);
     // Over a loaded model.
-    GUIWindow(const GUIServices& services, int32_t flags, const Vector2& position,
-              const Vector2& size, const std::string& modelFile, GUIWindow* parent);
+    GUIWindow(const GUIServices& services, int32_t flags, const Vector2& position, const Vector2& size,
+              const std::string& modelFile, GUIWindow* parent);
     // Over a copy of the template; none for null.
-    GUIWindow(const GUIServices& services, int32_t flags, const Vector2& position,
-              const Vector2& size, const Model* modelTemplate, GUIWindow* parent);
+    GUIWindow(const GUIServices& services, int32_t flags, const Vector2& position, const Vector2& size,
+              const Model* modelTemplate, GUIWindow* parent);
     virtual ~GUIWindow();
 
     GUIWindow(const GUIWindow&) = delete;
@@ -59,7 +59,7 @@ public:
     virtual void SetColor(const Color& color);
     virtual void UpdateVisibility();
     // Drops a hold without a click (input blocked after a device reset).
-    virtual void CancelHold() {}
+    virtual void CancelHold() { }
 
     void SetFlags(int32_t bits);
     void ClearFlags(int32_t bits);

@@ -21,7 +21,8 @@ constexpr int CURSOR_COUNTER_LIMIT = 10;
 // unless the counter is broken; then the cursor is left as it is, not hung on.
 constexpr int MAX_SHOW_CURSOR_CALLS = 1 << 20;
 
-Platform::POINT ReadCursor() {
+Platform::POINT ReadCursor()
+{
     Platform::POINT point;
     Platform::GetCursorPos(&point);
     return point;
@@ -30,8 +31,8 @@ Platform::POINT ReadCursor() {
 } // namespace
 
 Controls::Controls(MessageManager* log_, TimerManager* timers_, Config* config_, Window* window_)
-    : log(log_), timers(timers_), config(config_), window(window_),
-      engineVariables(&config_->GetEngineVariables()) {
+    : log(log_), timers(timers_), config(config_), window(window_), engineVariables(&config_->GetEngineVariables())
+{
     const Platform::POINT cursor = ReadCursor();
     lastCursorX = cursor.x;
     lastCursorY = cursor.y;
@@ -42,11 +43,13 @@ Controls::Controls(MessageManager* log_, TimerManager* timers_, Config* config_,
         mouseButtonNames.push_back(GetKeyNameTable()[i].name);
 }
 
-Controls::~Controls() {
+Controls::~Controls()
+{
     SetCursorVisible(true);
 }
 
-bool Controls::IsKeyDown(const std::string& name) const {
+bool Controls::IsKeyDown(const std::string& name) const
+{
     if (inputBlocked)
         return false;
     // Every name of the table is ASCII, so ASCII folding finds exactly them.
@@ -57,14 +60,16 @@ bool Controls::IsKeyDown(const std::string& name) const {
     return heldIt->second || pressed.at(key);
 }
 
-bool Controls::IsKeyPressed(const std::string& name) const {
+bool Controls::IsKeyPressed(const std::string& name) const
+{
     if (inputBlocked)
         return false;
     const auto it = pressed.find(ToUpperAscii(name));
     return it != pressed.end() && it->second;
 }
 
-bool Controls::IsAnyKeyHeldOrPressed() const {
+bool Controls::IsAnyKeyHeldOrPressed() const
+{
     for (const auto& [name, down] : held) {
         if (down)
             return true;
@@ -72,13 +77,15 @@ bool Controls::IsAnyKeyHeldOrPressed() const {
     return IsAnyKeyPressed();
 }
 
-bool Controls::IsAnyKeyDown() const {
+bool Controls::IsAnyKeyDown() const
+{
     if (inputBlocked)
         return false;
     return IsAnyKeyHeldOrPressed();
 }
 
-bool Controls::IsAnyKeyPressed() const {
+bool Controls::IsAnyKeyPressed() const
+{
     if (inputBlocked)
         return false;
     for (const auto& [name, down] : pressed) {
@@ -88,7 +95,8 @@ bool Controls::IsAnyKeyPressed() const {
     return false;
 }
 
-bool Controls::GetTypedKey(std::uint16_t& value, std::uint8_t& kind) const {
+bool Controls::GetTypedKey(std::uint16_t& value, std::uint8_t& kind) const
+{
     if (inputBlocked || !window->hasTypedKey)
         return false;
     value = window->typedKey;
@@ -96,13 +104,15 @@ bool Controls::GetTypedKey(std::uint16_t& value, std::uint8_t& kind) const {
     return true;
 }
 
-Vector2 Controls::GetCursorPosition() const {
+Vector2 Controls::GetCursorPosition() const
+{
     Platform::POINT point = ReadCursor();
     Platform::ScreenToClient(window->GetHandle(), &point);
     return Vector2(static_cast<float>(point.x), static_cast<float>(point.y));
 }
 
-void Controls::SetCursorPosition(const Vector2& position) {
+void Controls::SetCursorPosition(const Vector2& position)
+{
     Platform::POINT point;
     point.x = static_cast<Platform::LONG>(std::trunc(position.x));
     point.y = static_cast<Platform::LONG>(std::trunc(position.y));
@@ -110,12 +120,14 @@ void Controls::SetCursorPosition(const Vector2& position) {
     Platform::SetCursorPos(point.x, point.y);
 }
 
-void Controls::SetCursorVisible(bool visible) {
+void Controls::SetCursorVisible(bool visible)
+{
     cursorVisible = visible;
     ApplyCursorVisibility();
 }
 
-void Controls::ApplyCursorVisibility() {
+void Controls::ApplyCursorVisibility()
+{
     if (cursorVisible) {
         int count = Platform::ShowCursor(Platform::TRUE);
         for (int i = 0; count < 0 && i < MAX_SHOW_CURSOR_CALLS; ++i)
@@ -131,10 +143,10 @@ void Controls::ApplyCursorVisibility() {
     }
 }
 
-void Controls::Update() {
+void Controls::Update()
+{
     const Platform::POINT cursor = ReadCursor();
-    cursorDelta = Vector2(static_cast<float>(cursor.x - lastCursorX),
-                          static_cast<float>(cursor.y - lastCursorY));
+    cursorDelta = Vector2(static_cast<float>(cursor.x - lastCursorX), static_cast<float>(cursor.y - lastCursorY));
 
     if (centreLock) {
         Platform::RECT rect;
@@ -174,7 +186,8 @@ void Controls::Update() {
     ApplyCursorVisibility();
 }
 
-void Controls::UpdateInputBlock() {
+void Controls::UpdateInputBlock()
+{
     inputBlocked = false;
     if (window->hasTypedKey || IsAnyKeyHeldOrPressed())
         inputBlocked = true;
@@ -195,7 +208,8 @@ void Controls::UpdateInputBlock() {
     blockTime = 0.0f;
 }
 
-void Controls::ClearPressedKeys() {
+void Controls::ClearPressedKeys()
+{
     for (auto& [name, down] : pressed)
         down = false;
     window->ClearTypedKey();

@@ -22,32 +22,33 @@ constexpr DWORD BUFFER_SIZE = 8;
 constexpr int MAX_ACQUIRE_ATTEMPTS = 8;
 constexpr BYTE DOWN_BIT = 0x80;
 
-void AcquireDevice(IDirectInputDevice7* device) {
+void AcquireDevice(IDirectInputDevice7* device)
+{
     for (int i = 0; i < MAX_ACQUIRE_ATTEMPTS; ++i) {
         if (device->Acquire() != DIERR_INPUTLOST)
             return;
     }
 }
 
-int ClampedSum(int total, LONG delta) {
+int ClampedSum(int total, LONG delta)
+{
     const long long sum = static_cast<long long>(total) + delta;
     return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
 }
 
 } // namespace
 
-Controls_DI7::Controls_DI7(MessageManager* log_, TimerManager* timers_, Config* config_,
-                           Window* window_, bool buffered)
-    : Controls(log_, timers_, config_, window_), keyboardBuffered(buffered),
-      mouseBuffered(buffered) {
+Controls_DI7::Controls_DI7(MessageManager* log_, TimerManager* timers_, Config* config_, Window* window_, bool buffered)
+    : Controls(log_, timers_, config_, window_), keyboardBuffered(buffered), mouseBuffered(buffered)
+{
     // A fatal set-up error leaves the constructor: release what was already
     // opened, since no destructor will.
     try {
         log->LogMessage("Initialization of DirectInput devices...");
         log->LogMessage("...Creating a DirectInput object...");
         void* object = nullptr;
-        if (FAILED(DirectInputCreateEx(window->GetInstance(), DIRECTINPUT_VERSION,
-                                       IID_IDirectInput7A, &object, nullptr)) ||
+        if (FAILED(DirectInputCreateEx(window->GetInstance(), DIRECTINPUT_VERSION, IID_IDirectInput7A, &object,
+                                       nullptr)) ||
             object == nullptr)
             log->LogFatal("Failed to create a DirectInput object");
         directInput = static_cast<IDirectInput7*>(object);
@@ -69,12 +70,13 @@ Controls_DI7::Controls_DI7(MessageManager* log_, TimerManager* timers_, Config* 
         nameOfCode[code] = name;
 }
 
-IDirectInputDevice7* Controls_DI7::OpenDevice(bool isKeyboard, bool& buffered) {
+IDirectInputDevice7* Controls_DI7::OpenDevice(bool isKeyboard, bool& buffered)
+{
     log->LogMessage(isKeyboard ? "......Obtaining an interface to the system keyboard device..."
                                : "......Obtaining an interface to the system mouse device...");
     void* object = nullptr;
-    const HRESULT created = directInput->CreateDeviceEx(
-        isKeyboard ? GUID_SysKeyboard : GUID_SysMouse, IID_IDirectInputDevice7A, &object, nullptr);
+    const HRESULT created = directInput->CreateDeviceEx(isKeyboard ? GUID_SysKeyboard : GUID_SysMouse,
+                                                        IID_IDirectInputDevice7A, &object, nullptr);
     if (FAILED(created) || object == nullptr)
         log->LogFatal(isKeyboard ? "Failed to obtain an interface to the system keyboard device"
                                  : "Failed to obtain an interface to the system mouse device");
@@ -107,7 +109,8 @@ IDirectInputDevice7* Controls_DI7::OpenDevice(bool isKeyboard, bool& buffered) {
     return device;
 }
 
-void Controls_DI7::ReleaseDevices() {
+void Controls_DI7::ReleaseDevices()
+{
     if (keyboard != nullptr) {
         keyboard->Unacquire();
         keyboard->Release();
@@ -124,7 +127,8 @@ void Controls_DI7::ReleaseDevices() {
     }
 }
 
-Controls_DI7::~Controls_DI7() {
+Controls_DI7::~Controls_DI7()
+{
     log->LogMessage("\nDirectInput devices destroying:");
     log->LogMessage("...Keyboard...");
     if (keyboard != nullptr) {
@@ -146,7 +150,8 @@ Controls_DI7::~Controls_DI7() {
     SetCursorVisible(true);
 }
 
-void Controls_DI7::SetKeyState(const std::string& name, bool down) {
+void Controls_DI7::SetKeyState(const std::string& name, bool down)
+{
     const auto heldIt = held.find(name);
     if (heldIt == held.end())
         return;
@@ -160,7 +165,8 @@ void Controls_DI7::SetKeyState(const std::string& name, bool down) {
     pressed[name] = true;
 }
 
-void Controls_DI7::Update() {
+void Controls_DI7::Update()
+{
     ReadKeyboard();
     mouseDelta = Vector2(0.0f, 0.0f);
     wheel = 0;
@@ -168,12 +174,12 @@ void Controls_DI7::Update() {
     Controls::Update();
 }
 
-void Controls_DI7::ReadKeyboard() {
+void Controls_DI7::ReadKeyboard()
+{
     if (keyboardBuffered) {
         DIDEVICEOBJECTDATA items[BUFFER_SIZE];
         DWORD count = BUFFER_SIZE;
-        const HRESULT result =
-            keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), items, &count, 0);
+        const HRESULT result = keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), items, &count, 0);
         // Only DI_OK counts: an overflow is a success code but lost events,
         // so the whole state is read instead.
         if (result == DI_OK) {
@@ -189,7 +195,8 @@ void Controls_DI7::ReadKeyboard() {
     ReadKeyboardState();
 }
 
-void Controls_DI7::ReadKeyboardState() {
+void Controls_DI7::ReadKeyboardState()
+{
     BYTE state[256];
     std::memset(state, 0, sizeof(state));
     if (FAILED(keyboard->GetDeviceState(sizeof(state), state))) {
@@ -201,7 +208,8 @@ void Controls_DI7::ReadKeyboardState() {
         SetKeyState(name, state[code] != 0);
 }
 
-void Controls_DI7::ReadMouse() {
+void Controls_DI7::ReadMouse()
+{
     if (mouseBuffered) {
         DIDEVICEOBJECTDATA items[BUFFER_SIZE];
         DWORD count = BUFFER_SIZE;
@@ -217,8 +225,7 @@ void Controls_DI7::ReadMouse() {
                 else if (offset == DIMOFS_Z)
                     wheel = ClampedSum(wheel, value);
                 else if (offset >= DIMOFS_BUTTON0 && offset <= DIMOFS_BUTTON7)
-                    SetKeyState(mouseButtonNames[offset - DIMOFS_BUTTON0],
-                                (items[i].dwData & DOWN_BIT) != 0);
+                    SetKeyState(mouseButtonNames[offset - DIMOFS_BUTTON0], (items[i].dwData & DOWN_BIT) != 0);
             }
             return;
         }
@@ -227,7 +234,8 @@ void Controls_DI7::ReadMouse() {
     ReadMouseState();
 }
 
-void Controls_DI7::ReadMouseState() {
+void Controls_DI7::ReadMouseState()
+{
     DIMOUSESTATE2 state;
     if (FAILED(mouse->GetDeviceState(sizeof(state), &state))) {
         AcquireDevice(mouse);
@@ -243,7 +251,8 @@ void Controls_DI7::ReadMouseState() {
     }
 }
 
-void Controls_DI7::ClearPressedKeys() {
+void Controls_DI7::ClearPressedKeys()
+{
     Controls::ClearPressedKeys();
 }
 

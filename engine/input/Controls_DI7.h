@@ -20,8 +20,7 @@ class Controls_DI7 : public Controls {
 public:
     // Fatal (FatalError through the log) when DirectInput or a device cannot
     // be set up; a device whose buffer cannot be set runs in immediate mode.
-    Controls_DI7(MessageManager* log, TimerManager* timers, Config* config, Window* window,
-                 bool buffered);
+    Controls_DI7(MessageManager* log, TimerManager* timers, Config* config, Window* window, bool buffered);
     ~Controls_DI7() override;
 
     void Update() override;

@@ -9,8 +9,8 @@ namespace KestrelEngine {
 
 struct KeyNameEntry {
     const char* name;
-    int mouseButton;  // 0..7 for "MOUSE1".."MOUSE8", else -1
-    int keyCode;      // the DirectInput keyboard code, or -1 for a button
+    int mouseButton; // 0..7 for "MOUSE1".."MOUSE8", else -1
+    int keyCode;     // the DirectInput keyboard code, or -1 for a button
 };
 
 constexpr int KEY_NAME_COUNT = 108;

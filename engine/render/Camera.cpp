@@ -3,18 +3,10 @@
 namespace KestrelEngine {
 
 Camera::Camera(int32_t projectionType_)
-    : projectionType(projectionType_),
-      nearDistance(1.0f),
-      farDistance(1000.0f),
-      fieldOfView(1.5707964f),
-      width(1.0f),
-      height(1.0f),
-      orientation(0.0f, 0.0f, 0.0f, 1.0f),
-      position(0.0f, 0.0f, 0.0f),
-      hasTransform(false),
+    : projectionType(projectionType_), nearDistance(1.0f), farDistance(1000.0f), fieldOfView(1.5707964f), width(1.0f),
+      height(1.0f), orientation(0.0f, 0.0f, 0.0f, 1.0f), position(0.0f, 0.0f, 0.0f), hasTransform(false),
       frustum(std::make_unique<Frustum>())
-{
-}
+{ }
 
 Camera::~Camera() = default;
 

@@ -31,8 +31,8 @@ public:
     // is passed along but no projection depends on it.
     virtual void Refresh(float aspect);
     // Hand the projection (or its z-biased twin) and the view to the device.
-    virtual void Apply() {}
-    virtual void ApplyZBiased() {}
+    virtual void Apply() { }
+    virtual void ApplyZBiased() { }
 
     // The parameters take effect at the next Refresh; nothing validates them.
     void SetPosition(const Vector3& value) { position = value; }

@@ -13,16 +13,8 @@
 namespace KestrelEngine {
 
 CameraManager::CameraManager(MessageManager* log_, Window* window_, RenderSystem* renderSystem_)
-    : log(log_),
-      window(window_),
-      renderSystem(renderSystem_),
-      viewportX(0),
-      viewportY(0),
-      viewportWidth(0),
-      viewportHeight(0),
-      defaultCamera(nullptr),
-      activeCamera(nullptr),
-      activeZBiased(false)
+    : log(log_), window(window_), renderSystem(renderSystem_), viewportX(0), viewportY(0), viewportWidth(0),
+      viewportHeight(0), defaultCamera(nullptr), activeCamera(nullptr), activeZBiased(false)
 {
     defaultCamera = CreateCamera(0);
 }

@@ -63,7 +63,7 @@ private:
     uint32_t viewportY;
     uint32_t viewportWidth;
     uint32_t viewportHeight;
-    std::vector<uint32_t> freeIds;  // used as a stack
+    std::vector<uint32_t> freeIds; // used as a stack
     std::vector<uint32_t> liveIds;
     std::vector<Camera*> cameras;
     Camera* defaultCamera;

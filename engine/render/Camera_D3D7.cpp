@@ -26,11 +26,9 @@ Matrix4 Zero()
 } // namespace
 
 Camera_D3D7::Camera_D3D7(RenderSystem_D3D7* renderSystem_, int32_t projectionType_)
-    : Camera(projectionType_),
-      renderSystem(renderSystem_),
+    : Camera(projectionType_), renderSystem(renderSystem_),
       deviceAddress(renderSystem_ != nullptr ? renderSystem_->GetDeviceAddress() : nullptr)
-{
-}
+{ }
 
 Camera_D3D7::~Camera_D3D7() = default;
 

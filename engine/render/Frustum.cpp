@@ -8,8 +8,8 @@ void Frustum::Update(const Matrix4& projection, const Matrix4& view)
     // clip component j and the planes are sums of column 3 and another.
     const Matrix4 m = view * projection;
     auto set = [&](int index, int column, float sign) {
-        planes[index].Set(m[3] + sign * m[column], m[7] + sign * m[column + 4],
-                          m[11] + sign * m[column + 8], m[15] + sign * m[column + 12]);
+        planes[index].Set(m[3] + sign * m[column], m[7] + sign * m[column + 4], m[11] + sign * m[column + 8],
+                          m[15] + sign * m[column + 12]);
     };
     set(PLANE_RIGHT, 0, -1.0f);
     set(PLANE_LEFT, 0, 1.0f);

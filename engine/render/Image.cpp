@@ -80,10 +80,8 @@ void ConvertInto(const Image& src, uint32_t bitsPerPixel, Image& dst)
 
 } // namespace
 
-Image::Image()
-    : empty(true), log(nullptr), width(0), height(0), bitsPerPixel(0), data(nullptr)
-{
-}
+Image::Image() : empty(true), log(nullptr), width(0), height(0), bitsPerPixel(0), data(nullptr)
+{ }
 
 Image::~Image()
 {
@@ -167,8 +165,7 @@ void Image::FlipVertical(Image* out)
     target.Create(log, width, height, bitsPerPixel);
     const size_t row = static_cast<size_t>(width) * BytesPerPixel();
     for (uint32_t y = 0; y < height && row > 0; ++y) {
-        std::memcpy(target.data + static_cast<size_t>(height - 1 - y) * row,
-                    data + static_cast<size_t>(y) * row, row);
+        std::memcpy(target.data + static_cast<size_t>(height - 1 - y) * row, data + static_cast<size_t>(y) * row, row);
     }
     if (&target == &temp) {
         TakeOver(temp);
@@ -296,9 +293,7 @@ void Image::Resample(uint32_t newWidth, uint32_t newHeight, uint32_t mode, Image
 
     const uint64_t w = width;
     const uint64_t h = height;
-    auto pixel = [&](uint64_t col, uint64_t row) {
-        return data + (row * w + col) * b;
-    };
+    auto pixel = [&](uint64_t col, uint64_t row) { return data + (row * w + col) * b; };
     // Source position of an output column or row in the given fixed point.
     auto spread = [](uint64_t sourceSize, uint64_t index, uint64_t targetSize, uint64_t one) -> uint64_t {
         if (targetSize <= 1) {
@@ -338,8 +333,10 @@ void Image::Resample(uint32_t newWidth, uint32_t newHeight, uint32_t mode, Image
                 const int32_t tx = static_cast<int32_t>(fx & 127);
                 uint64_t rows[4], cols[4];
                 for (int k = 0; k < 4; ++k) {
-                    rows[k] = static_cast<uint64_t>(std::min<int64_t>(static_cast<int64_t>(h) - 1, std::max<int64_t>(0, iy - 1 + k)));
-                    cols[k] = static_cast<uint64_t>(std::min<int64_t>(static_cast<int64_t>(w) - 1, std::max<int64_t>(0, ix - 1 + k)));
+                    rows[k] = static_cast<uint64_t>(
+                        std::min<int64_t>(static_cast<int64_t>(h) - 1, std::max<int64_t>(0, iy - 1 + k)));
+                    cols[k] = static_cast<uint64_t>(
+                        std::min<int64_t>(static_cast<int64_t>(w) - 1, std::max<int64_t>(0, ix - 1 + k)));
                 }
                 for (uint32_t c = 0; c < b; ++c) {
                     int32_t across[4];

@@ -105,7 +105,8 @@ void SkipInputData(j_decompress_ptr cinfo, long count)
     source->bytes_in_buffer -= static_cast<size_t>(count);
 }
 
-void TermSource(j_decompress_ptr) {}
+void TermSource(j_decompress_ptr)
+{ }
 
 void InstallFileSource(j_decompress_ptr cinfo, FileBinary* file)
 {

@@ -69,8 +69,7 @@ void ImageFileTGA::Read(Image& image, MessageManager* log, FileBinary& file, con
 
     const uint64_t skip = idLength + mapLength * mapEntryBits / 8;
     const uint64_t size = file.GetSize();
-    if (HEADER_SIZE + skip > size || width == 0 || height == 0 ||
-        (bits != 8 && bits != 16 && bits != 24 && bits != 32))
+    if (HEADER_SIZE + skip > size || width == 0 || height == 0 || (bits != 8 && bits != 16 && bits != 24 && bits != 32))
         throw FileError(ImageFile::UnsupportedFormatText(name));
 
     const uint32_t b = bits / 8;
@@ -107,9 +106,7 @@ void ImageFileTGA::Read(Image& image, MessageManager* log, FileBinary& file, con
         uint8_t* out = pixels + (topDown ? height - 1 - r : r) * width * outBytes;
         for (uint64_t x = 0; x < width; ++x, in += b, out += outBytes) {
             switch (bits) {
-            case 8:
-                out[0] = in[0];
-                break;
+            case 8: out[0] = in[0]; break;
             case 16: {
                 const uint32_t v = Get16(in);
                 out[0] = static_cast<uint8_t>(((v >> 10) & 31) << 3);
@@ -144,7 +141,7 @@ void ImageFileTGA::Write(const Image& image, FileBinary& file)
     uint8_t header[HEADER_SIZE] = {};
     header[1] = mapped ? 1 : 0;
     header[2] = mapped ? 1 : 2;
-    header[6] = mapped ? 1 : 0;  // map length 256 (0x0100, little-endian)
+    header[6] = mapped ? 1 : 0; // map length 256 (0x0100, little-endian)
     header[7] = mapped ? 24 : 0;
     header[12] = static_cast<uint8_t>(width);
     header[13] = static_cast<uint8_t>(width >> 8);

@@ -28,8 +28,8 @@ public:
     // Run-length decoding into pixelCount pixels of bytesPerPixel bytes;
     // stops at the last pixel (cutting a packet) or where the data ends, and
     // answers how many pixels it produced.
-    static uint64_t DecodeRunLength(const uint8_t* data, uint64_t size, uint32_t bytesPerPixel,
-                                    uint64_t pixelCount, uint8_t* out);
+    static uint64_t DecodeRunLength(const uint8_t* data, uint64_t size, uint32_t bytesPerPixel, uint64_t pixelCount,
+                                    uint8_t* out);
 };
 
 } // namespace KestrelEngine

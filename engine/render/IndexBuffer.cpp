@@ -6,36 +6,17 @@
 namespace KestrelEngine {
 
 IndexBuffer::IndexBuffer(bool dynamic_, uint32_t indexCount)
-    : dynamic(dynamic_ ? 1 : 0),
-      wide(indexCount > MAX_NARROW_INDICES ? 1 : 0),
-      indexSize(indexCount > MAX_NARROW_INDICES ? 4 : 2),
-      capacity(indexCount),
-      usedCount(indexCount),
-      data(static_cast<size_t>(indexCount) * (indexCount > MAX_NARROW_INDICES ? 4 : 2), 0),
-      locked(false),
-      lockFirst(0),
-      lockCount(0),
-      rangeDirty(true),
-      minIndex(0),
-      indexRange(0)
-{
-}
+    : dynamic(dynamic_ ? 1 : 0), wide(indexCount > MAX_NARROW_INDICES ? 1 : 0),
+      indexSize(indexCount > MAX_NARROW_INDICES ? 4 : 2), capacity(indexCount), usedCount(indexCount),
+      data(static_cast<size_t>(indexCount) * (indexCount > MAX_NARROW_INDICES ? 4 : 2), 0), locked(false), lockFirst(0),
+      lockCount(0), rangeDirty(true), minIndex(0), indexRange(0)
+{ }
 
 IndexBuffer::IndexBuffer(bool dynamic_, const IndexBuffer& source)
-    : dynamic(dynamic_ ? 1 : 0),
-      wide(source.wide),
-      indexSize(source.indexSize),
-      capacity(source.capacity),
-      usedCount(source.usedCount),
-      data(source.data.size(), 0),
-      locked(false),
-      lockFirst(0),
-      lockCount(0),
-      rangeDirty(source.rangeDirty),
-      minIndex(source.minIndex),
-      indexRange(source.indexRange)
-{
-}
+    : dynamic(dynamic_ ? 1 : 0), wide(source.wide), indexSize(source.indexSize), capacity(source.capacity),
+      usedCount(source.usedCount), data(source.data.size(), 0), locked(false), lockFirst(0), lockCount(0),
+      rangeDirty(source.rangeDirty), minIndex(source.minIndex), indexRange(source.indexRange)
+{ }
 
 IndexBuffer::~IndexBuffer() = default;
 
@@ -54,8 +35,7 @@ void IndexBuffer::Unlock()
 }
 
 void IndexBuffer::Apply()
-{
-}
+{ }
 
 void IndexBuffer::SetIndices(uint32_t first, uint32_t count, const int32_t source[])
 {

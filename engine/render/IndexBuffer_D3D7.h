@@ -12,7 +12,7 @@ public:
     IndexBuffer_D3D7(RenderSystem_D3D7* renderSystem, bool dynamic, uint32_t indexCount);
     IndexBuffer_D3D7(bool dynamic, const IndexBuffer& source);
     explicit IndexBuffer_D3D7(const IndexBuffer& source);
-    IndexBuffer_D3D7(const IndexBuffer_D3D7& source) : IndexBuffer_D3D7(static_cast<const IndexBuffer&>(source)) {}
+    IndexBuffer_D3D7(const IndexBuffer_D3D7& source) : IndexBuffer_D3D7(static_cast<const IndexBuffer&>(source)) { }
     IndexBuffer_D3D7& operator=(const IndexBuffer_D3D7&) = delete;
     ~IndexBuffer_D3D7() override;
 

@@ -26,7 +26,7 @@ public:
     Light& operator=(const Light&) = delete;
 
     // Sends the light to the device; nothing without one.
-    virtual void Refresh() {}
+    virtual void Refresh() { }
 
     int32_t GetLightIndex() const { return lightIndex; }
 

@@ -9,8 +9,7 @@ namespace KestrelEngine {
 
 LightManager::LightManager(MessageManager* log_, RenderSystem* renderSystem_)
     : log(log_), renderSystem(renderSystem_), ambientColor(0.0f, 0.0f, 0.0f, 1.0f)
-{
-}
+{ }
 
 LightManager::~LightManager()
 {
@@ -59,8 +58,7 @@ void LightManager::DestroyLight(Light* light)
 {
     if (light == nullptr)
         return;
-    auto it = std::find_if(liveSlots.begin(), liveSlots.end(),
-                           [&](uint32_t slot) { return lights[slot] == light; });
+    auto it = std::find_if(liveSlots.begin(), liveSlots.end(), [&](uint32_t slot) { return lights[slot] == light; });
     if (it == liveSlots.end())
         return;
     const uint32_t slot = *it;

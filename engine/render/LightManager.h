@@ -41,7 +41,7 @@ public:
 private:
     MessageManager* log;
     RenderSystem* renderSystem;
-    std::vector<uint32_t> freeSlots;  // used as a stack
+    std::vector<uint32_t> freeSlots; // used as a stack
     std::vector<uint32_t> liveSlots;
     std::vector<Light*> lights;
     Color ambientColor;

@@ -28,11 +28,9 @@ Platform::D3DVECTOR ToDevice(const Vector3& p)
 } // namespace
 
 Light_D3D7::Light_D3D7(MessageManager* log_, RenderSystem_D3D7* renderSystem_, int32_t lightIndex_)
-    : Light(log_, lightIndex_),
-      renderSystem(renderSystem_),
+    : Light(log_, lightIndex_), renderSystem(renderSystem_),
       deviceAddress(renderSystem_ != nullptr ? renderSystem_->GetDeviceAddress() : nullptr)
-{
-}
+{ }
 
 Light_D3D7::~Light_D3D7()
 {
@@ -86,7 +84,8 @@ void Light_D3D7::Refresh()
         return;
     Platform::IDirect3DDevice7* device = *deviceAddress;
     Platform::D3DLIGHT7 light = MakeDeviceLight();
-    renderSystem->CheckResult("Light_D3D7::Refresh", device->SetLight(static_cast<Platform::DWORD>(lightIndex), &light));
+    renderSystem->CheckResult("Light_D3D7::Refresh",
+                              device->SetLight(static_cast<Platform::DWORD>(lightIndex), &light));
     renderSystem->CheckResult("Light_D3D7::Refresh",
                               device->LightEnable(static_cast<Platform::DWORD>(lightIndex), Platform::TRUE));
 }

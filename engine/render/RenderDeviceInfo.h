@@ -14,13 +14,13 @@ struct ModeInfo {
 
     uint32_t width = 0;
     uint32_t height = 0;
-    uint32_t bitsPerPixel = 0;  // 16 or 32
+    uint32_t bitsPerPixel = 0; // 16 or 32
 };
 
 struct DeviceInfo {
     virtual ~DeviceInfo() = default;
 
-    std::vector<std::unique_ptr<ModeInfo>> modes;  // in the adapter's mode order
+    std::vector<std::unique_ptr<ModeInfo>> modes; // in the adapter's mode order
     ModeInfo* selectedMode = nullptr;
     bool fullscreen = false;
 };
@@ -28,7 +28,7 @@ struct DeviceInfo {
 struct AdapterInfo {
     virtual ~AdapterInfo() = default;
 
-    std::vector<std::unique_ptr<DeviceInfo>> devices;  // in enumeration order
+    std::vector<std::unique_ptr<DeviceInfo>> devices; // in enumeration order
     DeviceInfo* selectedDevice = nullptr;
 };
 

@@ -12,36 +12,15 @@ namespace KestrelEngine {
 
 RenderSystem::RenderSystem(MessageManager* log_, Config* config_, Window* window_, bool stencilRequested_,
                            bool keepRequestedSize_)
-    : log(log_),
-      config(config_),
-      window(window_),
-      videoSettings(&config_->GetEngineVariables()),
-      selectedAdapter(nullptr),
-      stencilRequested(stencilRequested_),
-      hasStencilBuffer(false),
-      keepRequestedSize(keepRequestedSize_),
-      clearFlags(CLEAR_TARGET | CLEAR_ZBUFFER),
-      clearColor(0.0f, 0.0f, 0.0f, 1.0f),
-      maxTextureWidth(0),
-      maxTextureHeight(0),
-      textureUnitCount(0),
-      maxAnisotropy(0),
-      deviceReady(false),
-      needsReset(false),
-      needsTextureRestore(false),
-      force(false),
-      ambientColor(0.0f, 0.0f, 0.0f, 0.0f),
-      alphaBlend(false),
-      sourceBlend(BlendFactor::Zero),
-      destinationBlend(BlendFactor::Zero),
-      cullMode(CullMode::None),
-      lighting(false),
-      normalizeNormals(false),
-      zTest(false),
-      zWrite(false),
-      stencil(false)
-{
-}
+    : log(log_), config(config_), window(window_), videoSettings(&config_->GetEngineVariables()),
+      selectedAdapter(nullptr), stencilRequested(stencilRequested_), hasStencilBuffer(false),
+      keepRequestedSize(keepRequestedSize_), clearFlags(CLEAR_TARGET | CLEAR_ZBUFFER),
+      clearColor(0.0f, 0.0f, 0.0f, 1.0f), maxTextureWidth(0), maxTextureHeight(0), textureUnitCount(0),
+      maxAnisotropy(0), deviceReady(false), needsReset(false), needsTextureRestore(false), force(false),
+      ambientColor(0.0f, 0.0f, 0.0f, 0.0f), alphaBlend(false), sourceBlend(BlendFactor::Zero),
+      destinationBlend(BlendFactor::Zero), cullMode(CullMode::None), lighting(false), normalizeNormals(false),
+      zTest(false), zWrite(false), stencil(false)
+{ }
 
 RenderSystem::~RenderSystem() = default;
 
@@ -79,24 +58,20 @@ void RenderSystem::Refresh()
 }
 
 void RenderSystem::BeginScene()
-{
-}
+{ }
 
 void RenderSystem::EndScene()
-{
-}
+{ }
 
 void RenderSystem::SwapBuffers()
-{
-}
+{ }
 
 bool RenderSystem::GetDesktopMode(uint32_t&, uint32_t&, uint32_t&) const
 {
     return false;
 }
 
-void RenderSystem::GetRequestedMode(uint32_t& width, uint32_t& height, uint32_t& bitsPerPixel,
-                                    bool& fullscreen) const
+void RenderSystem::GetRequestedMode(uint32_t& width, uint32_t& height, uint32_t& bitsPerPixel, bool& fullscreen) const
 {
     fullscreen = videoSettings->v_fullscreen;
     if (ToLowerAscii(videoSettings->v_mode) == "desktop" && GetDesktopMode(width, height, bitsPerPixel)) {
@@ -131,8 +106,7 @@ void RenderSystem::Reset(uint32_t flags)
 }
 
 void RenderSystem::DrawIndexedPrimitive(bool, IndexBuffer*, VertexBuffer*, uint32_t)
-{
-}
+{ }
 
 void RenderSystem::ResizeStateCache()
 {
@@ -157,7 +131,10 @@ void RenderSystem::CreateStateCache()
     SetDefaultStates();
 }
 
-bool RenderSystem::Uncached() const { return force || !videoSettings->r_use_state_caching; }
+bool RenderSystem::Uncached() const
+{
+    return force || !videoSettings->r_use_state_caching;
+}
 
 void RenderSystem::SetDefaultStates()
 {

@@ -37,8 +37,7 @@ public:
     static constexpr uint32_t RESET_DEVICE = 1;
     static constexpr uint32_t RESET_TEXTURES = 2;
 
-    RenderSystem(MessageManager* log, Config* config, Window* window, bool stencilRequested,
-                 bool keepRequestedSize);
+    RenderSystem(MessageManager* log, Config* config, Window* window, bool stencilRequested, bool keepRequestedSize);
     virtual ~RenderSystem();
 
     RenderSystem(const RenderSystem&) = delete;
@@ -66,8 +65,8 @@ public:
     virtual IndexBuffer* CreateIndexBuffer(const IndexBuffer& source) = 0;
     virtual Camera* CreateCamera(int32_t projectionType) = 0;
     // The images stay the caller's.
-    virtual Texture2D* CreateTexture(TextureManager* manager, const std::string& key, Image* diffuse,
-                                     Image* opacity, bool mipMapping) = 0;
+    virtual Texture2D* CreateTexture(TextureManager* manager, const std::string& key, Image* diffuse, Image* opacity,
+                                     bool mipMapping) = 0;
     virtual Light* CreateLight(int32_t lightIndex) = 0;
     virtual void CaptureScreen(Image& out) = 0;
 
@@ -75,8 +74,8 @@ public:
     void CreateStateCache();
     // Sends every default state even where the cache already holds it.
     virtual void SetDefaultStates();
-    virtual void SetMaterial(const Color& ambient, const Color& diffuse, const Color& specular,
-                             const Color& emissive, float power) = 0;
+    virtual void SetMaterial(const Color& ambient, const Color& diffuse, const Color& specular, const Color& emissive,
+                             float power) = 0;
 
     // Cached setters: a value equal to the cached one (floats within 0.0001)
     // costs nothing.
@@ -192,7 +191,7 @@ protected:
     std::vector<TextureFilter> textureFilter;
     std::vector<TextureAddress> textureAddressU;
     std::vector<TextureAddress> textureAddressV;
-    std::vector<std::array<float, 4>> textureTransform;  // scale U, scale V, offset U, offset V
+    std::vector<std::array<float, 4>> textureTransform; // scale U, scale V, offset U, offset V
     CullMode cullMode;
     bool lighting;
     bool normalizeNormals;

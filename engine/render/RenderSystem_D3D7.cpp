@@ -21,7 +21,7 @@ using namespace Platform;
 
 namespace {
 
-const char* const DOTS = "........................................................";  // 56
+const char* const DOTS = "........................................................"; // 56
 
 void CopyName(char (&target)[64], const char* source)
 {
@@ -55,15 +55,10 @@ struct RenderSystem_D3D7::ZFormatSearch {
     DDPIXELFORMAT format;
 };
 
-RenderSystem_D3D7::RenderSystem_D3D7(MessageManager* log_, Config* config_, Window* window_,
-                                     bool stencilRequested_, bool keepRequestedSize_)
-    : RenderSystem(log_, config_, window_, stencilRequested_, keepRequestedSize_),
-      directDraw(nullptr),
-      direct3D(nullptr),
-      device(nullptr),
-      zBuffer(nullptr),
-      primarySurface(nullptr),
-      backBuffer(nullptr)
+RenderSystem_D3D7::RenderSystem_D3D7(MessageManager* log_, Config* config_, Window* window_, bool stencilRequested_,
+                                     bool keepRequestedSize_)
+    : RenderSystem(log_, config_, window_, stencilRequested_, keepRequestedSize_), directDraw(nullptr),
+      direct3D(nullptr), device(nullptr), zBuffer(nullptr), primarySurface(nullptr), backBuffer(nullptr)
 {
     log->LogMessage("\nInitialization of Direct3D subsystem...");
     EnumerateAdapters();
@@ -123,8 +118,7 @@ BOOL RenderSystem_D3D7::EnumAdapterCallback(GUID* guid, char* description, char*
 {
     auto* self = static_cast<RenderSystem_D3D7*>(context);
     IDirectDraw7* dd = nullptr;
-    if (FAILED(DirectDrawCreateEx(guid, reinterpret_cast<void**>(&dd), IID_IDirectDraw7, nullptr)) ||
-        dd == nullptr) {
+    if (FAILED(DirectDrawCreateEx(guid, reinterpret_cast<void**>(&dd), IID_IDirectDraw7, nullptr)) || dd == nullptr) {
         return TRUE;
     }
     IDirect3D7* d3d = nullptr;
@@ -274,7 +268,7 @@ bool RenderSystem_D3D7::TrySelectVideoMode(DeviceInfo_D3D7& deviceInfo)
     bool fullscreen = false;
     GetRequestedMode(width, height, bitsPerPixel, fullscreen);
     if (fullscreen && !videoSettings->v_fullscreen) {
-        videoSettings->v_fullscreen = true;  // "desktop" always means fullscreen
+        videoSettings->v_fullscreen = true; // "desktop" always means fullscreen
     }
 
     deviceInfo.selectedMode = nullptr;
@@ -368,8 +362,8 @@ bool RenderSystem_D3D7::CreateDevice(bool verbose)
         }
 
         log->LogMessage("......Setting cooperative level...");
-        const DWORD level = (fullscreen ? (DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT | DDSCL_EXCLUSIVE) : DDSCL_NORMAL) |
-                            DDSCL_FPUPRESERVE;
+        const DWORD level =
+            (fullscreen ? (DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT | DDSCL_EXCLUSIVE) : DDSCL_NORMAL) | DDSCL_FPUPRESERVE;
         if (FAILED(directDraw->SetCooperativeLevel(hwnd, level))) {
             throw Error("Failed to set DirectDraw cooperative level");
         }
@@ -383,9 +377,9 @@ bool RenderSystem_D3D7::CreateDevice(bool verbose)
         log->LogMessage("......Creating screen buffers...");
         window->ChangeMode(mode->width, mode->height, fullscreen, adapter->desktopWidth, adapter->desktopHeight);
 
-        if (fullscreen && FAILED(directDraw->SetDisplayMode(mode->width, mode->height,
-                                                            mode->desc.ddpfPixelFormat.dwRGBBitCount,
-                                                            mode->desc.dwRefreshRate, 0))) {
+        if (fullscreen &&
+            FAILED(directDraw->SetDisplayMode(mode->width, mode->height, mode->desc.ddpfPixelFormat.dwRGBBitCount,
+                                              mode->desc.dwRefreshRate, 0))) {
             throw Error("Failed to set display mode");
         }
 
@@ -416,7 +410,7 @@ bool RenderSystem_D3D7::CreateDevice(bool verbose)
                 throw Error("Failed to create clipper");
             }
             const bool bound = SUCCEEDED(clipper->SetHWnd(0, hwnd)) && SUCCEEDED(primarySurface->SetClipper(clipper));
-            clipper->Release();  // the primary surface keeps it
+            clipper->Release(); // the primary surface keeps it
             if (!bound) {
                 throw Error("Failed to create clipper");
             }
@@ -494,7 +488,8 @@ void RenderSystem_D3D7::CreateZBuffer(const DeviceInfo_D3D7& deviceInfo)
     zDesc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
     zDesc.lpSurface = nullptr;
     zDesc.ddsCaps = DDSCAPS2();
-    zDesc.ddsCaps.dwCaps = DDSCAPS_ZBUFFER | (IsHardwareGuid(deviceInfo.guid) ? DDSCAPS_VIDEOMEMORY : DDSCAPS_SYSTEMMEMORY);
+    zDesc.ddsCaps.dwCaps =
+        DDSCAPS_ZBUFFER | (IsHardwareGuid(deviceInfo.guid) ? DDSCAPS_VIDEOMEMORY : DDSCAPS_SYSTEMMEMORY);
 
     ZFormatSearch search;
     search.wantedDepth = backBufferDesc.ddpfPixelFormat.dwRGBBitCount;

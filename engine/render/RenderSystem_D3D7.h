@@ -112,8 +112,7 @@ private:
     void ReleaseTextureSurfaces();
     void RestoreTextureSurfaces();
 
-    static Platform::BOOL EnumAdapterCallback(Platform::GUID* guid, char* description, char* name,
-                                              void* context);
+    static Platform::BOOL EnumAdapterCallback(Platform::GUID* guid, char* description, char* name, void* context);
     static Platform::HRESULT EnumDisplayModeCallback(Platform::DDSURFACEDESC2* mode, void* context);
     static Platform::HRESULT EnumDeviceCallback(char* description, char* name, Platform::D3DDEVICEDESC7* desc,
                                                 void* context);

@@ -202,7 +202,8 @@ void RenderSystem_D3D7::DrawIndexedPrimitive(bool strip, IndexBuffer* indices, V
         return;
     }
     // Never let the device read past either buffer, whatever the caller asks.
-    const uint64_t wanted = strip ? static_cast<uint64_t>(primitiveCount) + 2 : static_cast<uint64_t>(primitiveCount) * 3;
+    const uint64_t wanted =
+        strip ? static_cast<uint64_t>(primitiveCount) + 2 : static_cast<uint64_t>(primitiveCount) * 3;
     const DWORD indexCount = static_cast<DWORD>(std::min<uint64_t>(wanted, indices->GetCapacity()));
     const uint64_t referenced = static_cast<uint64_t>(indices->GetMinIndex()) + indices->GetIndexRange();
     const DWORD vertexCount = static_cast<DWORD>(std::min<uint64_t>(referenced, vertices->GetVertexCount()));
@@ -308,7 +309,8 @@ void RenderSystem_D3D7::CaptureScreen(Image& out)
             throw Error("Error creating temporary surface!");
         }
         const auto* base = static_cast<const uint8_t*>(locked.lpSurface);
-        const DWORD bits = locked.ddpfPixelFormat.dwRGBBitCount != 0 ? locked.ddpfPixelFormat.dwRGBBitCount : surfaceBits;
+        const DWORD bits =
+            locked.ddpfPixelFormat.dwRGBBitCount != 0 ? locked.ddpfPixelFormat.dwRGBBitCount : surfaceBits;
         const uint32_t outBytes = out.GetBitsPerPixel() / 8;
         uint8_t* target = out.GetData();
         // The picture's rows run bottom-up, the surface's top-down.
@@ -495,8 +497,7 @@ void RenderSystem_D3D7::UpdateTextureFilter(uint32_t stage)
         minification = D3DTFN_POINT;
         mip = D3DTFP_NONE;
         break;
-    default:
-        return;
+    default: return;
     }
     const char* name = "RenderSystem_D3D7::UpdateTextureFilter";
     SetStageState(name, stage, D3DTSS_MAGFILTER, magnification);

@@ -12,7 +12,7 @@ namespace KestrelEngine {
 
 struct AdapterInfo_D3D7 : public AdapterInfo {
     Platform::GUID guid;
-    Platform::GUID* guidPointer = nullptr;  // null for the primary display driver
+    Platform::GUID* guidPointer = nullptr; // null for the primary display driver
     char description[64] = {};
     Platform::DDCAPS driverCaps;
     Platform::DDCAPS emulationCaps;
@@ -36,7 +36,7 @@ struct DeviceInfo_D3D7 : public DeviceInfo {
 };
 
 struct ModeInfo_D3D7 : public ModeInfo {
-    Platform::DDSURFACEDESC2 desc;  // the adapter's description of this mode
+    Platform::DDSURFACEDESC2 desc; // the adapter's description of this mode
 };
 
 } // namespace KestrelEngine

@@ -29,14 +29,16 @@ const char* const CREATE_FAILED = "Failed to create avi stream";
 
 ScreenCapture::ScreenCapture(MessageManager* log, FileManager* files, Config* config, Window* window,
                              FrameSource* source)
-    : log(log), files(files), config(config), window(window), source(source),
-      optionsPointer(&compressionOptions)
+    : log(log), files(files), config(config), window(window), source(source), optionsPointer(&compressionOptions)
 {
     if (Platform::HIWORD(Platform::VideoForWindowsVersion()) < MINIMUM_VFW_VERSION)
         aviAllowed = false;
 }
 
-ScreenCapture::~ScreenCapture() { StopMovieRecord(); }
+ScreenCapture::~ScreenCapture()
+{
+    StopMovieRecord();
+}
 
 void ScreenCapture::Update()
 {
@@ -85,9 +87,9 @@ void ScreenCapture::Update()
     CaptureWindow(nullptr);
     if (recording) {
         const Platform::BITMAPINFOHEADER& header = FrameHeader();
-        const Platform::HRESULT result = Platform::AVIStreamWrite(
-            compressedStream, frameIndex, 1, FrameBits(), static_cast<Platform::LONG>(header.biSizeImage),
-            Platform::AVIIF_KEYFRAME, nullptr, nullptr);
+        const Platform::HRESULT result = Platform::AVIStreamWrite(compressedStream, frameIndex, 1, FrameBits(),
+                                                                  static_cast<Platform::LONG>(header.biSizeImage),
+                                                                  Platform::AVIIF_KEYFRAME, nullptr, nullptr);
         if (result != Platform::AVIERR_OK) {
             log->LogError("Failed to write to avi stream");
             StopMovieRecord();
@@ -148,8 +150,8 @@ void ScreenCapture::StartMovieRecord()
     // Screenshots have made the folder so far; a movie may come first.
     CreateDirectories(path);
     const Platform::BITMAPINFOHEADER header = FrameHeader();
-    bool ok = Platform::AVIFileOpen(&aviFile, path.c_str(), Platform::OF_WRITE | Platform::OF_CREATE,
-                                    nullptr) == Platform::AVIERR_OK;
+    bool ok = Platform::AVIFileOpen(&aviFile, path.c_str(), Platform::OF_WRITE | Platform::OF_CREATE, nullptr) ==
+              Platform::AVIERR_OK;
     if (ok) {
         streamInfo = Platform::AVISTREAMINFO();
         streamInfo.fccType = Platform::streamtypeVIDEO;
@@ -174,8 +176,7 @@ void ScreenCapture::StartMovieRecord()
              Platform::AVIERR_OK;
     if (ok)
         ok = Platform::AVIStreamSetFormat(compressedStream, 0, frame.data(),
-                                          static_cast<Platform::LONG>(FrameHeaderBytes())) ==
-             Platform::AVIERR_OK;
+                                          static_cast<Platform::LONG>(FrameHeaderBytes())) == Platform::AVIERR_OK;
     if (!ok) {
         log->LogError(WithPlatformCause(CREATE_FAILED));
         ReleaseFrame();
@@ -233,8 +234,8 @@ bool ScreenCapture::GrabWindow(Bitmap& bitmap)
 bool ScreenCapture::BitmapToImage(const Bitmap& bitmap, std::uint32_t bitsPerPixel, Image* image)
 {
     // Only the 32-bit form is produced here: the grab is 32-bit already.
-    if (bitsPerPixel != 32 || bitmap.width == 0 || bitmap.height == 0 ||
-        bitmap.width > 0x7FFFFFFFu || bitmap.height > 0x7FFFFFFFu)
+    if (bitsPerPixel != 32 || bitmap.width == 0 || bitmap.height == 0 || bitmap.width > 0x7FFFFFFFu ||
+        bitmap.height > 0x7FFFFFFFu)
         return false;
     const std::uint64_t rowSize = ((static_cast<std::uint64_t>(bitmap.width) * bitsPerPixel + 31) >> 5) * 4;
     const std::uint64_t imageSize = rowSize * bitmap.height;
@@ -294,11 +295,20 @@ void ScreenCapture::CaptureWindow(Image* image)
     }
 }
 
-const Platform::BITMAPINFOHEADER& ScreenCapture::FrameHeader() const { return frameHeader; }
+const Platform::BITMAPINFOHEADER& ScreenCapture::FrameHeader() const
+{
+    return frameHeader;
+}
 
-std::uint32_t ScreenCapture::FrameHeaderBytes() const { return frameHeader.biSize + frameHeader.biClrUsed * 4; }
+std::uint32_t ScreenCapture::FrameHeaderBytes() const
+{
+    return frameHeader.biSize + frameHeader.biClrUsed * 4;
+}
 
-std::uint8_t* ScreenCapture::FrameBits() { return frame.data() + FrameHeaderBytes(); }
+std::uint8_t* ScreenCapture::FrameBits()
+{
+    return frame.data() + FrameHeaderBytes();
+}
 
 void ScreenCapture::FreeCaptureMemory()
 {

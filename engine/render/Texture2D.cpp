@@ -13,23 +13,15 @@ bool IsPowerOfTwo(int64_t value)
 
 Texture2D::Texture2D(MessageManager* log_, Config* config_, TextureManager* owner_, const std::string& key_,
                      bool mipMapping_)
-    : log(log_),
-      config(config_),
-      owner(owner_),
-      videoSettings(config_ != nullptr ? &config_->GetEngineVariables() : nullptr),
-      key(key_),
-      referenceCount(1),
-      videoMemorySize(0),
-      mipMapping(mipMapping_ && videoSettings != nullptr && videoSettings->r_use_mip_mapping),
-      width(0),
-      height(0)
-{
-}
+    : log(log_), config(config_), owner(owner_),
+      videoSettings(config_ != nullptr ? &config_->GetEngineVariables() : nullptr), key(key_), referenceCount(1),
+      videoMemorySize(0), mipMapping(mipMapping_ && videoSettings != nullptr && videoSettings->r_use_mip_mapping),
+      width(0), height(0)
+{ }
 
 Texture2D::~Texture2D() = default;
 
-void Texture2D::DownsampleImage(const Image& source, Image& out, uint32_t outWidth, uint32_t outHeight,
-                                bool alphaOnly)
+void Texture2D::DownsampleImage(const Image& source, Image& out, uint32_t outWidth, uint32_t outHeight, bool alphaOnly)
 {
     const uint32_t inBytes = source.GetBitsPerPixel() / 8;
     const uint32_t outBytes = alphaOnly ? 1 : inBytes;

@@ -39,7 +39,8 @@ ChannelShift ShiftFor(DWORD mask)
 
 uint32_t Place(uint8_t value, const ChannelShift& s, DWORD mask)
 {
-    const uint32_t v = s.loss >= 0 ? (static_cast<uint32_t>(value) >> s.loss) : (static_cast<uint32_t>(value) << -s.loss);
+    const uint32_t v =
+        s.loss >= 0 ? (static_cast<uint32_t>(value) >> s.loss) : (static_cast<uint32_t>(value) << -s.loss);
     return (v << s.shift) & mask;
 }
 
@@ -48,12 +49,9 @@ uint32_t Place(uint8_t value, const ChannelShift& s, DWORD mask)
 Texture2D_D3D7::Texture2D_D3D7(MessageManager* log_, Config* config_, TextureManager* owner_,
                                RenderSystem_D3D7* renderSystem_, const std::string& key_, Image* diffuse,
                                Image* opacity, bool mipMapping_)
-    : Texture2D(log_, config_, owner_, key_, mipMapping_),
-      renderSystem(renderSystem_),
-      directDrawAddress(renderSystem_->GetDirectDrawAddress()),
-      deviceAddress(renderSystem_->GetDeviceAddress()),
-      surface(nullptr),
-      retried(false)
+    : Texture2D(log_, config_, owner_, key_, mipMapping_), renderSystem(renderSystem_),
+      directDrawAddress(renderSystem_->GetDirectDrawAddress()), deviceAddress(renderSystem_->GetDeviceAddress()),
+      surface(nullptr), retried(false)
 {
     CreateSurface(diffuse, opacity);
     renderSystem->AddTexture(this);
@@ -93,8 +91,7 @@ HRESULT Texture2D_D3D7::EnumTextureFormatCallback(DDPIXELFORMAT* format, void* c
     return DDENUMRET_CANCEL;
 }
 
-uint32_t Texture2D_D3D7::PackPixel(const DDPIXELFORMAT& format, uint8_t red, uint8_t green, uint8_t blue,
-                                   uint8_t alpha)
+uint32_t Texture2D_D3D7::PackPixel(const DDPIXELFORMAT& format, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
 {
     return Place(red, ShiftFor(format.dwRBitMask), format.dwRBitMask) +
            Place(green, ShiftFor(format.dwGBitMask), format.dwGBitMask) +
@@ -161,7 +158,8 @@ void Texture2D_D3D7::CreateSurface(Image* diffuse, Image* opacity)
     videoMemorySize = 0;
     width = diffuse->GetWidth();
     height = diffuse->GetHeight();
-    const uint32_t depth = opacity != nullptr ? 32 : (diffuse->GetBitsPerPixel() == 8 ? 24 : diffuse->GetBitsPerPixel());
+    const uint32_t depth =
+        opacity != nullptr ? 32 : (diffuse->GetBitsPerPixel() == 8 ? 24 : diffuse->GetBitsPerPixel());
     const uint32_t bytes = depth / 8;
 
     IDirectDraw7* directDraw = *directDrawAddress;

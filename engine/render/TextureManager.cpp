@@ -28,8 +28,7 @@ uint32_t Clamp(uint32_t value, uint32_t maximum)
 TextureManager::TextureManager(MessageManager* log_, FileManager* files_, Config* config_, TimerManager* timers_,
                                RenderSystem* renderSystem_)
     : log(log_), files(files_), config(config_), timers(timers_), renderSystem(renderSystem_)
-{
-}
+{ }
 
 TextureManager::~TextureManager()
 {
@@ -98,7 +97,8 @@ void TextureManager::FitImages(const std::string& diffuseName, const std::string
     const uint32_t height = Clamp(RoundToPowerOfTwo(diffuse.GetHeight()), renderSystem->GetMaxTextureHeight());
     if (width != diffuse.GetWidth() || height != diffuse.GetHeight())
         diffuse.Resize(width, height, Image::RESAMPLE_BILINEAR);
-    if (opacity != nullptr && (opacity->GetWidth() != diffuse.GetWidth() || opacity->GetHeight() != diffuse.GetHeight())) {
+    if (opacity != nullptr &&
+        (opacity->GetWidth() != diffuse.GetWidth() || opacity->GetHeight() != diffuse.GetHeight())) {
         if (log != nullptr)
             log->LogWarning("Texture Manager: " + Quoted(opacityName) + " image size should be the same as " +
                             Quoted(diffuseName));

@@ -45,8 +45,8 @@ public:
     Texture2D* Load(bool mipMapping, const std::string& diffuseName, const std::string& opacityName);
     // From images in memory. With keepImages the manager takes both images
     // over (also when the key exists); otherwise they stay the caller's.
-    Texture2D* Create(bool keepImages, bool mipMapping, const std::string& diffuseName,
-                      const std::string& opacityName, Image* diffuse, Image* opacity);
+    Texture2D* Create(bool keepImages, bool mipMapping, const std::string& diffuseName, const std::string& opacityName,
+                      Image* diffuse, Image* opacity);
     // Null and textures of another manager are ignored.
     void Release(Texture2D* texture);
     // The images to rebuild a surface from, at the texture's size. owned
@@ -75,11 +75,10 @@ private:
     };
 
     // Diffuse never empty afterwards; opacity null when there is none.
-    void LoadImages(const std::string& diffuseName, const std::string& opacityName,
-                    std::unique_ptr<Image>& diffuse, std::unique_ptr<Image>& opacity);
+    void LoadImages(const std::string& diffuseName, const std::string& opacityName, std::unique_ptr<Image>& diffuse,
+                    std::unique_ptr<Image>& opacity);
     // Power-of-two size within the device limits; opacity to the diffuse size.
-    void FitImages(const std::string& diffuseName, const std::string& opacityName, Image& diffuse,
-                   Image* opacity);
+    void FitImages(const std::string& diffuseName, const std::string& opacityName, Image& diffuse, Image* opacity);
     void DestroySlot(Slot& slot);
 
     MessageManager* log;

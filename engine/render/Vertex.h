@@ -24,7 +24,7 @@ struct Vertex {
 struct VertexColored {
     Vector3 position;
     Vector3 normal;
-    uint32_t color;  // alpha in the top byte, then red, green, blue
+    uint32_t color; // alpha in the top byte, then red, green, blue
     float u;
     float v;
 };

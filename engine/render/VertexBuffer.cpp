@@ -5,16 +5,9 @@
 namespace KestrelEngine {
 
 VertexBuffer::VertexBuffer(bool dynamic_, bool colored_, uint32_t vertexCount_)
-    : dynamic(dynamic_ ? 1 : 0),
-      colored(colored_ ? 1 : 0),
-      stride(colored_ ? 36 : 32),
-      vertexCount(vertexCount_),
-      data(static_cast<size_t>(vertexCount_) * (colored_ ? 36 : 32), 0),
-      locked(false),
-      lockFirst(0),
-      lockCount(0)
-{
-}
+    : dynamic(dynamic_ ? 1 : 0), colored(colored_ ? 1 : 0), stride(colored_ ? 36 : 32), vertexCount(vertexCount_),
+      data(static_cast<size_t>(vertexCount_) * (colored_ ? 36 : 32), 0), locked(false), lockFirst(0), lockCount(0)
+{ }
 
 VertexBuffer::~VertexBuffer() = default;
 
@@ -24,8 +17,7 @@ void VertexBuffer::Unlock()
 }
 
 void VertexBuffer::Apply()
-{
-}
+{ }
 
 uint8_t* VertexBuffer::Lock(uint32_t first, uint32_t count)
 {

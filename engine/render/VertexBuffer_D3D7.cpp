@@ -18,7 +18,7 @@ uint32_t PackChannel(float v)
         return 255;
     }
     if (!(v > 0.0f)) {
-        return 0;  // also a NaN
+        return 0; // also a NaN
     }
     return static_cast<uint32_t>(v * 255.0f + 0.5f);
 }
@@ -49,7 +49,7 @@ VertexBuffer_D3D7::VertexBuffer_D3D7(bool dynamic_, bool colored_, const VertexB
     }
     const size_t inStride = source.GetStride();
     for (uint32_t i = 0; i < vertexCount; ++i, in += inStride, out += stride) {
-        std::memcpy(out, in, 24);  // position and normal
+        std::memcpy(out, in, 24); // position and normal
         if (sourceColored) {
             std::memcpy(out + 24, in + 28, 8);
         } else {

@@ -17,10 +17,7 @@ public:
     VertexBuffer_D3D7(bool dynamic, bool colored, const VertexBuffer& source);
     // Same flags, layout and bytes as the source.
     explicit VertexBuffer_D3D7(const VertexBuffer& source);
-    VertexBuffer_D3D7(const VertexBuffer_D3D7& source)
-        : VertexBuffer_D3D7(static_cast<const VertexBuffer&>(source))
-    {
-    }
+    VertexBuffer_D3D7(const VertexBuffer_D3D7& source) : VertexBuffer_D3D7(static_cast<const VertexBuffer&>(source)) { }
     VertexBuffer_D3D7& operator=(const VertexBuffer_D3D7&) = delete;
     ~VertexBuffer_D3D7() override;
 

@@ -8,23 +8,9 @@
 namespace KestrelEngine {
 
 AnimationControl::AnimationControl(MessageManager* log_, TimerManager* timers_, uint32_t frameCount_)
-    : speed(0.0f),
-      currentFrame(0.0f),
-      loop(false),
-      loopLimit(0),
-      pauseMinimum(0.0f),
-      pauseMaximum(0.0f),
-      interpolate(true),
-      log(log_),
-      timers(timers_),
-      frameCount(frameCount_),
-      loopCount(0),
-      pauseLeft(0.0f),
-      playing(false),
-      currentClip(-1),
-      frameA(0),
-      frameB(0),
-      blend(0.0f)
+    : speed(0.0f), currentFrame(0.0f), loop(false), loopLimit(0), pauseMinimum(0.0f), pauseMaximum(0.0f),
+      interpolate(true), log(log_), timers(timers_), frameCount(frameCount_), loopCount(0), pauseLeft(0.0f),
+      playing(false), currentClip(-1), frameA(0), frameB(0), blend(0.0f)
 {
     AddAnimation(-1, 0, frameCount == 0 ? 0 : frameCount - 1);
     SetAnimation(-1);

@@ -52,8 +52,8 @@ void Model::CreateBuffers(uint32_t vertexCount, uint32_t indexCount)
                                                                  (flags & ModelFlags::COLORED) != 0, vertexCount));
 }
 
-Model::Model(const ModelServices& services_, const Vector3& min, const Vector3& max,
-             const ShaderDescriptor* descriptor, Camera* camera_, uint32_t extraFlags)
+Model::Model(const ModelServices& services_, const Vector3& min, const Vector3& max, const ShaderDescriptor* descriptor,
+             Camera* camera_, uint32_t extraFlags)
 {
     Init(services_, camera_);
     name = "box";
@@ -71,12 +71,24 @@ Model::Model(const ModelServices& services_, const Vector3& min, const Vector3& 
         float uv[4][2];
     };
     const Face faces[6] = {
-        {{0, 0, -1}, {{n.x, n.y, n.z}, {n.x, x.y, n.z}, {x.x, x.y, n.z}, {x.x, n.y, n.z}}, {{1, 0}, {1, 1}, {0, 1}, {0, 0}}},
-        {{0, 0, 1}, {{n.x, n.y, x.z}, {x.x, n.y, x.z}, {x.x, x.y, x.z}, {n.x, x.y, x.z}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
-        {{0, -1, 0}, {{n.x, n.y, n.z}, {x.x, n.y, n.z}, {x.x, n.y, x.z}, {n.x, n.y, x.z}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
-        {{1, 0, 0}, {{x.x, n.y, n.z}, {x.x, x.y, n.z}, {x.x, x.y, x.z}, {x.x, n.y, x.z}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
-        {{0, 1, 0}, {{x.x, x.y, n.z}, {n.x, x.y, n.z}, {n.x, x.y, x.z}, {x.x, x.y, x.z}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
-        {{-1, 0, 0}, {{n.x, x.y, n.z}, {n.x, n.y, n.z}, {n.x, n.y, x.z}, {n.x, x.y, x.z}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+        {{0, 0, -1},
+         {{n.x, n.y, n.z}, {n.x, x.y, n.z}, {x.x, x.y, n.z}, {x.x, n.y, n.z}},
+         {{1, 0}, {1, 1}, {0, 1}, {0, 0}}},
+        {{0, 0, 1},
+         {{n.x, n.y, x.z}, {x.x, n.y, x.z}, {x.x, x.y, x.z}, {n.x, x.y, x.z}},
+         {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+        {{0, -1, 0},
+         {{n.x, n.y, n.z}, {x.x, n.y, n.z}, {x.x, n.y, x.z}, {n.x, n.y, x.z}},
+         {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+        {{1, 0, 0},
+         {{x.x, n.y, n.z}, {x.x, x.y, n.z}, {x.x, x.y, x.z}, {x.x, n.y, x.z}},
+         {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+        {{0, 1, 0},
+         {{x.x, x.y, n.z}, {n.x, x.y, n.z}, {n.x, x.y, x.z}, {x.x, x.y, x.z}},
+         {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+        {{-1, 0, 0},
+         {{n.x, x.y, n.z}, {n.x, n.y, n.z}, {n.x, n.y, x.z}, {n.x, x.y, x.z}},
+         {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
     };
     uint8_t* locked = vertexBuffer->Lock(0, 24);
     for (uint32_t f = 0; f < 6; ++f)

@@ -48,11 +48,11 @@ struct ModelServices {
 class Model {
 public:
     // A box between two corners (the fallback for a model file that cannot be read).
-    Model(const ModelServices& services, const Vector3& min, const Vector3& max,
-          const ShaderDescriptor* descriptor, Camera* camera, uint32_t extraFlags);
+    Model(const ModelServices& services, const Vector3& min, const Vector3& max, const ShaderDescriptor* descriptor,
+          Camera* camera, uint32_t extraFlags);
     // An empty "self_made" mesh its owner fills.
-    Model(const ModelServices& services, uint32_t flags, uint32_t vertexCount, uint32_t indexCount,
-          uint32_t frameCount, const ShaderDescriptor* descriptor, Camera* camera);
+    Model(const ModelServices& services, uint32_t flags, uint32_t vertexCount, uint32_t indexCount, uint32_t frameCount,
+          const ShaderDescriptor* descriptor, Camera* camera);
     // From a "KEMLF" file; logs and raises Error when it cannot be read.
     Model(const ModelServices& services, const std::string& fileName, Camera* camera, uint32_t extraFlags);
     // Shares nothing with the source but the textures behind its shader.

@@ -49,7 +49,8 @@ void Model::PoseSkeleton(uint32_t frameA, uint32_t frameB, float t)
         const float* pb = &bonePoses[(static_cast<size_t>(frameB) * boneCount + b) * MODEL_POSE_FLOATS];
         Bone& bone = skeleton->GetBone(b);
         bone.position = Lerp(Vector3(pa[0], pa[1], pa[2]), Vector3(pb[0], pb[1], pb[2]), t);
-        bone.rotation = Quaternion::Slerp(Quaternion(pa[3], pa[4], pa[5], pa[6]), Quaternion(pb[3], pb[4], pb[5], pb[6]), t);
+        bone.rotation =
+            Quaternion::Slerp(Quaternion(pa[3], pa[4], pa[5], pa[6]), Quaternion(pb[3], pb[4], pb[5], pb[6]), t);
         bone.scale = Lerp(Vector3(pa[7], pa[8], pa[9]), Vector3(pb[7], pb[8], pb[9]), t);
     }
 }

@@ -130,8 +130,8 @@ void Model::ReadFile(const std::string& fileName, uint32_t extraFlags, uint32_t&
     if (recordBytes > left || (keyframed && recordBytes != 0 && frameCount > left / recordBytes))
         throw FileError(badText);
 
-    vertexBuffer.reset(services.renderSystem->CreateVertexBuffer(
-        (flags & ModelFlags::DYNAMIC_VERTICES) != 0, (flags & ModelFlags::COLORED) != 0, vertexCount));
+    vertexBuffer.reset(services.renderSystem->CreateVertexBuffer((flags & ModelFlags::DYNAMIC_VERTICES) != 0,
+                                                                 (flags & ModelFlags::COLORED) != 0, vertexCount));
     uint8_t* locked = vertexBuffer->Lock(0, vertexCount);
     auto readRecord = [&](Vertex& v) {
         // The file's order: u, v, normal, position.

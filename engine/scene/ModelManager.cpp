@@ -8,9 +8,8 @@
 
 namespace KestrelEngine {
 
-ModelManager::ModelManager(MessageManager* log, FileManager* files, TimerManager* timers,
-                           RenderSystem* renderSystem, CameraManager* cameras, LightManager* lights,
-                           ShaderManager* shaders)
+ModelManager::ModelManager(MessageManager* log, FileManager* files, TimerManager* timers, RenderSystem* renderSystem,
+                           CameraManager* cameras, LightManager* lights, ShaderManager* shaders)
     : totalTriangles(0), drawnTriangles(0), shownModels(0), drawnModels(0)
 {
     services.log = log;
@@ -51,9 +50,8 @@ Model* ModelManager::CloneModel(const Model& source, Camera* camera, uint32_t ex
     return model;
 }
 
-Model* ModelManager::CreateBoxModelUnmanaged(const Vector3& min, const Vector3& max,
-                                             const ShaderDescriptor* descriptor, Camera* camera,
-                                             uint32_t extraFlags)
+Model* ModelManager::CreateBoxModelUnmanaged(const Vector3& min, const Vector3& max, const ShaderDescriptor* descriptor,
+                                             Camera* camera, uint32_t extraFlags)
 {
     return new Model(services, min, max, descriptor, camera, extraFlags);
 }

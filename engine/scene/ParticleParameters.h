@@ -28,8 +28,7 @@ struct ParticleParameters {
     float lifeCentre[PARTICLE_KEY_COUNT] = {1, 1, 1, 1, 1, 1};
     float lifeSpread[PARTICLE_KEY_COUNT] = {0, 0, 0, 0, 0, 0};
     Vector3 directionCentre[PARTICLE_KEY_COUNT];
-    Vector3 directionSpread[PARTICLE_KEY_COUNT] = {{1, 1, 1}, {1, 1, 1}, {1, 1, 1},
-                                                   {1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+    Vector3 directionSpread[PARTICLE_KEY_COUNT] = {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
     Color colour[PARTICLE_KEY_COUNT] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1},
                                         {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
     float size[PARTICLE_KEY_COUNT] = {1, 1, 1, 1, 1, 1};

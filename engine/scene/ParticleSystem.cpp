@@ -53,12 +53,7 @@ struct FieldReader {
 
 ParticleSystem::ParticleSystem(MessageManager* log_, FileManager* files_, TimerManager* timers_,
                                ShaderManager* shaders_, SpriteGroupManager* spriteGroups_, Camera* camera)
-    : log(log_),
-      files(files_),
-      timers(timers_),
-      shaders(shaders_),
-      spriteGroups(spriteGroups_),
-      name("self_made"),
+    : log(log_), files(files_), timers(timers_), shaders(shaders_), spriteGroups(spriteGroups_), name("self_made"),
       spriteGroup(nullptr)
 {
     box.Set(boxMin, boxMax);
@@ -70,12 +65,7 @@ ParticleSystem::ParticleSystem(MessageManager* log_, FileManager* files_, TimerM
 ParticleSystem::ParticleSystem(MessageManager* log_, FileManager* files_, TimerManager* timers_,
                                ShaderManager* shaders_, SpriteGroupManager* spriteGroups_, const std::string& fileName,
                                Camera* camera)
-    : log(log_),
-      files(files_),
-      timers(timers_),
-      shaders(shaders_),
-      spriteGroups(spriteGroups_),
-      name(fileName),
+    : log(log_), files(files_), timers(timers_), shaders(shaders_), spriteGroups(spriteGroups_), name(fileName),
       spriteGroup(nullptr)
 {
     try {
@@ -98,15 +88,8 @@ ParticleSystem::ParticleSystem(MessageManager* log_, FileManager* files_, TimerM
 }
 
 ParticleSystem::ParticleSystem(const ParticleSystem& source)
-    : ParticleParameters(source),
-      box(source.box),
-      log(source.log),
-      files(source.files),
-      timers(source.timers),
-      shaders(source.shaders),
-      spriteGroups(source.spriteGroups),
-      name(source.name),
-      spriteGroup(nullptr)
+    : ParticleParameters(source), box(source.box), log(source.log), files(source.files), timers(source.timers),
+      shaders(source.shaders), spriteGroups(source.spriteGroups), name(source.name), spriteGroup(nullptr)
 {
     emitterShape = source.emitterShape;
     spriteGroup = spriteGroups->CloneSpriteGroup(*source.spriteGroup, false);
@@ -187,8 +170,9 @@ void ParticleSystem::StartParticle(float centre, float spread)
 
     Vector3 start = position;
     if (emitterShape == 1) {
-        start = position + Vector3(RandomFloat(box.worldMin.x, box.worldMax.x), RandomFloat(box.worldMin.y, box.worldMax.y),
-                                   RandomFloat(box.worldMin.z, box.worldMax.z));
+        start =
+            position + Vector3(RandomFloat(box.worldMin.x, box.worldMax.x), RandomFloat(box.worldMin.y, box.worldMax.y),
+                               RandomFloat(box.worldMin.z, box.worldMax.z));
     } else if (emitterShape == 2) {
         start = points.empty() ? Vector3() : points[RandomIndex(static_cast<uint32_t>(points.size()))];
     }

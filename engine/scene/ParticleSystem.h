@@ -88,7 +88,7 @@ private:
     SpriteGroupManager* spriteGroups;
     std::string name;
     SpriteGroup* spriteGroup;
-    std::vector<uint32_t> freeSlots;  // top is back()
+    std::vector<uint32_t> freeSlots; // top is back()
     std::vector<Particle> particles;
 };
 

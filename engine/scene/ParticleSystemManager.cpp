@@ -7,8 +7,7 @@ namespace KestrelEngine {
 ParticleSystemManager::ParticleSystemManager(MessageManager* log_, FileManager* files_, TimerManager* timers_,
                                              ShaderManager* shaders_, SpriteGroupManager* spriteGroups_)
     : log(log_), files(files_), timers(timers_), shaders(shaders_), spriteGroups(spriteGroups_)
-{
-}
+{ }
 
 ParticleSystemManager::~ParticleSystemManager() = default;
 

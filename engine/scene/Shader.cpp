@@ -92,8 +92,8 @@ void Shader::Apply(const ShaderUser& user)
         if (i < stageTextures.size() && stage.frameIndex < stageTextures[i].size())
             texture = stageTextures[i][stage.frameIndex];
         renderSystem->SetTexture(i, texture);
-        renderSystem->SetTextureFilter(
-            i, (stage.flags & ShaderStage::FLAG_MIPMAP) ? TextureFilter::LinearMipmap : TextureFilter::Linear);
+        renderSystem->SetTextureFilter(i, (stage.flags & ShaderStage::FLAG_MIPMAP) ? TextureFilter::LinearMipmap
+                                                                                   : TextureFilter::Linear);
         renderSystem->SetTextureAddressU(i, stage.addressU);
         renderSystem->SetTextureAddressV(i, stage.addressV);
         renderSystem->SetTextureTransform(i, stage.scaleU, stage.scaleV, stage.offsetU, stage.offsetV);

@@ -197,10 +197,10 @@ void ShaderDescriptor::ReadFile(FileManager* files, const std::string& fileName)
             if (!name.empty() && !directory.empty() && GetDirectory(name).empty() && name[0] != '\\')
                 name = directory + "\\" + name;
         }
-        const bool numberedDiffuse = mode == ShaderStage::ANIMATION_NUMBERED_DIFFUSE ||
-                                     mode == ShaderStage::ANIMATION_NUMBERED_BOTH;
-        const bool numberedOpacity = mode == ShaderStage::ANIMATION_NUMBERED_OPACITY ||
-                                     mode == ShaderStage::ANIMATION_NUMBERED_BOTH;
+        const bool numberedDiffuse =
+            mode == ShaderStage::ANIMATION_NUMBERED_DIFFUSE || mode == ShaderStage::ANIMATION_NUMBERED_BOTH;
+        const bool numberedOpacity =
+            mode == ShaderStage::ANIMATION_NUMBERED_OPACITY || mode == ShaderStage::ANIMATION_NUMBERED_BOTH;
         std::string probe;
         if ((numberedDiffuse || numberedOpacity) && frameCount > SHADER_MAX_NUMBERED_FRAMES)
             throw FileError(formatText);
@@ -208,8 +208,8 @@ void ShaderDescriptor::ReadFile(FileManager* files, const std::string& fileName)
             (numberedOpacity && !names[1].empty() && !MakeNumberedName(names[1], frameCount, 0, probe)))
             throw FileError(formatText);
 
-        const uint32_t index = AddStage(stageFlags, mode, columns, rows, frameCount, speed, names[0], names[1],
-                                        TextureAddress::Clamp);
+        const uint32_t index =
+            AddStage(stageFlags, mode, columns, rows, frameCount, speed, names[0], names[1], TextureAddress::Clamp);
         ShaderStage& stage = stages[index];
         stage.addressU = static_cast<TextureAddress>(ReadValue<uint32_t>(*file));
         stage.addressV = static_cast<TextureAddress>(ReadValue<uint32_t>(*file));
@@ -304,8 +304,8 @@ bool GetSpriteMipMapping()
     return spriteMipMapping;
 }
 
-void MakeSpriteShaderDescriptor(ShaderDescriptor& out, uint32_t columns, uint32_t rows,
-                                const std::string& diffuseName, const std::string& opacityName, bool clamp)
+void MakeSpriteShaderDescriptor(ShaderDescriptor& out, uint32_t columns, uint32_t rows, const std::string& diffuseName,
+                                const std::string& opacityName, bool clamp)
 {
     ShaderDescriptor d(0);
     if (!opacityName.empty()) {
@@ -317,8 +317,8 @@ void MakeSpriteShaderDescriptor(ShaderDescriptor& out, uint32_t columns, uint32_
         const uint32_t frames = columns * rows;
         const std::string opacity = opacityName.find("32bit") != std::string::npos ? std::string() : opacityName;
         d.AddStage(spriteMipMapping ? ShaderStage::FLAG_MIPMAP : 0,
-                   frames > 1 ? ShaderStage::ANIMATION_SHEET : ShaderStage::ANIMATION_NONE, columns, rows, frames,
-                   0.0f, diffuseName, opacity, AddressFor(clamp));
+                   frames > 1 ? ShaderStage::ANIMATION_SHEET : ShaderStage::ANIMATION_NONE, columns, rows, frames, 0.0f,
+                   diffuseName, opacity, AddressFor(clamp));
     }
     out = d;
 }
@@ -335,8 +335,8 @@ bool MakeNumberedName(const std::string& name, uint32_t frameCount, uint32_t fra
     const size_t k = DigitCount(frameCount);
     if (name.size() < extension.size() + k + 1)
         return false;
-    result = name.substr(0, name.size() - extension.size() - k - 1) +
-             UnsignedToString(frame, static_cast<int>(k)) + "." + extension;
+    result = name.substr(0, name.size() - extension.size() - k - 1) + UnsignedToString(frame, static_cast<int>(k)) +
+             "." + extension;
     return true;
 }
 

@@ -57,12 +57,10 @@ public:
     ShaderDescriptor& operator=(const ShaderDescriptor& other);
     // One stage from its parameters; "32bit" (any case) as opacity name turns
     // blending on without an opacity image.
-    ShaderDescriptor(bool mipMapping, uint32_t animationMode, uint32_t columns, uint32_t rows,
-                     uint32_t frameCount, float framesPerSecond, const std::string& diffuseName,
-                     const std::string& opacityName, bool clamp);
+    ShaderDescriptor(bool mipMapping, uint32_t animationMode, uint32_t columns, uint32_t rows, uint32_t frameCount,
+                     float framesPerSecond, const std::string& diffuseName, const std::string& opacityName, bool clamp);
     // One unanimated stage, none when the diffuse name is empty.
-    ShaderDescriptor(bool mipMapping, const std::string& diffuseName, const std::string& opacityName,
-                     bool clamp);
+    ShaderDescriptor(bool mipMapping, const std::string& diffuseName, const std::string& opacityName, bool clamp);
     // From a "KESRF" file; logs and raises Error on a bad file.
     ShaderDescriptor(MessageManager* log, FileManager* files, const std::string& fileName);
     virtual ~ShaderDescriptor();
@@ -79,9 +77,9 @@ public:
     void SetBlendFactor(uint32_t index, BlendFactor factor);
 
     // Raises FatalError when two stages exist already.
-    uint32_t AddStage(uint32_t stageFlags, uint32_t animationMode, uint32_t columns, uint32_t rows,
-                      uint32_t frameCount, float framesPerSecond, const std::string& diffuseName,
-                      const std::string& opacityName, TextureAddress address);
+    uint32_t AddStage(uint32_t stageFlags, uint32_t animationMode, uint32_t columns, uint32_t rows, uint32_t frameCount,
+                      float framesPerSecond, const std::string& diffuseName, const std::string& opacityName,
+                      TextureAddress address);
     uint32_t AddSimpleStage(uint32_t stageFlags, const std::string& diffuseName, const std::string& opacityName,
                             TextureAddress address);
 
@@ -127,8 +125,8 @@ private:
 // The switch for the mip flag of sprite stages; off until the game says otherwise.
 void SetSpriteMipMapping(bool on);
 bool GetSpriteMipMapping();
-void MakeSpriteShaderDescriptor(ShaderDescriptor& out, uint32_t columns, uint32_t rows,
-                                const std::string& diffuseName, const std::string& opacityName, bool clamp);
+void MakeSpriteShaderDescriptor(ShaderDescriptor& out, uint32_t columns, uint32_t rows, const std::string& diffuseName,
+                                const std::string& opacityName, bool clamp);
 void MakeShaderDescriptor(ShaderDescriptor& out, const std::string& diffuseName, const std::string& opacityName,
                           bool clamp);
 

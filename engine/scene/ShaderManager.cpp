@@ -10,15 +10,9 @@ namespace KestrelEngine {
 
 ShaderManager::ShaderManager(MessageManager* log_, FileManager* files_, TimerManager* timers_, Config* config_,
                              RenderSystem* renderSystem_)
-    : log(log_),
-      files(files_),
-      timers(timers_),
-      config(config_),
-      renderSystem(renderSystem_),
-      textureManager(new TextureManager(log_, files_, config_, timers_, renderSystem_)),
-      shaderCount(0)
-{
-}
+    : log(log_), files(files_), timers(timers_), config(config_), renderSystem(renderSystem_),
+      textureManager(new TextureManager(log_, files_, config_, timers_, renderSystem_)), shaderCount(0)
+{ }
 
 ShaderManager::~ShaderManager()
 {

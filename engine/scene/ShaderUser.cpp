@@ -56,8 +56,8 @@ void ShaderUser::Update()
             stage.scaleU = (1.0f / static_cast<float>(columns)) * (1.0f - e);
             stage.scaleV = (1.0f / static_cast<float>(rows)) * (1.0f - e);
             stage.offsetU = (static_cast<float>(column) + e * 0.5f) * stage.scaleU / (1.0f - e);
-            stage.offsetV = (static_cast<float>(rows) - static_cast<float>(row) - 1.0f + e * 0.5f) * stage.scaleV /
-                            (1.0f - e);
+            stage.offsetV =
+                (static_cast<float>(rows) - static_cast<float>(row) - 1.0f + e * 0.5f) * stage.scaleV / (1.0f - e);
             stage.frameIndex = 0;
         } else {
             stage.frameIndex = f;

@@ -3,12 +3,10 @@
 namespace KestrelEngine {
 
 Skeleton::Skeleton(MessageManager* log_, uint16_t boneCount_) : log(log_), boneCount(boneCount_), bones(boneCount_)
-{
-}
+{ }
 
 Skeleton::Skeleton(const Skeleton& source) : log(source.log), boneCount(source.boneCount), bones(source.bones)
-{
-}
+{ }
 
 Skeleton::~Skeleton() = default;
 

@@ -16,7 +16,7 @@ namespace KestrelEngine {
 class MessageManager;
 
 struct Bone {
-    uint8_t boundsFlag = 0;  // 0: the bone's box counts toward the model's box
+    uint8_t boundsFlag = 0; // 0: the bone's box counts toward the model's box
     std::string name;
     BoundingBox box;
     uint16_t firstValue = 0;
@@ -35,8 +35,8 @@ struct Bone {
 struct SkinInfluence {
     uint16_t bone = 0;
     float weight = 0.0f;
-    Vector3 position;  // in the bone's space
-    Vector3 normal;    // in the bone's space
+    Vector3 position; // in the bone's space
+    Vector3 normal;   // in the bone's space
 };
 
 struct SkinRecord {

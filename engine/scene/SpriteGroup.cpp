@@ -13,18 +13,10 @@
 
 namespace KestrelEngine {
 
-SpriteGroup::SpriteGroup(MessageManager* log_, CameraManager* cameras_, ShaderManager* shaders_,
-                         ModelManager* models_, uint32_t spriteCount_, const ShaderDescriptor* descriptor,
-                         Camera* camera_)
-    : sorting(true),
-      colour(1, 1, 1, 1),
-      log(log_),
-      cameras(cameras_),
-      models(models_),
-      shaders(shaders_),
-      spriteCount(spriteCount_),
-      sprites(spriteCount_),
-      camera(camera_ ? camera_ : cameras_->GetDefaultCamera()),
+SpriteGroup::SpriteGroup(MessageManager* log_, CameraManager* cameras_, ShaderManager* shaders_, ModelManager* models_,
+                         uint32_t spriteCount_, const ShaderDescriptor* descriptor, Camera* camera_)
+    : sorting(true), colour(1, 1, 1, 1), log(log_), cameras(cameras_), models(models_), shaders(shaders_),
+      spriteCount(spriteCount_), sprites(spriteCount_), camera(camera_ ? camera_ : cameras_->GetDefaultCamera()),
       model(nullptr)
 {
     model = models->CreateModel(MODEL_FLAGS, spriteCount * 4, spriteCount * 6, 1, descriptor, camera);
@@ -34,15 +26,8 @@ SpriteGroup::SpriteGroup(MessageManager* log_, CameraManager* cameras_, ShaderMa
 }
 
 SpriteGroup::SpriteGroup(const SpriteGroup& source, bool copySprites)
-    : sorting(source.sorting),
-      colour(source.colour),
-      log(source.log),
-      cameras(source.cameras),
-      models(source.models),
-      shaders(source.shaders),
-      spriteCount(source.spriteCount),
-      sprites(source.spriteCount),
-      camera(source.camera),
+    : sorting(source.sorting), colour(source.colour), log(source.log), cameras(source.cameras), models(source.models),
+      shaders(source.shaders), spriteCount(source.spriteCount), sprites(source.spriteCount), camera(source.camera),
       model(nullptr)
 {
     model = models->CloneModel(*source.model, nullptr, 0);
@@ -74,8 +59,11 @@ void SpriteGroup::SetupModel()
         uint16_t* out = static_cast<uint16_t*>(indices->Lock(0, spriteCount * 6));
         for (uint32_t k = 0; k < spriteCount; ++k) {
             const uint16_t b = static_cast<uint16_t>(4 * k);
-            const uint16_t quad[6] = {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2),
-                                      static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 1),
+            const uint16_t quad[6] = {b,
+                                      static_cast<uint16_t>(b + 1),
+                                      static_cast<uint16_t>(b + 2),
+                                      static_cast<uint16_t>(b + 2),
+                                      static_cast<uint16_t>(b + 1),
                                       static_cast<uint16_t>(b + 3)};
             std::copy(quad, quad + 6, out + 6 * k);
         }
@@ -161,7 +149,8 @@ void SpriteGroup::Update()
     }
     const uint32_t n = static_cast<uint32_t>(drawList.size());
     if (sorting)
-        std::sort(drawList.begin(), drawList.end(), [](const Sprite* a, const Sprite* b) { return a->depth > b->depth; });
+        std::sort(drawList.begin(), drawList.end(),
+                  [](const Sprite* a, const Sprite* b) { return a->depth > b->depth; });
 
     VertexBuffer* vertices = model->GetVertexBuffer();
     VertexColored* out = vertices->LockColoredVertices(0, n * 4);

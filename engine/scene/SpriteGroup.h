@@ -23,8 +23,8 @@ struct Sprite {
     bool free = true;
     float depth = 0.0f;
     Vector3 position;
-    float size = 0.0f;      // half the side
-    float rotation = 0.0f;  // radians about the camera's viewing axis
+    float size = 0.0f;     // half the side
+    float rotation = 0.0f; // radians about the camera's viewing axis
     Color colour{1, 1, 1, 1};
 };
 
@@ -65,7 +65,7 @@ private:
     CameraManager* cameras;
     ModelManager* models;
     ShaderManager* shaders;
-    std::vector<uint32_t> freeSlots;  // top is back()
+    std::vector<uint32_t> freeSlots; // top is back()
     uint32_t spriteCount;
     std::vector<Sprite> sprites;
     std::vector<Sprite*> drawList;

@@ -5,8 +5,7 @@ namespace KestrelEngine {
 SpriteGroupManager::SpriteGroupManager(MessageManager* log_, CameraManager* cameras_, ShaderManager* shaders_,
                                        ModelManager* models_)
     : log(log_), cameras(cameras_), shaders(shaders_), models(models_)
-{
-}
+{ }
 
 SpriteGroupManager::~SpriteGroupManager() = default;
 

@@ -17,8 +17,7 @@ public:
     virtual ~SpriteGroupManager();
 
     SpriteGroup* CreateSpriteGroup(uint32_t spriteCount, const ShaderDescriptor* descriptor, Camera* camera);
-    SpriteGroup* CreateSpriteGroupUnmanaged(uint32_t spriteCount, const ShaderDescriptor* descriptor,
-                                            Camera* camera);
+    SpriteGroup* CreateSpriteGroupUnmanaged(uint32_t spriteCount, const ShaderDescriptor* descriptor, Camera* camera);
     SpriteGroup* CloneSpriteGroup(const SpriteGroup& source, bool copySprites);
     // Null and groups this manager does not hold are left alone.
     void DestroySpriteGroup(SpriteGroup* group);

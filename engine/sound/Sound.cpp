@@ -7,20 +7,13 @@ namespace KestrelEngine {
 
 Sound::Sound(MessageManager* log, SoundBufferManager* bufferManager, const std::string& name)
     : log(log), bufferManager(bufferManager), name(name), buffer(bufferManager->GetBuffer(name))
-{
-}
+{ }
 
 Sound::Sound(const Sound& source)
-    : log(source.log),
-      bufferManager(source.bufferManager),
-      name(source.name),
-      buffer(source.bufferManager->GetBuffer(source.name)),
-      loop(source.loop),
-      volume(source.volume),
-      tempo(source.tempo),
-      position(source.position)
-{
-}
+    : log(source.log), bufferManager(source.bufferManager), name(source.name),
+      buffer(source.bufferManager->GetBuffer(source.name)), loop(source.loop), volume(source.volume),
+      tempo(source.tempo), position(source.position)
+{ }
 
 Sound::~Sound()
 {
@@ -28,8 +21,7 @@ Sound::~Sound()
 }
 
 void Sound::Update()
-{
-}
+{ }
 
 void Sound::SetLoop(bool newLoop)
 {

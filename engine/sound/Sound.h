@@ -13,7 +13,11 @@ class MessageManager;
 class SoundBuffer;
 class SoundBufferManager;
 
-enum class SoundState : int32_t { Playing = 0, Paused = 1, Stopped = 2 };
+enum class SoundState : int32_t {
+    Playing = 0,
+    Paused = 1,
+    Stopped = 2
+};
 
 class Sound {
 public:

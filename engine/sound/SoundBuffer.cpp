@@ -14,8 +14,7 @@ namespace KestrelEngine {
 
 SoundBuffer::SoundBuffer(MessageManager* log, FileManager* files, const std::string& name)
     : log(log), files(files), name(ToLowerAscii(name))
-{
-}
+{ }
 
 SoundBuffer::~SoundBuffer()
 {
@@ -71,11 +70,11 @@ void SoundBuffer::Load(SoundBuffer* source)
     }
     CreateDeviceBuffer(source);
     if (source)
-        return;  // the duplicate plays the source's memory
+        return; // the duplicate plays the source's memory
     if (streaming) {
         looping = false;
         streamState = StreamState::Stopped;
-        return;  // the reader stays open; nothing is read before playing
+        return; // the reader stays open; nothing is read before playing
     }
     std::vector<uint8_t> staging;
     if (!FillBuffer(0, staging, dataSize))
@@ -97,7 +96,7 @@ bool SoundBuffer::FillBuffer(uint32_t index, std::vector<uint8_t>& staging, uint
             uint32_t more = 0;
             reader->Read(staging.data() + delivered, count - delivered, &more, &end);
             if (more == 0)
-                break;  // nothing after a rewind: an empty stream
+                break; // nothing after a rewind: an empty stream
             delivered += more;
         }
     }

@@ -13,11 +13,15 @@ class FileManager;
 class MessageManager;
 class SoundFileReader;
 
-enum class StreamState : int32_t { Stopped = 0, Paused = 1, Playing = 2 };
+enum class StreamState : int32_t {
+    Stopped = 0,
+    Paused = 1,
+    Playing = 2
+};
 
 class SoundBuffer {
 public:
-    static constexpr uint32_t STREAM_THRESHOLD = 0x100000;  // larger is streamed
+    static constexpr uint32_t STREAM_THRESHOLD = 0x100000; // larger is streamed
     static constexpr uint32_t RING_SIZE = 0x100000;
     static constexpr uint32_t SEGMENT_SIZE = 0x8000;
     static constexpr uint32_t SEGMENT_COUNT = RING_SIZE / SEGMENT_SIZE;

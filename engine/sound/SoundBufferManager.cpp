@@ -10,8 +10,7 @@ namespace KestrelEngine {
 
 SoundBufferManager::SoundBufferManager(MessageManager* /*log*/, FileManager* /*files*/, SoundSystem* system)
     : system(system)
-{
-}
+{ }
 
 SoundBufferManager::~SoundBufferManager()
 {

@@ -30,8 +30,8 @@ public:
 
 private:
     SoundSystem* system;
-    std::vector<int32_t> freeIds;  // top = back
-    std::vector<int32_t> liveIds;  // creation order
+    std::vector<int32_t> freeIds; // top = back
+    std::vector<int32_t> liveIds; // creation order
     std::vector<SoundBuffer*> buffers;
 };
 

@@ -13,17 +13,15 @@ namespace KestrelEngine {
 
 using namespace Platform;
 
-SoundBuffer_DS7::SoundBuffer_DS7(MessageManager* log, FileManager* files, TimerManager* timers,
-                                 SoundSystem_DS7* system, const std::string& name)
+SoundBuffer_DS7::SoundBuffer_DS7(MessageManager* log, FileManager* files, TimerManager* timers, SoundSystem_DS7* system,
+                                 const std::string& name)
     : SoundBuffer(log, files, name), timers(timers), system(system), device(system->GetDevice())
 {
     Load(nullptr);
 }
 
 SoundBuffer_DS7::SoundBuffer_DS7(SoundBuffer_DS7* source)
-    : SoundBuffer(source->log, source->files, source->name),
-      timers(source->timers),
-      system(source->system),
+    : SoundBuffer(source->log, source->files, source->name), timers(source->timers), system(source->system),
       device(source->device)
 {
     Load(source);
@@ -81,7 +79,7 @@ void SoundBuffer_DS7::CreateDeviceBuffer(SoundBuffer* source)
         format.nBlockAlign = WORD(channels * bits / 8);
         format.nAvgBytesPerSec = DWORD(sampleRate) * format.nBlockAlign;
         format.wBitsPerSample = WORD(bits);
-        format.cbSize = 18;  // ignored for PCM
+        format.cbSize = 18; // ignored for PCM
         DSBUFFERDESC desc;
         desc.dwSize = 36;
         desc.dwFlags = (mono3D ? 0xB0 : 0xA0) | (streaming ? 0 : DSBCAPS_STATIC);
@@ -159,7 +157,7 @@ void SoundBuffer_DS7::UnqueueProcessedBuffers(std::vector<uint32_t>* list)
     if (p >= RING_SIZE) {
         while (p >= RING_SIZE)
             p -= RING_SIZE;
-        streamTimer->SetTime(float(double(p) / B));  // time within this turn of the ring
+        streamTimer->SetTime(float(double(p) / B)); // time within this turn of the ring
     }
     const uint32_t d = p >= ringPosition ? p - ringPosition : p + RING_SIZE - ringPosition;
     const uint32_t lag = std::min(playedBytes, REFILL_LAG);
@@ -251,7 +249,7 @@ bool SoundBuffer_DS7::Restore()
     if (FAILED(result))
         return false;
     if (!streaming)
-        Load(nullptr);  // the memory came back blank
+        Load(nullptr); // the memory came back blank
     return true;
 }
 

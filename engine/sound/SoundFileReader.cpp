@@ -13,8 +13,7 @@ SoundFileReader::SoundFileReader(MessageManager* log, FileManager* files, const 
 }
 
 SoundFileReader::SoundFileReader(MessageManager* log, FileManager* files) : log(log), files(files)
-{
-}
+{ }
 
 SoundFileReader::~SoundFileReader()
 {

@@ -101,23 +101,16 @@ int SoundFileReaderOGG::SeekCallback(void* source, int64_t offset, int origin)
     auto* file = static_cast<FileBinary*>(source);
     const uint32_t low = uint32_t(uint64_t(offset));
     switch (origin) {
-    case SEEK_SET:
-        file->Seek(0, low);
-        return 0;
-    case SEEK_CUR:
-        file->Seek(2, low);
-        return 0;
-    case SEEK_END:
-        file->Seek(1, low);
-        return 0;
-    default:
-        return -1;
+    case SEEK_SET: file->Seek(0, low); return 0;
+    case SEEK_CUR: file->Seek(2, low); return 0;
+    case SEEK_END: file->Seek(1, low); return 0;
+    default: return -1;
     }
 }
 
 int SoundFileReaderOGG::CloseCallback(void*)
 {
-    return 0;  // the file belongs to the reader's base
+    return 0; // the file belongs to the reader's base
 }
 
 long SoundFileReaderOGG::TellCallback(void* source)

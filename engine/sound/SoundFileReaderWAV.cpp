@@ -69,7 +69,7 @@ bool SoundFileReaderWAV::FindChunk(const char* id, uint32_t minimumSize, uint32_
         return false;
     for (;;) {
         uint8_t chunk[8];
-        file->Read(chunk, 4);  // running out here raises the file layer's error
+        file->Read(chunk, 4); // running out here raises the file layer's error
         file->Read(chunk + 4, 4);
         *size = Word(chunk + 4);
         if (std::memcmp(chunk, id, 4) == 0 && *size >= minimumSize)

@@ -15,7 +15,7 @@ class SoundBufferManager;
 class SoundSystem;
 
 struct SoundRequest {
-    int32_t kind;  // 0 play, 1 pause, 2 stop
+    int32_t kind; // 0 play, 1 pause, 2 stop
     Sound* voice;
 };
 
@@ -52,9 +52,9 @@ private:
     SoundSystem* system;
     SoundBufferManager* bufferManager;
     int32_t nextId = 0;
-    std::vector<int32_t> freeIds;  // top = back
-    std::vector<int32_t> liveIds;  // creation order
-    std::vector<Sound*> voices;    // by id
+    std::vector<int32_t> freeIds; // top = back
+    std::vector<int32_t> liveIds; // creation order
+    std::vector<Sound*> voices;   // by id
     std::vector<SoundRequest*> requests;
 };
 

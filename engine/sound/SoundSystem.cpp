@@ -4,14 +4,12 @@ namespace KestrelEngine {
 
 SoundSystem::SoundSystem(MessageManager* log, FileManager* files, Config* config)
     : log(log), files(files), config(config)
-{
-}
+{ }
 
 SoundSystem::~SoundSystem() = default;
 
 void SoundSystem::Refresh()
-{
-}
+{ }
 
 void SoundSystem::SetListenerPosition(const Vector3& position)
 {

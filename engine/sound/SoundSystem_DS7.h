@@ -16,8 +16,8 @@ class Window;
 class SoundSystem_DS7 : public SoundSystem {
 public:
     // Throws Error (empty message) after logging what failed.
-    SoundSystem_DS7(MessageManager* log, FileManager* files, TimerManager* timers, Config* config,
-                    Window* window, bool use3DSwitch);
+    SoundSystem_DS7(MessageManager* log, FileManager* files, TimerManager* timers, Config* config, Window* window,
+                    bool use3DSwitch);
     ~SoundSystem_DS7() override;
 
     void Refresh() override;

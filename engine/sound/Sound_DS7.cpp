@@ -57,7 +57,7 @@ void Sound_DS7::Update()
 {
     if (buffer7->IsLost()) {
         if (!buffer7->Restore())
-            return;  // tried again next frame
+            return; // tried again next frame
         if (buffer7->IsStreaming()) {
             const SoundState before = state;
             Stop();

@@ -11,8 +11,7 @@ class SoundSystem_DS7;
 
 class Sound_DS7 : public Sound {
 public:
-    Sound_DS7(MessageManager* log, SoundSystem_DS7* system, SoundBufferManager* bufferManager,
-              const std::string& name);
+    Sound_DS7(MessageManager* log, SoundSystem_DS7* system, SoundBufferManager* bufferManager, const std::string& name);
     Sound_DS7(const Sound_DS7& source);
 
     void Update() override;

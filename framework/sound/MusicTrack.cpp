@@ -94,8 +94,7 @@ void MusicTrack::Update()
             fadeMode = FadeMode::None;
         }
         break;
-    case FadeMode::None:
-        break;
+    case FadeMode::None: break;
     }
     SetVolume(volume);
 }

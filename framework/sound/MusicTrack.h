@@ -15,7 +15,13 @@ enum class SoundState : int32_t;
 
 namespace GameFramework {
 
-enum class FadeMode : int32_t { None = 0, In = 1, Out = 2, OutThenPause = 3, OutThenStop = 4 };
+enum class FadeMode : int32_t {
+    None = 0,
+    In = 1,
+    Out = 2,
+    OutThenPause = 3,
+    OutThenStop = 4
+};
 
 class MusicTrack {
 public:

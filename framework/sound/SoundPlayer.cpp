@@ -15,10 +15,9 @@ namespace GameFramework {
 using namespace KestrelEngine;
 
 SoundPlayer::SoundPlayer(Engine* engine, float defaultMusicVolume, float defaultSoundVolume)
-    : SoundPlayer(engine, engine->GetConfig(), engine->GetSoundManager(), engine->GetTimerManager(),
-                  defaultMusicVolume, defaultSoundVolume)
-{
-}
+    : SoundPlayer(engine, engine->GetConfig(), engine->GetSoundManager(), engine->GetTimerManager(), defaultMusicVolume,
+                  defaultSoundVolume)
+{ }
 
 SoundPlayer::SoundPlayer(Engine* engine, Config* config, SoundManager* soundManager, TimerManager* timerManager,
                          float defaultMusicVolume, float defaultSoundVolume)
@@ -137,17 +136,14 @@ void SoundPlayer::StopChannel(int32_t channel, bool fade, float speed)
     if (!track)
         return;
     switch (track->GetState()) {
-    case SoundState::Paused:
-        track->Stop();
-        break;
+    case SoundState::Paused: track->Stop(); break;
     case SoundState::Playing:
         if (fade)
             track->SetFade(FadeMode::OutThenStop, speed);
         else
             track->Stop();
         break;
-    case SoundState::Stopped:
-        break;
+    case SoundState::Stopped: break;
     }
 }
 
@@ -203,7 +199,7 @@ void SoundPlayer::PlaySound(int32_t soundId)
         if (instance->soundId != soundId)
             continue;
         if (std::fabs(now - instance->lastStart) < MIN_REPEAT)
-            return;  // started a moment ago
+            return; // started a moment ago
         if (instance->lastStart < best) {
             best = instance->lastStart;
             chosen = instance;

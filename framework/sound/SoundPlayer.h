@@ -24,7 +24,7 @@ struct MusicRequest {
     int32_t channel = 0;
     int32_t trackId = 0;
     bool fadeIn = false;
-    float fadeSpeed = 0.0f;  // volume units per second
+    float fadeSpeed = 0.0f; // volume units per second
 };
 
 struct SoundInstance {
@@ -32,7 +32,7 @@ struct SoundInstance {
     std::string fileName;
     KestrelEngine::Sound* voice = nullptr;
     bool loop = false;
-    float lastStart = 0.0f;  // seconds on the main timer
+    float lastStart = 0.0f; // seconds on the main timer
 };
 
 class SoundPlayer {
@@ -44,9 +44,8 @@ public:
     SoundPlayer(KestrelEngine::Engine* engine, float defaultMusicVolume, float defaultSoundVolume);
 
     // The services given one by one; a null sound manager is the silent game.
-    SoundPlayer(KestrelEngine::Engine* engine, KestrelEngine::Config* config,
-                KestrelEngine::SoundManager* soundManager, KestrelEngine::TimerManager* timerManager,
-                float defaultMusicVolume, float defaultSoundVolume);
+    SoundPlayer(KestrelEngine::Engine* engine, KestrelEngine::Config* config, KestrelEngine::SoundManager* soundManager,
+                KestrelEngine::TimerManager* timerManager, float defaultMusicVolume, float defaultSoundVolume);
     ~SoundPlayer();
 
     SoundPlayer(const SoundPlayer&) = delete;

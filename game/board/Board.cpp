@@ -38,21 +38,12 @@ const char* const MOUSE_BUTTON = "MOUSE1";
 
 Board::Board(Engine* engine, GameFramework::SoundPlayer* soundPlayer, GameData* gameData, GameLogicData* levelData,
              Character* character, GameFramework::ScoreKeeper* scoreKeeper, BonusManager* bonusManager,
-             ItemManager* itemManager, GUIGameLogicTextManager* floatingTexts, bool untimedLevel,
-             uint32_t soulsGoal, uint32_t seconds)
-    : engine(engine),
-      timers(engine->GetTimerManager()),
-      window(engine->GetWindow()),
-      cameras(engine->GetCameraManager()),
-      controls(engine->GetControls()),
-      gui(engine->GetGUIManager()),
-      texts(gui ? gui->GetTextManager() : nullptr),
-      character(character),
-      soundPlayer(soundPlayer),
-      scoreKeeper(scoreKeeper),
-      bonusManager(bonusManager),
-      itemManager(itemManager),
-      floatingTexts(floatingTexts)
+             ItemManager* itemManager, GUIGameLogicTextManager* floatingTexts, bool untimedLevel, uint32_t soulsGoal,
+             uint32_t seconds)
+    : engine(engine), timers(engine->GetTimerManager()), window(engine->GetWindow()),
+      cameras(engine->GetCameraManager()), controls(engine->GetControls()), gui(engine->GetGUIManager()),
+      texts(gui ? gui->GetTextManager() : nullptr), character(character), soundPlayer(soundPlayer),
+      scoreKeeper(scoreKeeper), bonusManager(bonusManager), itemManager(itemManager), floatingTexts(floatingTexts)
 {
     untimed = untimedLevel;
     cellSelections = new CellSelectionManager(engine, gameData);
@@ -271,8 +262,8 @@ void Board::ClickAndSwap()
     }
     const Item* first = GetItem(selectedCell);
     const Item* second = GetItem(hoveredCell);
-    if (hoveredCell != selectedCell && first && second && !first->IsBusy() && !second->IsBusy() &&
-        first->IsReady() && second->IsReady()) {
+    if (hoveredCell != selectedCell && first && second && !first->IsBusy() && !second->IsBusy() && first->IsReady() &&
+        second->IsReady()) {
         const int columns = std::abs(selectedCell->GetColumn() - hoveredCell->GetColumn());
         const int rows = std::abs(selectedCell->GetRow() - hoveredCell->GetRow());
         if (columns + rows == 1 && first->GetType() != second->GetType()) {

@@ -46,13 +46,13 @@ class ItemManager;
 // before a fall destroys only the items it marked, never an item that fell or
 // was refilled into one of its cells later.
 struct DestructionGroup {
-    uint32_t matchedCount = 0;  // line cells, before bonuses widened the group
+    uint32_t matchedCount = 0; // line cells, before bonuses widened the group
     uint32_t bonusesHit = 0;
     uint32_t kind0Hits = 0;
     uint32_t kind1Hits = 0;
     uint32_t kind2Hits = 0;
-    std::vector<Cell*> cells;   // no duplicates; the first matchedCount are the line
-    std::vector<Item*> items;   // the marked item of each cell, parallel to cells
+    std::vector<Cell*> cells; // no duplicates; the first matchedCount are the line
+    std::vector<Item*> items; // the marked item of each cell, parallel to cells
 };
 
 // One destroyed item of the frame.
@@ -86,8 +86,8 @@ class Board {
 public:
     Board(KestrelEngine::Engine* engine, GameFramework::SoundPlayer* soundPlayer, GameData* gameData,
           GameLogicData* levelData, Character* character, GameFramework::ScoreKeeper* scoreKeeper,
-          BonusManager* bonusManager, ItemManager* itemManager, GUIGameLogicTextManager* floatingTexts,
-          bool untimed, uint32_t soulsTarget, uint32_t timeLimit);
+          BonusManager* bonusManager, ItemManager* itemManager, GUIGameLogicTextManager* floatingTexts, bool untimed,
+          uint32_t soulsTarget, uint32_t timeLimit);
     virtual ~Board();
 
     Board(const Board&) = delete;
@@ -155,7 +155,7 @@ public:
 
     // --- counters read directly by the level logic, the display and the tutorial
     uint32_t destroyedThisFrame = 0;
-    std::vector<Cell*> movePairs;  // two at a time
+    std::vector<Cell*> movePairs; // two at a time
     std::vector<KestrelEngine::Vector2> destroyedScreenPositions;
     uint32_t soulsTarget = 0;
     uint32_t soulsCollected = 0;
@@ -200,27 +200,27 @@ private:
     KestrelEngine::Controls* controls;
     KestrelEngine::GUIManager* gui;
     KestrelEngine::GUITextManager* texts;
-    Character* character;                     // may be null
-    GameFramework::SoundPlayer* soundPlayer;  // may be null
-    GameFramework::ScoreKeeper* scoreKeeper;  // may be null
+    Character* character;                    // may be null
+    GameFramework::SoundPlayer* soundPlayer; // may be null
+    GameFramework::ScoreKeeper* scoreKeeper; // may be null
     BonusManager* bonusManager;
     ItemManager* itemManager;
-    GUIGameLogicTextManager* floatingTexts;   // may be null
+    GUIGameLogicTextManager* floatingTexts; // may be null
     CellSelectionManager* cellSelections;
 
     uint32_t width = 0;
     uint32_t height = 0;
-    std::vector<Cell*> cells;  // owned, board-file order
-    std::vector<Cell*> grid;   // row * width + column; null for holes
-    std::vector<Item*> items;  // one per cell index
+    std::vector<Cell*> cells; // owned, board-file order
+    std::vector<Cell*> grid;  // row * width + column; null for holes
+    std::vector<Item*> items; // one per cell index
     KestrelEngine::BoundingBox boardBox;
     Cell* selectedCell = nullptr;
     Cell* hoveredCell = nullptr;
     uint32_t chainCount = 0;
-    std::vector<std::vector<Cell*>> chains;  // one reusable list per cell
-    std::vector<DestructionGroup*> pendingGroups;  // owned
+    std::vector<std::vector<Cell*>> chains;       // one reusable list per cell
+    std::vector<DestructionGroup*> pendingGroups; // owned
     std::vector<DestroyedCell> destroyedCells;
-    bool ended = false;  // EndLevel has run
+    bool ended = false; // EndLevel has run
 
     // Scratch of the refill and the fall, kept to avoid allocations per frame.
     std::vector<int32_t> typeScratch;

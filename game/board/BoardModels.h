@@ -21,8 +21,7 @@ KestrelEngine::Model* CloneTemplate(KestrelEngine::ModelManager* models, const K
 template <typename T>
 T* TypeEntry(const std::vector<T*>& list, int32_t type)
 {
-    return type >= 0 && static_cast<std::size_t>(type) < list.size() ? list[static_cast<std::size_t>(type)]
-                                                                    : nullptr;
+    return type >= 0 && static_cast<std::size_t>(type) < list.size() ? list[static_cast<std::size_t>(type)] : nullptr;
 }
 
 // Alpha blending with source alpha and inverse source alpha on the model's shader use.

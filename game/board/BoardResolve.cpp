@@ -31,7 +31,7 @@ void Board::DestroyGroup(const DestructionGroup& group, std::vector<BonusSpawn>&
         Cell* cell = group.cells[i];
         Item* item = group.items[i];
         if (!item || GetItem(cell) != item)
-            continue;  // destroyed by an earlier group, or never this group's
+            continue; // destroyed by an earlier group, or never this group's
         DestroyedCell record;
         record.cell = cell;
         if (const Bonus* bonus = item->GetBonus()) {
@@ -163,7 +163,7 @@ Item* Board::PlaceNewItem(Cell* cell, bool descending)
             item->SetPosition(cell->GetItemPosition());
             return item;
         }
-        itemManager->ReleaseItem(item);  // never appeared: recycled without an effect
+        itemManager->ReleaseItem(item); // never appeared: recycled without an effect
         SetItem(cell, nullptr);
     }
     return nullptr;

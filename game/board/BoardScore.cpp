@@ -24,7 +24,7 @@ using namespace KestrelEngine;
 
 namespace {
 
-constexpr float COMBO_PAUSE = 2.3f;  // a longer pause between destructions ends the combo
+constexpr float COMBO_PAUSE = 2.3f; // a longer pause between destructions ends the combo
 constexpr uint32_t MAX_COMBO = 4;
 constexpr float TOLERANCE = 0.0001f;
 

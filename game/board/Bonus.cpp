@@ -24,12 +24,9 @@ const Model* BonusTemplate(const GameData* data, BonusKind kind)
     if (!data)
         return nullptr;
     switch (kind) {
-    case BonusKind::ItemDestruction:
-        return data->itemDestructionBonusModel;
-    case BonusKind::CombinationDestruction:
-        return data->combinationDestructionBonusModel;
-    case BonusKind::ColorDestruction:
-        return data->colorDestructionBonusModel;
+    case BonusKind::ItemDestruction: return data->itemDestructionBonusModel;
+    case BonusKind::CombinationDestruction: return data->combinationDestructionBonusModel;
+    case BonusKind::ColorDestruction: return data->colorDestructionBonusModel;
     }
     return nullptr;
 }
@@ -37,10 +34,7 @@ const Model* BonusTemplate(const GameData* data, BonusKind kind)
 } // namespace
 
 Bonus::Bonus(Engine* engine, GameData* gameData, BonusKind kind, int32_t itemType)
-    : engine(engine),
-      timers(engine->GetTimerManager()),
-      models(engine->GetModelManager()),
-      gameData(gameData),
+    : engine(engine), timers(engine->GetTimerManager()), models(engine->GetModelManager()), gameData(gameData),
       kind(kind)
 {
     model = CloneTemplate(models, BonusTemplate(gameData, kind), ModelFlags::GROUP_2);
@@ -84,7 +78,8 @@ void Bonus::SetTransform(const Matrix4& matrix)
     model->box.SetTransform(model->worldMatrix);
 }
 
-BonusManager::BonusManager(Engine* engine, GameData* gameData) : engine(engine), gameData(gameData) {}
+BonusManager::BonusManager(Engine* engine, GameData* gameData) : engine(engine), gameData(gameData)
+{ }
 
 BonusManager::~BonusManager()
 {

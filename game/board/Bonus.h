@@ -20,9 +20,9 @@ namespace Vorlane {
 class GameData;
 
 enum class BonusKind : int32_t {
-    ItemDestruction = 0,         // the eight neighbours
-    CombinationDestruction = 1,  // a ring around the group
-    ColorDestruction = 2,        // every item of its item's type
+    ItemDestruction = 0,        // the eight neighbours
+    CombinationDestruction = 1, // a ring around the group
+    ColorDestruction = 2,       // every item of its item's type
 };
 
 class Bonus {
@@ -76,7 +76,7 @@ public:
 private:
     KestrelEngine::Engine* engine;
     GameData* gameData;
-    std::vector<Bonus*> bonuses;  // owned
+    std::vector<Bonus*> bonuses; // owned
 };
 
 } // namespace Vorlane

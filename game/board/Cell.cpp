@@ -28,16 +28,9 @@ void Place(Model* model, const Matrix4& transform)
 } // namespace
 
 Cell::Cell(Engine* engine, GameData* gameData, const BoardCellRecord& record, uint32_t index)
-    : engine(engine),
-      timers(engine->GetTimerManager()),
-      models(engine->GetModelManager()),
-      gameData(gameData),
-      locked(record.locked != 0),
-      column(static_cast<int32_t>(record.column)),
-      row(static_cast<int32_t>(record.row)),
-      position(record.position),
-      offset(record.offset),
-      index(index)
+    : engine(engine), timers(engine->GetTimerManager()), models(engine->GetModelManager()), gameData(gameData),
+      locked(record.locked != 0), column(static_cast<int32_t>(record.column)), row(static_cast<int32_t>(record.row)),
+      position(record.position), offset(record.offset), index(index)
 {
     // A pure translation: the record's rotation is not applied.
     transform = Matrix4::MakeTranslation(offset) * Matrix4::MakeTranslation(position);
@@ -65,8 +58,8 @@ Cell::Cell(Engine* engine, GameData* gameData, const BoardCellRecord& record, ui
         lockAnimation->currentFrame = 0.0f;
         lockAnimation->Play();
 
-        unlockModel = CloneTemplate(models, gameData ? gameData->lockedCellDestructionModel : nullptr,
-                                    ModelFlags::GROUP_2);
+        unlockModel =
+            CloneTemplate(models, gameData ? gameData->lockedCellDestructionModel : nullptr, ModelFlags::GROUP_2);
         Place(unlockModel, transform);
         unlockModel->depthOffset = LOCK_DEPTH_OFFSET;
         AnimationControl* unlockAnimation = unlockModel->GetAnimation();

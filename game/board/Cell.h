@@ -72,10 +72,10 @@ private:
     KestrelEngine::Vector3 offset;
     KestrelEngine::Matrix4 transform;
     uint32_t index;
-    KestrelEngine::Model* baseModel = nullptr;    // managed
-    KestrelEngine::Model* lockModel = nullptr;    // managed, locked cells only
-    KestrelEngine::Model* unlockModel = nullptr;  // managed, locked cells only
-    KestrelEngine::Model* pickModel = nullptr;    // unmanaged, never drawn
+    KestrelEngine::Model* baseModel = nullptr;   // managed
+    KestrelEngine::Model* lockModel = nullptr;   // managed, locked cells only
+    KestrelEngine::Model* unlockModel = nullptr; // managed, locked cells only
+    KestrelEngine::Model* pickModel = nullptr;   // unmanaged, never drawn
     bool hovered = false;
     bool selected = false;
     KestrelEngine::Color highlight{1.0f, 1.0f, 1.0f, 1.0f};

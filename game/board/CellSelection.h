@@ -42,7 +42,7 @@ public:
 private:
     KestrelEngine::Engine* engine;
     Cell* cell;
-    KestrelEngine::Model* model;  // pooled, not owned
+    KestrelEngine::Model* model; // pooled, not owned
     KestrelEngine::AnimationControl* animation;
     bool active = true;
     bool alive = true;
@@ -68,9 +68,9 @@ private:
     KestrelEngine::Engine* engine;
     KestrelEngine::ModelManager* models;
     GameData* gameData;
-    std::vector<KestrelEngine::Model*> pool;  // owned, through the model manager
+    std::vector<KestrelEngine::Model*> pool; // owned, through the model manager
     std::vector<KestrelEngine::Model*> freeModels;
-    std::vector<CellSelection*> markers;      // owned
+    std::vector<CellSelection*> markers; // owned
 };
 
 } // namespace Vorlane

@@ -27,7 +27,7 @@ constexpr float PI = 3.14159265f;
 constexpr float TWO_PI = 6.2831855f;
 constexpr float TOLERANCE = 0.0001f;
 constexpr float TURN_RATE = 3.2f;   // a turn ends within 1 / 3.2 s
-constexpr float WALK_SPEED = 90.0f;  // units per second
+constexpr float WALK_SPEED = 90.0f; // units per second
 
 void PlayClip(AnimationControl* animation, int32_t clip, float fps, bool loop)
 {
@@ -41,12 +41,8 @@ void PlayClip(AnimationControl* animation, int32_t clip, float fps, bool loop)
 } // namespace
 
 Item::Item(Engine* engine, GameData* gameData, int32_t type)
-    : engine(engine),
-      timers(engine->GetTimerManager()),
-      models(engine->GetModelManager()),
-      particleSystems(engine->GetParticleSystemManager()),
-      gameData(gameData),
-      type(type)
+    : engine(engine), timers(engine->GetTimerManager()), models(engine->GetModelManager()),
+      particleSystems(engine->GetParticleSystemManager()), gameData(gameData), type(type)
 {
     Reset();
 }
@@ -322,8 +318,7 @@ void Item::Update()
         }
         Place(model);
         break;
-    case ItemState::Idle:
-        break;
+    case ItemState::Idle: break;
     }
 
     const int32_t clip = animation->GetCurrentClip();

@@ -29,7 +29,7 @@ enum class ItemState : int32_t {
     Destroying = 2,
     Refusing = 3,
     Moving = 4,
-    Settling = 5,  // turning after arrival
+    Settling = 5, // turning after arrival
     Hinting = 7,
 };
 

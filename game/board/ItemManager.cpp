@@ -12,19 +12,15 @@ namespace Vorlane {
 ItemManager::ItemManager(KestrelEngine::Engine* engine, const Level* level, GameData* gameData,
                          BonusManager* bonusManager)
     : ItemManager(engine, level ? level->itemTypeCount : 1, gameData, bonusManager)
-{
-}
+{ }
 
 ItemManager::ItemManager(KestrelEngine::Engine* engine, int32_t itemTypeCount, GameData* gameData,
                          BonusManager* bonusManager)
     : engine(engine),
       // A level without types would leave every refill with nothing to try.
-      itemTypeCount(std::max(itemTypeCount, 1)),
-      gameData(gameData),
-      bonusManager(bonusManager),
+      itemTypeCount(std::max(itemTypeCount, 1)), gameData(gameData), bonusManager(bonusManager),
       shadowManager(new ShadowManager(engine, gameData))
-{
-}
+{ }
 
 ItemManager::~ItemManager()
 {

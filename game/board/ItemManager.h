@@ -24,8 +24,7 @@ public:
     // The level gives the item-type count.
     ItemManager(KestrelEngine::Engine* engine, const Level* level, GameData* gameData, BonusManager* bonusManager);
     // The same with the item-type count given directly (tests, tools).
-    ItemManager(KestrelEngine::Engine* engine, int32_t itemTypeCount, GameData* gameData,
-                BonusManager* bonusManager);
+    ItemManager(KestrelEngine::Engine* engine, int32_t itemTypeCount, GameData* gameData, BonusManager* bonusManager);
     virtual ~ItemManager();
 
     ItemManager(const ItemManager&) = delete;
@@ -52,8 +51,8 @@ private:
     GameData* gameData;
     BonusManager* bonusManager;
     ShadowManager* shadowManager;
-    std::vector<Item*> allItems;   // owned
-    std::vector<Item*> freeItems;  // slots may be null
+    std::vector<Item*> allItems;  // owned
+    std::vector<Item*> freeItems; // slots may be null
 };
 
 } // namespace Vorlane

@@ -62,7 +62,8 @@ void Shadow::Update()
     previousItem = item;
 }
 
-ShadowManager::ShadowManager(Engine* engine, GameData* gameData) : engine(engine), gameData(gameData) {}
+ShadowManager::ShadowManager(Engine* engine, GameData* gameData) : engine(engine), gameData(gameData)
+{ }
 
 ShadowManager::~ShadowManager()
 {

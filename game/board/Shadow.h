@@ -37,7 +37,7 @@ private:
     GameData* gameData;
     Item* item = nullptr;
     Item* previousItem = nullptr;
-    KestrelEngine::Model* model = nullptr;  // owned, managed clone
+    KestrelEngine::Model* model = nullptr; // owned, managed clone
     KestrelEngine::AnimationControl* animation = nullptr;
     float planeZ = 0.0f;
 };
@@ -62,7 +62,7 @@ public:
 private:
     KestrelEngine::Engine* engine;
     GameData* gameData;
-    std::vector<Shadow*> shadows;  // owned
+    std::vector<Shadow*> shadows; // owned
     float planeHeight = 0.0f;
 };
 

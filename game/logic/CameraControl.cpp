@@ -44,27 +44,20 @@ CameraFileValues CameraControl::ReadCameraFile(Engine* engine, const std::string
         values.r1 = file->ReadFloat();
     } catch (const FileError& error) {
         // Without its camera the level cannot be shown; the message names the file.
-        engine->GetMessageManager()->LogFatal("CameraControl::ReadCameraFile: cannot read \"" + path + "\": " +
-                                              error.GetText());
+        engine->GetMessageManager()->LogFatal("CameraControl::ReadCameraFile: cannot read \"" + path +
+                                              "\": " + error.GetText());
     }
     return values;
 }
 
 CameraControl::CameraControl(Engine* engine_, const Level* level, const Board* board_)
     : CameraControl(engine_, level, board_, ReadCameraFile(engine_, CameraFilePath(level)))
-{
-}
+{ }
 
-CameraControl::CameraControl(Engine* engine_, const Level* level, const Board* board_,
-                             const CameraFileValues& values_)
-    : engine(engine_),
-      log(engine_->GetMessageManager()),
-      timers(engine_->GetTimerManager()),
-      config(engine_->GetConfig()),
-      controls(engine_->GetControls()),
-      cameraFileName(CameraFilePath(level)),
-      board(board_),
-      values(values_)
+CameraControl::CameraControl(Engine* engine_, const Level* level, const Board* board_, const CameraFileValues& values_)
+    : engine(engine_), log(engine_->GetMessageManager()), timers(engine_->GetTimerManager()),
+      config(engine_->GetConfig()), controls(engine_->GetControls()), cameraFileName(CameraFilePath(level)),
+      board(board_), values(values_)
 {
     Init();
 }
@@ -125,7 +118,7 @@ void CameraControl::Update()
             if (levelStartMove)
                 levelStartMove = false;
             else
-                moveProgress = 1.0f;  // the end pose is held
+                moveProgress = 1.0f; // the end pose is held
         }
     }
 
@@ -216,8 +209,7 @@ void CameraControl::Update()
     // 12. The world turns about the pivot and shifts along x.
     const float s = (1.0f - t) * values.s0 + t * values.s1;
     worldAngle = orbitAngle + startAngle + demonstrationAngle + angleOffset;
-    const Matrix4 transform = Matrix4::MakeTranslation(Vector3(s, 0.0f, 0.0f)) *
-                              Matrix4::MakeRotationZ(-worldAngle) *
+    const Matrix4 transform = Matrix4::MakeTranslation(Vector3(s, 0.0f, 0.0f)) * Matrix4::MakeRotationZ(-worldAngle) *
                               Matrix4::MakeTranslation(Vector3(-pivot.x, -pivot.y, -pivot.z));
     gameCamera->GetCamera()->SetTransform(transform);
 

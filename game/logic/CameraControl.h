@@ -30,11 +30,11 @@ struct Level;
 
 // The five numbers of a board's camera file, in file order.
 struct CameraFileValues {
-    float h0 = 0.0f;  // eye height above the pivot in the top view
-    float s0 = 0.0f;  // shift of the board along x in the top view
-    float h1 = 0.0f;  // eye height in the three-dimensional view
-    float s1 = 0.0f;  // shift along x in the three-dimensional view
-    float r1 = 0.0f;  // horizontal eye distance in the three-dimensional view
+    float h0 = 0.0f; // eye height above the pivot in the top view
+    float s0 = 0.0f; // shift of the board along x in the top view
+    float h1 = 0.0f; // eye height in the three-dimensional view
+    float s1 = 0.0f; // shift along x in the three-dimensional view
+    float r1 = 0.0f; // horizontal eye distance in the three-dimensional view
 };
 
 class CameraControl {
@@ -112,7 +112,7 @@ private:
     float moveProgress = 0.0f;
     float shapedViewValue = 1.0f;
     float worldAngle = 0.0f;
-    std::string valueText;  // reused for "g_camera_value"
+    std::string valueText; // reused for "g_camera_value"
 };
 
 } // namespace Vorlane

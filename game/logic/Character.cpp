@@ -38,12 +38,12 @@ struct Clip {
 
 // Frame ranges of each figure's sheet.
 const Clip CLIPS[] = {
-    {CharacterAnimation::MenuIdle, 0, 8},      {CharacterAnimation::MenuGreeting, 8, 20},
-    {CharacterAnimation::MenuFarewell, 20, 31}, {CharacterAnimation::DialogIdle, 0, 14},
+    {CharacterAnimation::MenuIdle, 0, 8},        {CharacterAnimation::MenuGreeting, 8, 20},
+    {CharacterAnimation::MenuFarewell, 20, 31},  {CharacterAnimation::DialogIdle, 0, 14},
     {CharacterAnimation::DialogGesture, 14, 31}, {CharacterAnimation::GameIdle, 0, 9},
-    {CharacterAnimation::Praise0, 9, 15},       {CharacterAnimation::Praise1, 15, 23},
-    {CharacterAnimation::Praise2, 23, 31},      {CharacterAnimation::Talk, 56, 63},
-    {CharacterAnimation::BadSwap, 31, 38},      {CharacterAnimation::Unused12, 38, 46},
+    {CharacterAnimation::Praise0, 9, 15},        {CharacterAnimation::Praise1, 15, 23},
+    {CharacterAnimation::Praise2, 23, 31},       {CharacterAnimation::Talk, 56, 63},
+    {CharacterAnimation::BadSwap, 31, 38},       {CharacterAnimation::Unused12, 38, 46},
     {CharacterAnimation::LevelLost, 46, 56},
 };
 
@@ -51,7 +51,10 @@ const Clip CLIPS[] = {
 const CharacterAnimation HOVER_REACTIONS[Character::FIGURES] = {
     CharacterAnimation::Talk, CharacterAnimation::DialogGesture, CharacterAnimation::MenuGreeting};
 
-int32_t Id(CharacterAnimation id) { return static_cast<int32_t>(id); }
+int32_t Id(CharacterAnimation id)
+{
+    return static_cast<int32_t>(id);
+}
 
 bool IsIdle(CharacterAnimation id)
 {
@@ -59,7 +62,10 @@ bool IsIdle(CharacterAnimation id)
            id == CharacterAnimation::GameIdle;
 }
 
-Color White(float alpha) { return Color(1.0f, 1.0f, 1.0f, alpha); }
+Color White(float alpha)
+{
+    return Color(1.0f, 1.0f, 1.0f, alpha);
+}
 
 } // namespace
 
@@ -87,22 +93,15 @@ CharacterAnimation Character::IdleOf(int figure)
 
 Character::Character(Engine* engine, LevelManager* levelManager, ProfileManager* profileManager,
                      GameFramework::SoundPlayer* soundPlayer, GameData* gameData, GUIBackgroundWindow* background)
-    : engine(engine),
-      log(engine->GetMessageManager()),
-      timerManager(engine->GetTimerManager()),
-      controls(engine->GetControls()),
-      guiManager(engine->GetGUIManager()),
-      textManager(guiManager->GetTextManager()),
-      fontManager(guiManager->GetFontManager()),
-      levelManager(levelManager),
-      profileManager(profileManager),
-      soundPlayer(soundPlayer),
-      gameData(gameData),
-      background(background)
+    : engine(engine), log(engine->GetMessageManager()), timerManager(engine->GetTimerManager()),
+      controls(engine->GetControls()), guiManager(engine->GetGUIManager()), textManager(guiManager->GetTextManager()),
+      fontManager(guiManager->GetFontManager()), levelManager(levelManager), profileManager(profileManager),
+      soundPlayer(soundPlayer), gameData(gameData), background(background)
 {
     GUIWindow* menuParent = background ? background->GetMenuParentWindow() : nullptr;
     for (int f = 0; f < FIGURES; ++f) {
-        const Model* figureModel = size_t(f) < gameData->characterModels.size() ? gameData->characterModels[f] : nullptr;
+        const Model* figureModel =
+            size_t(f) < gameData->characterModels.size() ? gameData->characterModels[f] : nullptr;
         GUIWindow* parent = f == 0 ? gameData->inGameWindow : menuParent;
         // At (0, 0) with size (1, 1) the model stands where it was authored.
         GUIWindow* window = guiManager->CreateGUIWindowFromModel(GUI_WINDOW_VERTEX_COLORS, Vector2(0.0f, 0.0f),
@@ -210,8 +209,9 @@ void Character::Praise(int32_t k)
 {
     if (!praiseEnabled)
         return;
-    SetAnimation(k == 0 ? CharacterAnimation::Praise0 : k == 1 ? CharacterAnimation::Praise1
-                                                               : CharacterAnimation::Praise2,
+    SetAnimation(k == 0   ? CharacterAnimation::Praise0
+                 : k == 1 ? CharacterAnimation::Praise1
+                          : CharacterAnimation::Praise2,
                  0.0f);
     ShowSpeech("CHARACTER_PRAISE_" + std::to_string(k), 1.2f);
     if (soundPlayer)

@@ -49,7 +49,7 @@ enum class CharacterAnimation : int32_t {
     Praise2 = 9,
     Talk = 10,
     BadSwap = 11,
-    Unused12 = 12,  // registered on the in-game figure, never requested
+    Unused12 = 12, // registered on the in-game figure, never requested
     LevelLost = 13,
 };
 
@@ -177,7 +177,7 @@ private:
     float fadeInTime = 0.0f;
     float shownTime = 0.0f;
     float duration = 0.0f;
-    float speechWidth = 0.0f;  // the widest line of the running speech
+    float speechWidth = 0.0f; // the widest line of the running speech
     bool sayPending = false;
     std::string sayKey;
     float sayDelay = 0.0f;

@@ -28,12 +28,15 @@ namespace {
 constexpr float TOLERANCE = 0.0001f;
 constexpr float LINE_X = 160.0f;
 constexpr float BUBBLE_MARGIN = 75.0f;
-constexpr int32_t PRINTER_ALIGNMENT = 6;  // vertically centred, from the window's x
+constexpr int32_t PRINTER_ALIGNMENT = 6; // vertically centred, from the window's x
 // Line heights of each bubble, from its lowest line up.
 const float LINE_Y[Character::BUBBLES][Character::BUBBLES] = {
     {32.0f}, {36.0f, 63.0f}, {38.0f, 63.0f, 88.0f}, {35.0f, 53.0f, 71.0f, 89.0f}};
 
-Color White(float alpha) { return Color(1.0f, 1.0f, 1.0f, alpha); }
+Color White(float alpha)
+{
+    return Color(1.0f, 1.0f, 1.0f, alpha);
+}
 
 } // namespace
 
@@ -48,9 +51,9 @@ void Character::CreateSpeechWindows()
     speechRoot = guiManager->CreateGUIWindowFromModel(GUI_WINDOW_SHOWN, Vector2(0.0f, 0.0f), Vector2(0.0f, 0.0f),
                                                       nullptr, nullptr);
     for (int b = 0; b < BUBBLES; ++b) {
-        GUIWindow* bubble = guiManager->CreateGUIWindowFromModel(
-            GUI_WINDOW_VERTEX_COLORS, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f), gameData->speechBubbleModels[b],
-            speechRoot);
+        GUIWindow* bubble =
+            guiManager->CreateGUIWindowFromModel(GUI_WINDOW_VERTEX_COLORS, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f),
+                                                 gameData->speechBubbleModels[b], speechRoot);
         bubbleWindows[b] = bubble;
         AnimationControl* control = bubble->GetModel() ? bubble->GetModel()->GetAnimation() : nullptr;
         if (control) {
@@ -62,9 +65,8 @@ void Character::CreateSpeechWindows()
             const int index = FirstLineOf(b) + line;
             lineWindows[index] = guiManager->CreateGUIWindowFromModel(
                 GUI_WINDOW_SHOWN, Vector2(LINE_X, LINE_Y[b][line]), Vector2(0.0f, 0.0f), nullptr, bubble);
-            printers[index] = new GameTools::GUITextPrinter(engine, lineWindows[index], PRINTER_ALIGNMENT,
-                                                            TYPING_SPEED, SPEECH_FONT, Vector2(0.0f, 0.0f),
-                                                            White(1.0f));
+            printers[index] = new GameTools::GUITextPrinter(engine, lineWindows[index], PRINTER_ALIGNMENT, TYPING_SPEED,
+                                                            SPEECH_FONT, Vector2(0.0f, 0.0f), White(1.0f));
         }
     }
 }
@@ -181,7 +183,7 @@ void Character::UpdateSpeech(float frameTime)
         bool allDone = true;
         for (int line = 0; line < n; ++line)
             allDone = allDone && lines[line]->IsDone();
-        int waiting = -1;  // the highest lower line not yet handed to its printer
+        int waiting = -1; // the highest lower line not yet handed to its printer
         for (int i = n - 2; i >= 0 && waiting < 0; --i)
             if (!slots[i].empty())
                 waiting = i;

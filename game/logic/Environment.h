@@ -66,10 +66,10 @@ private:
     GameLogicData* levelData;
     Board* board;
 
-    std::vector<KestrelEngine::Model*> sceneModels;        // managed
+    std::vector<KestrelEngine::Model*> sceneModels; // managed
     std::vector<KestrelEngine::Light*> lights;
-    std::vector<KestrelEngine::Model*> carriers;           // owned, never drawn
-    std::vector<KestrelEngine::ParticleSystem*> effects;   // managed, parallel to carriers
+    std::vector<KestrelEngine::Model*> carriers;         // owned, never drawn
+    std::vector<KestrelEngine::ParticleSystem*> effects; // managed, parallel to carriers
     std::size_t borderCount = 0;
 };
 

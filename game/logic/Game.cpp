@@ -87,17 +87,36 @@ namespace {
 
 const char* const RULE = "---------------------------------------";
 
-const char* const TEXT_GROUPS[] = {
-    "character", "continue_game_logic", "delete_profile", "exit", "game_complete", "game_logic",
-    "game_logic_exit", "game_logic_menu", "game_logic_pause", "game_over", "help", "high_scores",
-    "introduction", "level_complete", "loading", "main_menu", "new_profile", "options",
-    "profile_name_conflict", "profiles", "relax", "rename_profile", "stage_complete", "start_game",
-    "statistics", "welcome"};
+const char* const TEXT_GROUPS[] = {"character",
+                                   "continue_game_logic",
+                                   "delete_profile",
+                                   "exit",
+                                   "game_complete",
+                                   "game_logic",
+                                   "game_logic_exit",
+                                   "game_logic_menu",
+                                   "game_logic_pause",
+                                   "game_over",
+                                   "help",
+                                   "high_scores",
+                                   "introduction",
+                                   "level_complete",
+                                   "loading",
+                                   "main_menu",
+                                   "new_profile",
+                                   "options",
+                                   "profile_name_conflict",
+                                   "profiles",
+                                   "relax",
+                                   "rename_profile",
+                                   "stage_complete",
+                                   "start_game",
+                                   "statistics",
+                                   "welcome"};
 
 } // namespace
 
-Game::Game(const std::string& studioName, const std::string& title, int version)
-    : GameBase(studioName, title, version)
+Game::Game(const std::string& studioName, const std::string& title, int version) : GameBase(studioName, title, version)
 {
     KestrelEngine::SetSpriteMipMapping(false);
     GameBase::Init();
@@ -124,7 +143,8 @@ void Game::RegisterConsoleCommands()
 void Game::LoadTexts()
 {
     GameBase::LoadTexts();
-    for (const char* group : TEXT_GROUPS) LoadTextFile(group);
+    for (const char* group : TEXT_GROUPS)
+        LoadTextFile(group);
 }
 
 void Game::LoadSounds()
@@ -203,8 +223,7 @@ DataKeeper* Game::CreateGameData()
 DataKeeper* Game::CreateGameLogicData(GameFramework::Stage* stage, GameFramework::Level* level)
 {
     // The level manager makes the game's own records.
-    return new GameLogicData(engine, LanguageCode(), static_cast<Stage*>(stage),
-                             static_cast<Level*>(level));
+    return new GameLogicData(engine, LanguageCode(), static_cast<Stage*>(stage), static_cast<Level*>(level));
 }
 
 // The menu background comes right before the start-up loading screen, which
@@ -228,13 +247,15 @@ GUILogosWindowBase* Game::CreateLogosWindow()
 
 GUILoadingWindowBase* Game::CreateGameLogicLoadingWindow()
 {
-    if (!menuWindowManager) return nullptr;
+    if (!menuWindowManager)
+        return nullptr;
     return new GUIGameLogicLoadingWindow(engine, menuWindowManager.get());
 }
 
 GUIGameLogicWindowBase* Game::CreateGameLogicWindow()
 {
-    if (!menuWindowManager) return nullptr;
+    if (!menuWindowManager)
+        return nullptr;
     return new GUIGameLogicWindow(engine, Profiles(), Data(), menuWindowManager.get());
 }
 
@@ -242,13 +263,14 @@ void Game::CreateWindows()
 {
     if (menuBackground) {
         menuWindowManager = std::make_unique<GUIMenuWindowManager>(menuBackground.get());
-        character = std::make_unique<Character>(engine, Levels(), Profiles(), soundPlayer, Data(), menuBackground.get());
+        character =
+            std::make_unique<Character>(engine, Levels(), Profiles(), soundPlayer, Data(), menuBackground.get());
         GUIWindow* parent = MenuParent();
         upgradeWindow = std::make_unique<GUIUpgradeWindow>(engine, character.get(), menuWindowManager.get(), parent);
-        introductionWindow = std::make_unique<GUIIntroductionWindow>(engine, soundPlayer, Data(),
-                                                                     menuWindowManager.get(), parent);
-        relaxWindow = std::make_unique<GUIRelaxWindow>(engine, Profiles(), soundPlayer, Data(),
-                                                       menuWindowManager.get(), parent);
+        introductionWindow =
+            std::make_unique<GUIIntroductionWindow>(engine, soundPlayer, Data(), menuWindowManager.get(), parent);
+        relaxWindow =
+            std::make_unique<GUIRelaxWindow>(engine, Profiles(), soundPlayer, Data(), menuWindowManager.get(), parent);
     }
     GameBase::CreateWindows();
 }
@@ -257,12 +279,18 @@ void Game::CreateWindows()
 // uses them.
 void Game::UpdateWindows()
 {
-    if (menuBackground) menuBackground->Update();
-    if (menuWindowManager) menuWindowManager->Update();
-    if (character) character->Update();
-    if (upgradeWindow) upgradeWindow->Update();
-    if (introductionWindow) introductionWindow->Update();
-    if (relaxWindow) relaxWindow->Update();
+    if (menuBackground)
+        menuBackground->Update();
+    if (menuWindowManager)
+        menuWindowManager->Update();
+    if (character)
+        character->Update();
+    if (upgradeWindow)
+        upgradeWindow->Update();
+    if (introductionWindow)
+        introductionWindow->Update();
+    if (relaxWindow)
+        relaxWindow->Update();
     GameBase::UpdateWindows();
 }
 
@@ -279,123 +307,147 @@ GUIWindow* Game::MenuParent() const
 
 GUIWelcomeWindowBase* Game::CreateWelcomeWindow()
 {
-    if (!HasMenu()) return nullptr;
+    if (!HasMenu())
+        return nullptr;
     return new GUIWelcomeWindow(engine, soundPlayer, Profiles(), Data(), menuWindowManager.get(), MenuParent());
 }
 
 GUIMainMenuWindowBase* Game::CreateMainMenuWindow()
 {
-    if (!HasMenu()) return nullptr;
+    if (!HasMenu())
+        return nullptr;
     return new GUIMainMenuWindow(engine, soundPlayer, Data(), Profiles(), menuWindowManager.get(), MenuParent(),
                                  menuBackground.get());
 }
 
 GUIProfilesWindowBase* Game::CreateProfilesWindow()
 {
-    if (!HasMenu()) return nullptr;
+    if (!HasMenu())
+        return nullptr;
     return new GUIProfilesWindow(engine, soundPlayer, Profiles(), Data(), menuWindowManager.get(), MenuParent(),
                                  menuBackground.get());
 }
 
 GUINewProfileWindowBase* Game::CreateNewProfileWindow()
 {
-    if (!HasMenu()) return nullptr;
+    if (!HasMenu())
+        return nullptr;
     return new GUINewProfileWindow(engine, soundPlayer, Profiles(), Data(), menuWindowManager.get(), MenuParent(),
                                    menuBackground.get());
 }
 
 GUIRenameProfileWindowBase* Game::CreateRenameProfileWindow()
 {
-    if (!HasMenu()) return nullptr;
+    if (!HasMenu())
+        return nullptr;
     return new GUIRenameProfileWindow(engine, soundPlayer, Profiles(), Data(), menuWindowManager.get(), MenuParent(),
                                       menuBackground.get());
 }
 
 GUIDeleteProfileWindowBase* Game::CreateDeleteProfileWindow()
 {
-    if (!HasMenu()) return nullptr;
+    if (!HasMenu())
+        return nullptr;
     return new GUIDeleteProfileWindow(engine, soundPlayer, Profiles(), Data(), menuWindowManager.get(), MenuParent(),
                                       menuBackground.get());
 }
 
 GUIProfileNameConflictWindowBase* Game::CreateProfileNameConflictWindow()
 {
-    if (!HasMenu()) return nullptr;
+    if (!HasMenu())
+        return nullptr;
     return new GUIProfileNameConflictWindow(engine, soundPlayer, Data(), menuWindowManager.get(), MenuParent(),
                                             menuBackground.get());
 }
 
 GUIStartGameLogicWindowBase* Game::CreateStartGameLogicWindow()
 {
-    if (!HasMenu()) return nullptr;
+    if (!HasMenu())
+        return nullptr;
     return new GUIStartGameLogicWindow(engine, soundPlayer, Data(), menuWindowManager.get(), Levels(), Profiles(),
                                        MenuParent(), menuBackground.get());
 }
 
 GUIExitWindowBase* Game::CreateExitWindow()
 {
-    if (!HasMenu()) return nullptr;
+    if (!HasMenu())
+        return nullptr;
     return new GUIExitWindow(engine, soundPlayer, Data(), menuWindowManager.get(), MenuParent(), menuBackground.get());
 }
 
 GUIContinueGameLogicWindowBase* Game::CreateContinueGameLogicWindow()
 {
-    if (!HasMenu()) return nullptr;
-    return new GUIContinueGameLogicWindow(engine, soundPlayer, Data(), Profiles(), menuWindowManager.get(), MenuParent(), menuBackground.get());
+    if (!HasMenu())
+        return nullptr;
+    return new GUIContinueGameLogicWindow(engine, soundPlayer, Data(), Profiles(), menuWindowManager.get(),
+                                          MenuParent(), menuBackground.get());
 }
 
 GUIHighScoresWindowBase* Game::CreateHighScoresWindow()
 {
-    if (!HasMenu()) return nullptr;
-    return new GUIHighScoresWindow(engine, Profiles(), soundPlayer, highScores, Data(), menuWindowManager.get(), MenuParent(), menuBackground.get());
+    if (!HasMenu())
+        return nullptr;
+    return new GUIHighScoresWindow(engine, Profiles(), soundPlayer, highScores, Data(), menuWindowManager.get(),
+                                   MenuParent(), menuBackground.get());
 }
 
 GUIOptionsWindowBase* Game::CreateOptionsWindow()
 {
-    if (!HasMenu()) return nullptr;
-    return new GUIOptionsWindow(engine, soundPlayer, Profiles(), Data(), menuWindowManager.get(), MenuParent(), menuBackground.get());
+    if (!HasMenu())
+        return nullptr;
+    return new GUIOptionsWindow(engine, soundPlayer, Profiles(), Data(), menuWindowManager.get(), MenuParent(),
+                                menuBackground.get());
 }
 
 GUIHelpWindowBase* Game::CreateHelpWindow()
 {
-    if (!HasMenu()) return nullptr;
+    if (!HasMenu())
+        return nullptr;
     return new GUIHelpWindow(engine, soundPlayer, Data(), menuWindowManager.get(), MenuParent(), menuBackground.get());
 }
 
 GUIGameLogicPauseWindowBase* Game::CreateGameLogicPauseWindow()
 {
-    if (!HasMenu()) return nullptr;
+    if (!HasMenu())
+        return nullptr;
     return new GUIGameLogicPauseWindow(engine, soundPlayer, Data(), menuWindowManager.get(), MenuParent());
 }
 
 GUIGameLogicMenuWindowBase* Game::CreateGameLogicMenuWindow()
 {
-    if (!HasMenu()) return nullptr;
+    if (!HasMenu())
+        return nullptr;
     return new GUIGameLogicMenuWindow(engine, soundPlayer, Profiles(), Data(), menuWindowManager.get(), MenuParent());
 }
 
 GUIGameLogicMenuExitWindowBase* Game::CreateGameLogicMenuExitWindow()
 {
-    if (!HasMenu()) return nullptr;
-    return new GUIGameLogicMenuExitWindow(engine, soundPlayer, Data(), menuWindowManager.get(), MenuParent(), menuBackground.get());
+    if (!HasMenu())
+        return nullptr;
+    return new GUIGameLogicMenuExitWindow(engine, soundPlayer, Data(), menuWindowManager.get(), MenuParent(),
+                                          menuBackground.get());
 }
 
 GUIGameLogicRestartWindowBase* Game::CreateGameLogicRestartWindow()
 {
-    if (!HasMenu()) return nullptr;
+    if (!HasMenu())
+        return nullptr;
     return new GUIGameLogicRestartWindow(engine, soundPlayer, Data(), menuWindowManager.get(), MenuParent());
 }
 
 GUIGameLogicGameExitWindowBase* Game::CreateGameLogicGameExitWindow()
 {
-    if (!HasMenu()) return nullptr;
+    if (!HasMenu())
+        return nullptr;
     return new GUIGameLogicGameExitWindow(engine, soundPlayer, Data(), menuWindowManager.get(), MenuParent());
 }
 
 GUILevelCompleteWindowBase* Game::CreateLevelCompleteWindow()
 {
-    if (!HasMenu()) return nullptr;
-    return new GUILevelCompleteWindow(engine, Data(), soundPlayer, Levels(), Profiles(), menuWindowManager.get(), MenuParent());
+    if (!HasMenu())
+        return nullptr;
+    return new GUILevelCompleteWindow(engine, Data(), soundPlayer, Levels(), Profiles(), menuWindowManager.get(),
+                                      MenuParent());
 }
 
 GUIStageCompleteWindowBase* Game::CreateStageCompleteWindow()
@@ -405,20 +457,23 @@ GUIStageCompleteWindowBase* Game::CreateStageCompleteWindow()
 
 GUIGameCompleteWindowBase* Game::CreateGameCompleteWindow()
 {
-    if (!HasMenu()) return nullptr;
+    if (!HasMenu())
+        return nullptr;
     return new GUIGameCompleteWindow(engine, soundPlayer, Data(), menuWindowManager.get(), MenuParent());
 }
 
 GUIGameOverWindowBase* Game::CreateGameOverWindow()
 {
-    if (!HasMenu()) return nullptr;
+    if (!HasMenu())
+        return nullptr;
     return new GUIGameOverWindow(engine, soundPlayer, Data(), menuWindowManager.get(), MenuParent());
 }
 
 GameLogicBase* Game::CreateGameLogic(GameFramework::Stage* stage, GameFramework::Level* level, std::int32_t lives)
 {
     // The logic plays with the host character, made with the menus.
-    if (!character || !levelData) return nullptr;
+    if (!character || !levelData)
+        return nullptr;
     return new GameLogic(engine, Profiles(), soundPlayer, Data(), static_cast<GameLogicData*>(levelData),
                          static_cast<Stage*>(stage), static_cast<Level*>(level), lives, character.get());
 }

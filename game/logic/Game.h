@@ -115,8 +115,7 @@ protected:
     GameFramework::GUIStageCompleteWindowBase* CreateStageCompleteWindow() override;
     GameFramework::GUIGameCompleteWindowBase* CreateGameCompleteWindow() override;
     GameFramework::GUIGameOverWindowBase* CreateGameOverWindow() override;
-    GameFramework::DataKeeper* CreateGameLogicData(GameFramework::Stage* stage,
-                                                   GameFramework::Level* level) override;
+    GameFramework::DataKeeper* CreateGameLogicData(GameFramework::Stage* stage, GameFramework::Level* level) override;
     GameFramework::GameLogicBase* CreateGameLogic(GameFramework::Stage* stage, GameFramework::Level* level,
                                                   std::int32_t lives) override;
 
@@ -145,7 +144,7 @@ protected:
     std::unique_ptr<GUIUpgradeWindow> upgradeWindow;
     std::unique_ptr<GUIIntroductionWindow> introductionWindow;
     std::unique_ptr<GUIRelaxWindow> relaxWindow;
-    std::uint32_t gameMusicIndex = 0;  // which level track plays next
+    std::uint32_t gameMusicIndex = 0; // which level track plays next
 };
 
 } // namespace Vorlane

@@ -43,8 +43,7 @@ std::string Number(int n)
 
 GameData::GameData(KestrelEngine::Engine* engine, const std::string& languageCode)
     : DataKeeper(engine, languageCode), guiManager(engine->GetGUIManager())
-{
-}
+{ }
 
 GameData::~GameData()
 {
@@ -103,7 +102,7 @@ void GameData::LoadBackgroundLayers()
             if (file->IsEndOfFile() && modelName.empty())
                 break;
             if (immediate)
-                continue;  // the menu background builds it itself
+                continue; // the menu background builds it itself
 
             Model* model = modelManager->LoadModelUnmanaged("ui\\menus\\background\\models\\" + modelName + ".mlf",
                                                             nullptr, COLORED);
@@ -202,8 +201,8 @@ void GameData::Load()
 
     // 14. The two shared windows.
     if (guiManager != nullptr) {
-        rootWindow = guiManager->CreateGUIWindowFromModel(5, KestrelEngine::Vector2(0, 0),
-                                                          KestrelEngine::Vector2(0, 0), nullptr, nullptr);
+        rootWindow = guiManager->CreateGUIWindowFromModel(5, KestrelEngine::Vector2(0, 0), KestrelEngine::Vector2(0, 0),
+                                                          nullptr, nullptr);
         inGameWindow = guiManager->CreateGUIWindowFromModel(1, KestrelEngine::Vector2(0, 0),
                                                             KestrelEngine::Vector2(0, 0), nullptr, rootWindow);
         if (inGameWindow != nullptr)

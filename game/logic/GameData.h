@@ -47,7 +47,13 @@ public:
     };
 
     // The in-game buttons in file order: mode, minimize, maximize, close.
-    enum GameLogicButton { MODE_BUTTON = 0, MINIMIZE_BUTTON, MAXIMIZE_BUTTON, CLOSE_BUTTON, GAME_LOGIC_BUTTONS };
+    enum GameLogicButton {
+        MODE_BUTTON = 0,
+        MINIMIZE_BUTTON,
+        MAXIMIZE_BUTTON,
+        CLOSE_BUTTON,
+        GAME_LOGIC_BUTTONS
+    };
 
     // Nothing is loaded here; the GUI manager is taken from the engine.
     GameData(KestrelEngine::Engine* engine, const std::string& languageCode);
@@ -63,35 +69,35 @@ public:
 
     // One entry per background layer loaded here, in file order.
     std::vector<KestrelEngine::Model*> backgroundModels;
-    std::vector<KestrelEngine::ParticleSystem*> backgroundParticleSystems;  // null: the layer names none
-    std::vector<float> backgroundPauses;           // two per layer: minimum, maximum seconds
-    std::vector<int32_t> backgroundEntryIndices;   // the layer's entry number in the file
-    std::vector<int32_t> backgroundThresholds;     // 0: always shown; else campaign progress
+    std::vector<KestrelEngine::ParticleSystem*> backgroundParticleSystems; // null: the layer names none
+    std::vector<float> backgroundPauses;                                   // two per layer: minimum, maximum seconds
+    std::vector<int32_t> backgroundEntryIndices;                           // the layer's entry number in the file
+    std::vector<int32_t> backgroundThresholds;                             // 0: always shown; else campaign progress
 
-    std::vector<KestrelEngine::Model*> characterModels;       // figures 0..2
-    std::vector<KestrelEngine::ShaderUser*> characterSheets;  // figures 0..2
-    KestrelEngine::Model* speechBubbleModels[SPEECH_BUBBLES] = {};  // bubbles for 1..4 lines
+    std::vector<KestrelEngine::Model*> characterModels;            // figures 0..2
+    std::vector<KestrelEngine::ShaderUser*> characterSheets;       // figures 0..2
+    KestrelEngine::Model* speechBubbleModels[SPEECH_BUBBLES] = {}; // bubbles for 1..4 lines
 
     KestrelEngine::Model* cellModel = nullptr;
     KestrelEngine::Model* cellSelectionModel = nullptr;
     KestrelEngine::Model* lockedCellModel = nullptr;
     KestrelEngine::Model* lockedCellDestructionModel = nullptr;
     KestrelEngine::Model* cellHintModel = nullptr;
-    std::vector<KestrelEngine::Model*> borderModels;  // 0..3
+    std::vector<KestrelEngine::Model*> borderModels; // 0..3
 
-    std::vector<KestrelEngine::Model*> itemModels;        // per item type 0..4
-    std::vector<KestrelEngine::Model*> itemVanishModels;  // per item type, blended, unlit, group 2
+    std::vector<KestrelEngine::Model*> itemModels;       // per item type 0..4
+    std::vector<KestrelEngine::Model*> itemVanishModels; // per item type, blended, unlit, group 2
     KestrelEngine::Model* shadowModel = nullptr;
-    std::vector<KestrelEngine::ShaderUser*> shadowShaders;  // per item type, equal but separate
+    std::vector<KestrelEngine::ShaderUser*> shadowShaders; // per item type, equal but separate
 
     KestrelEngine::Model* itemDestructionBonusModel = nullptr;
     KestrelEngine::Model* combinationDestructionBonusModel = nullptr;
     KestrelEngine::Model* colorDestructionBonusModel = nullptr;
-    std::vector<KestrelEngine::ShaderUser*> colorBonusShaders;  // per item type
-    std::vector<KestrelEngine::ParticleSystem*> itemVanishParticleSystems;  // per item type, scene camera
+    std::vector<KestrelEngine::ShaderUser*> colorBonusShaders;             // per item type
+    std::vector<KestrelEngine::ParticleSystem*> itemVanishParticleSystems; // per item type, scene camera
 
-    KestrelEngine::GUIWindow* rootWindow = nullptr;    // no model
-    KestrelEngine::GUIWindow* inGameWindow = nullptr;  // child of the root, depth 100
+    KestrelEngine::GUIWindow* rootWindow = nullptr;   // no model
+    KestrelEngine::GUIWindow* inGameWindow = nullptr; // child of the root, depth 100
 
     // ---- Group 2: menu and in-game display models ----
     KestrelEngine::Model* backgroundTextAreaModel = nullptr;
@@ -107,7 +113,7 @@ public:
 
     KestrelEngine::Model* mainMenuFrameModel = nullptr;
     KestrelEngine::Model* mainMenuAreaModel = nullptr;
-    KestrelEngine::Model* mainMenuButtonModels[7] = {};  // button 1 is read by no screen
+    KestrelEngine::Model* mainMenuButtonModels[7] = {}; // button 1 is read by no screen
 
     KestrelEngine::Model* startGameFrameModel = nullptr;
     KestrelEngine::Model* startGameAreaModel = nullptr;

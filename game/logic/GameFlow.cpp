@@ -58,7 +58,8 @@ bool Reports(const T* window, WindowAction action)
 
 void Animate(Character* character, CharacterAnimation id, float delay = 0.0f)
 {
-    if (character) character->SetAnimation(id, delay);
+    if (character)
+        character->SetAnimation(id, delay);
 }
 
 } // namespace
@@ -76,22 +77,29 @@ void Game::PlayMenuMusic()
 
 void Game::SetCursorTrail(bool enabled)
 {
-    if (cursor) static_cast<GUIGameCursor*>(cursor)->SetTrailEnabled(enabled);
+    if (cursor)
+        static_cast<GUIGameCursor*>(cursor)->SetTrailEnabled(enabled);
 }
 
 void Game::ProcessWindowActions()
 {
     GameBase::ProcessWindowActions();
-    if (upgradeWindow) ProcessUpgradeWindow();
-    if (introductionWindow) ProcessIntroductionWindow();
-    if (relaxWindow) ProcessRelaxWindow();
+    if (upgradeWindow)
+        ProcessUpgradeWindow();
+    if (introductionWindow)
+        ProcessIntroductionWindow();
+    if (relaxWindow)
+        ProcessRelaxWindow();
 }
 
 void Game::ClearWindowActions()
 {
-    if (upgradeWindow) upgradeWindow->action = WindowAction::None;
-    if (introductionWindow) introductionWindow->action = WindowAction::None;
-    if (relaxWindow) relaxWindow->action = WindowAction::None;
+    if (upgradeWindow)
+        upgradeWindow->action = WindowAction::None;
+    if (introductionWindow)
+        introductionWindow->action = WindowAction::None;
+    if (relaxWindow)
+        relaxWindow->action = WindowAction::None;
     GameBase::ClearWindowActions();
 }
 
@@ -99,8 +107,10 @@ void Game::ProcessLogosWindow()
 {
     const bool done = Reports(logosWindow, WindowAction::Done);
     GameBase::ProcessLogosWindow();
-    if (!done) return;
-    if (menuBackground) menuBackground->Start();
+    if (!done)
+        return;
+    if (menuBackground)
+        menuBackground->Start();
     soundPlayer->PlayMusic(MusicRequest{0, 0, true, 0.5f});
 }
 
@@ -109,7 +119,8 @@ void Game::ProcessLoadingWindow()
 {
     const bool done = Reports(loadingWindow, WindowAction::Done);
     GameBase::ProcessLoadingWindow();
-    if (done) Animate(character.get(), CharacterAnimation::MenuGreeting);
+    if (done)
+        Animate(character.get(), CharacterAnimation::MenuGreeting);
 }
 
 void Game::ProcessExitWindow()
@@ -128,7 +139,8 @@ void Game::ProcessMainMenuWindow()
         introductionWindow->Show();
         Animate(character.get(), CharacterAnimation::DialogGesture, GESTURE_DELAY);
     } else if (action == WindowAction::Upgrade && upgradeWindow) {
-        if (character) character->ClearAnimation();
+        if (character)
+            character->ClearAnimation();
         mainMenuWindow->Hide();
         upgradeWindow->Show(GUIUpgradeWindow::MODE_SHOW_PLACE);
     }
@@ -139,7 +151,8 @@ void Game::ProcessProfilesWindow()
 {
     const bool toMenu = Reports(profilesWindow, WindowAction::MainMenu);
     GameBase::ProcessProfilesWindow();
-    if (toMenu && menuBackground) menuBackground->UpdateProgress();
+    if (toMenu && menuBackground)
+        menuBackground->UpdateProgress();
 }
 
 // A level has loaded: the menu scene gives way to the level, and the level
@@ -148,8 +161,10 @@ void Game::ProcessGameLogicLoadingWindow()
 {
     const bool done = Reports(gameLogicLoadingWindow, WindowAction::Done);
     GameBase::ProcessGameLogicLoadingWindow();
-    if (!done) return;
-    if (menuBackground) menuBackground->HideForGame();
+    if (!done)
+        return;
+    if (menuBackground)
+        menuBackground->HideForGame();
     soundPlayer->StopAllMusic(true, 1.0f);
     soundPlayer->PlayMusic(MusicRequest{1, std::int32_t(1 + gameMusicIndex), true, 0.5f});
     gameMusicIndex = (gameMusicIndex + 1) % 2;
@@ -187,13 +202,15 @@ void Game::ProcessGameLogicWindow()
 
 void Game::ProcessGameLogicPauseWindow()
 {
-    if (Reports(gameLogicPauseWindow, WindowAction::Resume)) SetCursorTrail(false);
+    if (Reports(gameLogicPauseWindow, WindowAction::Resume))
+        SetCursorTrail(false);
     GameBase::ProcessGameLogicPauseWindow();
 }
 
 void Game::ProcessGameLogicMenuWindow()
 {
-    if (Reports(gameLogicMenuWindow, WindowAction::Resume)) SetCursorTrail(false);
+    if (Reports(gameLogicMenuWindow, WindowAction::Resume))
+        SetCursorTrail(false);
     GameBase::ProcessGameLogicMenuWindow();
 }
 
@@ -201,7 +218,8 @@ void Game::ProcessGameLogicMenuExitWindow()
 {
     const bool toMenu = Reports(gameLogicMenuExitWindow, WindowAction::MainMenu);
     GameBase::ProcessGameLogicMenuExitWindow();
-    if (!toMenu) return;
+    if (!toMenu)
+        return;
     PlayMenuMusic();
     Animate(character.get(), CharacterAnimation::MenuIdle);
 }
@@ -210,14 +228,16 @@ void Game::ProcessGameLogicRestartWindow()
 {
     const bool toMap = Reports(gameLogicRestartWindow, WindowAction::Map);
     GameBase::ProcessGameLogicRestartWindow();
-    if (!toMap) return;
+    if (!toMap)
+        return;
     PlayMenuMusic();
     Animate(character.get(), CharacterAnimation::MenuIdle);
 }
 
 void Game::ProcessGameLogicGameExitWindow()
 {
-    if (Reports(gameLogicGameExitWindow, WindowAction::Resume)) SetCursorTrail(false);
+    if (Reports(gameLogicGameExitWindow, WindowAction::Resume))
+        SetCursorTrail(false);
     GameBase::ProcessGameLogicGameExitWindow();
 }
 
@@ -239,7 +259,8 @@ void Game::ProcessLevelWon()
 void Game::ReturnToPreviousLevel()
 {
     GameBase::ReturnToPreviousLevel();
-    if (startGameLogicWindow) startGameLogicWindow->Show(8);
+    if (startGameLogicWindow)
+        startGameLogicWindow->Show(8);
 }
 
 void Game::ProcessLevelLost()
@@ -254,14 +275,16 @@ void Game::ProcessLevelCompleteWindow()
 {
     const bool toMap = Reports(levelCompleteWindow, WindowAction::Map);
     const bool toUpgrade = Reports(levelCompleteWindow, WindowAction::Upgrade);
-    if (toMap || toUpgrade) PlayMenuMusic();
+    if (toMap || toUpgrade)
+        PlayMenuMusic();
     if (toUpgrade) {
         if (character) {
             character->SetMode(Character::UpgradeMode);
             character->SetAnimation(CharacterAnimation::Talk, 0.0f);
         }
         levelCompleteWindow->Hide();
-        if (upgradeWindow) upgradeWindow->Show(GUIUpgradeWindow::MODE_STAGE);
+        if (upgradeWindow)
+            upgradeWindow->Show(GUIUpgradeWindow::MODE_STAGE);
     }
     GameBase::ProcessLevelCompleteWindow();
 }
@@ -271,7 +294,8 @@ void Game::ProcessStageCompleteWindow()
     const bool toGameComplete = Reports(stageCompleteWindow, WindowAction::GameComplete);
     const bool toMap = Reports(stageCompleteWindow, WindowAction::Map);
     if (toGameComplete || toMap) {
-        if (character) character->SetMode(0);
+        if (character)
+            character->SetMode(0);
     }
     if (toGameComplete) {
         const Profile* profile = CurrentProfile();
@@ -280,7 +304,8 @@ void Game::ProcessStageCompleteWindow()
             Animate(character.get(), CharacterAnimation::DialogGesture, GESTURE_DELAY);
         else
             Animate(character.get(), CharacterAnimation::MenuIdle);
-        if (gameCompleteWindow) static_cast<GUIGameCompleteWindow*>(gameCompleteWindow)->storyEnabled = story;
+        if (gameCompleteWindow)
+            static_cast<GUIGameCompleteWindow*>(gameCompleteWindow)->storyEnabled = story;
     } else if (toMap) {
         Animate(character.get(), CharacterAnimation::MenuIdle);
     }
@@ -292,7 +317,8 @@ void Game::ProcessGameCompleteWindow()
     const bool done = Reports(gameCompleteWindow, WindowAction::Done);
     GameBase::ProcessGameCompleteWindow();
     Profile* profile = CurrentProfile();
-    if (!done || !profile || !profile->IsGameCompletePending()) return;
+    if (!done || !profile || !profile->IsGameCompletePending())
+        return;
     profile->SetGameCompletePending(false);
     profile->Save();
     Animate(character.get(), CharacterAnimation::MenuIdle);
@@ -302,7 +328,8 @@ void Game::ProcessGameOverWindow()
 {
     const bool done = Reports(gameOverWindow, WindowAction::Done);
     GameBase::ProcessGameOverWindow();
-    if (!done) return;
+    if (!done)
+        return;
     Animate(character.get(), CharacterAnimation::MenuIdle);
     PlayMenuMusic();
 }
@@ -311,7 +338,8 @@ void Game::ProcessUpgradeWindow()
 {
     if (upgradeWindow->action == WindowAction::MainMenu) {
         upgradeWindow->Hide();
-        if (mainMenuWindow) mainMenuWindow->Show();
+        if (mainMenuWindow)
+            mainMenuWindow->Show();
         Animate(character.get(), CharacterAnimation::MenuIdle);
     } else if (upgradeWindow->action == WindowAction::StageComplete) {
         upgradeWindow->Hide();
@@ -323,7 +351,8 @@ void Game::ProcessUpgradeWindow()
 
 void Game::ProcessIntroductionWindow()
 {
-    if (introductionWindow->action != WindowAction::Play) return;
+    if (introductionWindow->action != WindowAction::Play)
+        return;
     Profile* profile = CurrentProfile();
     if (profile) {
         profile->SetShowIntroduction(false);
@@ -332,19 +361,24 @@ void Game::ProcessIntroductionWindow()
     Animate(character.get(), CharacterAnimation::MenuIdle);
     introductionWindow->Hide();
     if (profile && profile->HasSavedGame()) {
-        if (continueGameLogicWindow) continueGameLogicWindow->Show();
+        if (continueGameLogicWindow)
+            continueGameLogicWindow->Show();
     } else {
-        if (profile) profile->ResetGame();
-        if (startGameLogicWindow) startGameLogicWindow->Show(2);
+        if (profile)
+            profile->ResetGame();
+        if (startGameLogicWindow)
+            startGameLogicWindow->Show(2);
     }
 }
 
 void Game::ProcessRelaxWindow()
 {
-    if (relaxWindow->action != WindowAction::MainMenu) return;
+    if (relaxWindow->action != WindowAction::MainMenu)
+        return;
     Animate(character.get(), CharacterAnimation::MenuIdle);
     relaxWindow->Hide();
-    if (mainMenuWindow) mainMenuWindow->Show();
+    if (mainMenuWindow)
+        mainMenuWindow->Show();
 }
 
 } // namespace Vorlane

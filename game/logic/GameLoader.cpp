@@ -26,7 +26,8 @@ namespace {
 bool CanOpen(const std::string& path)
 {
     std::FILE* file = KestrelEngine::OpenFile(path, "rt");
-    if (!file) return false;
+    if (!file)
+        return false;
     // A folder opens here but cannot be read: it is no file to hand on.
     std::fgetc(file);
     const bool readable = !std::ferror(file);
@@ -39,11 +40,13 @@ bool CanOpen(const std::string& path)
 void OpenShellFilesAtExit(const std::string& folder, const ShellOpen& open, const ShellNote& note)
 {
     const std::string url = folder + "play.url";
-    if (CanOpen(url)) open(url);
+    if (CanOpen(url))
+        open(url);
     // Anyone who can write the install folder could put a program here; it
     // is never started.
     const std::string launcher = folder + "fscommand\\qlaunch.exe";
-    if (CanOpen(launcher)) note("\"" + launcher + "\" is not started: programs beside the game are never run");
+    if (CanOpen(launcher))
+        note("\"" + launcher + "\" is not started: programs beside the game are never run");
 }
 
 } // namespace Vorlane

@@ -27,20 +27,18 @@ namespace {
 // Points per score event: a destroyed item, a freed lock and the three bonus kinds.
 constexpr int32_t SCORE_TABLE[] = {10, 150, 250, 500, 1000};
 
-uint32_t NonNegative(int32_t value) { return value > 0 ? static_cast<uint32_t>(value) : 0u; }
+uint32_t NonNegative(int32_t value)
+{
+    return value > 0 ? static_cast<uint32_t>(value) : 0u;
+}
 
 } // namespace
 
 GameLogic::GameLogic(Engine* engine_, ProfileManager* profileManager_, GameFramework::SoundPlayer* soundPlayer_,
                      GameData* gameData_, GameLogicData* levelData_, Stage* stage_, Level* level_, int32_t lives_,
                      Character* character_)
-    : GameLogicBase(engine_, soundPlayer_, stage_, level_, lives_),
-      profileManager(profileManager_),
-      gameData(gameData_),
-      levelData(levelData_),
-      character(character_),
-      gameLevel(level_),
-      gameStage(stage_)
+    : GameLogicBase(engine_, soundPlayer_, stage_, level_, lives_), profileManager(profileManager_),
+      gameData(gameData_), levelData(levelData_), character(character_), gameLevel(level_), gameStage(stage_)
 {
     // The camera file first: a level without one is fatal before anything is built.
     const CameraFileValues cameraValues =
@@ -61,8 +59,8 @@ GameLogic::GameLogic(Engine* engine_, ProfileManager* profileManager_, GameFrame
                                     NonNegative(gameLevel ? gameLevel->timeLimit : 0));
     environment = std::make_unique<Environment>(engine, gameStage, gameLevel, gameData, levelData, board.get());
     cameraControl = std::make_unique<CameraControl>(engine, gameLevel, board.get(), cameraValues);
-    tutorial = std::make_unique<Tutorial>(engine, profileManager, gameData, character, cameraControl.get(),
-                                          board.get(), gameLevel);
+    tutorial = std::make_unique<Tutorial>(engine, profileManager, gameData, character, cameraControl.get(), board.get(),
+                                          gameLevel);
 
     levelTimer->SetPaused(false);
     idleTime = 0.0f;
@@ -121,23 +119,12 @@ void GameLogic::OnCheatKey(bool shift, int32_t n)
     if (shift)
         return;
     switch (n) {
-    case 1:
-        board->CollectAllSouls();
-        break;
-    case 2:
-        board->SetTimeUp();
-        break;
-    case 3:
-        board->AddBonus(BonusKind::ItemDestruction);
-        break;
-    case 4:
-        board->AddBonus(BonusKind::CombinationDestruction);
-        break;
-    case 5:
-        board->AddBonus(BonusKind::ColorDestruction);
-        break;
-    default:
-        break;
+    case 1: board->CollectAllSouls(); break;
+    case 2: board->SetTimeUp(); break;
+    case 3: board->AddBonus(BonusKind::ItemDestruction); break;
+    case 4: board->AddBonus(BonusKind::CombinationDestruction); break;
+    case 5: board->AddBonus(BonusKind::ColorDestruction); break;
+    default: break;
     }
 }
 

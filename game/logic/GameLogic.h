@@ -62,7 +62,7 @@ private:
     ProfileManager* profileManager;
     GameData* gameData;
     GameLogicData* levelData;
-    Character* character;  // may be null
+    Character* character; // may be null
     Level* gameLevel;
     Stage* gameStage;
 

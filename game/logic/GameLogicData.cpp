@@ -46,8 +46,7 @@ FileError Malformed(const std::string& fileName, const std::string& why)
 GameLogicData::GameLogicData(KestrelEngine::Engine* engine, const std::string& languageCode, const Stage* stage_,
                              const Level* level_)
     : DataKeeper(engine, languageCode), stage(stage_), level(level_)
-{
-}
+{ }
 
 GameLogicData::~GameLogicData()
 {
@@ -109,8 +108,7 @@ void GameLogicData::LoadBoard(const std::string& boardName)
         if (count == 0)
             throw Malformed(fileName, "no cells");
         if (uint64_t(BOARD_BODY_OFFSET) + uint64_t(BoardCellRecord::SIZE) * count != file.GetSize())
-            throw Malformed(fileName, "the length does not match " + KestrelEngine::UnsignedToString(count) +
-                                          " cells");
+            throw Malformed(fileName, "the length does not match " + KestrelEngine::UnsignedToString(count) + " cells");
 
         width = columns;
         height = rows;
@@ -158,8 +156,8 @@ void GameLogicData::LoadEnvironment(const std::string& environmentName)
             const bool randomStart = file->ReadInt() != 0;
             file->ReadWord(particleName, false);
             if (modelName.empty() || particleName.empty())
-                throw Malformed(fileName, "record " + KestrelEngine::UnsignedToString(uint32_t(i)) +
-                                              " is missing words");
+                throw Malformed(fileName,
+                                "record " + KestrelEngine::UnsignedToString(uint32_t(i)) + " is missing words");
 
             KestrelEngine::Model* model =
                 modelManager->LoadModelUnmanaged(folder + "models\\" + modelName + ".mlf", nullptr, 0);

@@ -51,8 +51,8 @@ void LevelManager::ReadLevel(GameFramework::Level* base, FileTextual* file)
 
     // The board cannot fill itself with no item type or more types than it
     // has, and a negative target or limit would never end the level.
-    const std::string where = "level " + KestrelEngine::UnsignedToString(level->levelIndex) + " of \"" +
-                              GetReadingPath() + "\"";
+    const std::string where =
+        "level " + KestrelEngine::UnsignedToString(level->levelIndex) + " of \"" + GetReadingPath() + "\"";
     if (level->itemTypeCount < MIN_ITEM_TYPES || level->itemTypeCount > MAX_ITEM_TYPES)
         messageManager->LogFatal("Item-type count " + KestrelEngine::IntToString(level->itemTypeCount) + " of " +
                                  where + " is outside 1..5");

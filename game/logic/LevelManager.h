@@ -11,16 +11,16 @@
 namespace Vorlane {
 
 struct Stage : GameFramework::Stage {
-    uint32_t reserved = 0;  // never read or written
+    uint32_t reserved = 0; // never read or written
 };
 
 struct Level : GameFramework::Level {
     std::string boardName;
-    std::string cameraFileName;  // board name + "_camera"
+    std::string cameraFileName; // board name + "_camera"
     int32_t itemTypeCount = 0;
     std::string environmentName;
     int32_t soulsTarget = 0;
-    int32_t timeLimit = 0;  // seconds, when played with the timer
+    int32_t timeLimit = 0; // seconds, when played with the timer
 };
 
 class LevelManager : public GameFramework::LevelManagerBase {

@@ -78,7 +78,10 @@ public:
     bool IsGameCompletePending() const { return GetFlag(FLAG_GAME_COMPLETE_PENDING); }
     void SetGameCompletePending(bool on) { SetFlag(FLAG_GAME_COMPLETE_PENDING, on); }
     // track 0 swap, 1 locked item, 2..4 bonus kinds 0..2, 5 camera.
-    bool IsTutorialPending(int track) const { return track >= 0 && track < TUTORIAL_TRACK_COUNT && GetFlag(FLAG_TUTORIAL_SWAP + track); }
+    bool IsTutorialPending(int track) const
+    {
+        return track >= 0 && track < TUTORIAL_TRACK_COUNT && GetFlag(FLAG_TUTORIAL_SWAP + track);
+    }
     void SetTutorialPending(int track, bool on)
     {
         if (track >= 0 && track < TUTORIAL_TRACK_COUNT)

@@ -2,9 +2,8 @@
 
 namespace Vorlane {
 
-ProfileManager::ProfileManager(KestrelEngine::MessageManager* messageManager,
-                               KestrelEngine::FileManager* fileManager, GameFramework::SoundPlayer* soundPlayer,
-                               const std::string& baseFolder)
+ProfileManager::ProfileManager(KestrelEngine::MessageManager* messageManager, KestrelEngine::FileManager* fileManager,
+                               GameFramework::SoundPlayer* soundPlayer, const std::string& baseFolder)
     : ProfileManagerBase(messageManager, fileManager, soundPlayer, baseFolder, MAGIC, VERSION)
 {
     LoadAll();

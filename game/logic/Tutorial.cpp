@@ -42,16 +42,9 @@ const char* const CELL_TRACK_KEYS[] = {
 
 Tutorial::Tutorial(Engine* engine_, ProfileManager* profileManager_, GameData* gameData_, Character* character_,
                    CameraControl* cameraControl_, Board* board_, const Level* level_)
-    : engine(engine_),
-      timers(engine_->GetTimerManager()),
-      modelManager(engine_->GetModelManager()),
-      profileManager(profileManager_),
-      profile(profileManager_ ? profileManager_->GetCurrentGameProfile() : nullptr),
-      gameData(gameData_),
-      character(character_),
-      cameraControl(cameraControl_),
-      board(board_),
-      level(level_)
+    : engine(engine_), timers(engine_->GetTimerManager()), modelManager(engine_->GetModelManager()),
+      profileManager(profileManager_), profile(profileManager_ ? profileManager_->GetCurrentGameProfile() : nullptr),
+      gameData(gameData_), character(character_), cameraControl(cameraControl_), board(board_), level(level_)
 {
     pointer = CloneTemplate(modelManager, gameData ? gameData->cellHintModel : nullptr, 0);
     pointer->SetFlags(POINTER_FLAGS_ON);
@@ -78,34 +71,24 @@ Tutorial::Track Tutorial::GetRunningTrack() const
 Cell* Tutorial::GetTarget(Track track) const
 {
     switch (track) {
-    case TRACK_LOCKED_ITEM:
-        return lockedTarget;
+    case TRACK_LOCKED_ITEM: return lockedTarget;
     case TRACK_BONUS_0:
     case TRACK_BONUS_1:
-    case TRACK_BONUS_2:
-        return bonusTargets[track - TRACK_BONUS_0];
-    default:
-        return nullptr;
+    case TRACK_BONUS_2: return bonusTargets[track - TRACK_BONUS_0];
+    default: return nullptr;
     }
 }
 
 int Tutorial::ProfileFlagOf(Track track)
 {
     switch (track) {
-    case TRACK_SWAP:
-        return FLAG_TUTORIAL_SWAP;
-    case TRACK_CAMERA:
-        return FLAG_TUTORIAL_CAMERA;
-    case TRACK_LOCKED_ITEM:
-        return FLAG_TUTORIAL_LOCKED_ITEM;
-    case TRACK_BONUS_0:
-        return FLAG_TUTORIAL_BONUS_0;
-    case TRACK_BONUS_1:
-        return FLAG_TUTORIAL_BONUS_1;
-    case TRACK_BONUS_2:
-        return FLAG_TUTORIAL_BONUS_2;
-    default:
-        return -1;
+    case TRACK_SWAP: return FLAG_TUTORIAL_SWAP;
+    case TRACK_CAMERA: return FLAG_TUTORIAL_CAMERA;
+    case TRACK_LOCKED_ITEM: return FLAG_TUTORIAL_LOCKED_ITEM;
+    case TRACK_BONUS_0: return FLAG_TUTORIAL_BONUS_0;
+    case TRACK_BONUS_1: return FLAG_TUTORIAL_BONUS_1;
+    case TRACK_BONUS_2: return FLAG_TUTORIAL_BONUS_2;
+    default: return -1;
     }
 }
 
@@ -129,20 +112,13 @@ void Tutorial::Update()
 void Tutorial::Advance()
 {
     switch (GetRunningTrack()) {
-    case TRACK_SWAP:
-        AdvanceSwap();
-        break;
-    case TRACK_CAMERA:
-        AdvanceCamera();
-        break;
+    case TRACK_SWAP: AdvanceSwap(); break;
+    case TRACK_CAMERA: AdvanceCamera(); break;
     case TRACK_LOCKED_ITEM:
     case TRACK_BONUS_0:
     case TRACK_BONUS_1:
-    case TRACK_BONUS_2:
-        AdvanceCellTrack(GetRunningTrack());
-        break;
-    default:
-        break;
+    case TRACK_BONUS_2: AdvanceCellTrack(GetRunningTrack()); break;
+    default: break;
     }
 }
 
@@ -224,9 +200,7 @@ void Tutorial::AdvanceSwap()
         if (SpeechEnded())
             EndTrack();
         break;
-    default:
-        EndTrack();
-        break;
+    default: EndTrack(); break;
     }
 }
 
@@ -281,9 +255,7 @@ void Tutorial::AdvanceCamera()
         if (SpeechEnded())
             EndTrack();
         break;
-    default:
-        EndTrack();
-        break;
+    default: EndTrack(); break;
     }
 }
 
@@ -312,9 +284,7 @@ void Tutorial::AdvanceCellTrack(Track track)
             NextStep();
         break;
     }
-    default:
-        EndTrack();
-        break;
+    default: EndTrack(); break;
     }
 }
 

@@ -84,9 +84,9 @@ private:
     KestrelEngine::TimerManager* timers;
     KestrelEngine::ModelManager* modelManager;
     ProfileManager* profileManager;
-    Profile* profile;  // current when the level starts; may be null
+    Profile* profile; // current when the level starts; may be null
     GameData* gameData;
-    Character* character;  // may be null
+    Character* character; // may be null
     CameraControl* cameraControl;
     Board* board;
     const Level* level;

@@ -10,8 +10,7 @@
 
 namespace {
 
-int WinMain(Platform::HINSTANCE instance, Platform::HINSTANCE previousInstance, char* commandLine,
-            int showCommand)
+int WinMain(Platform::HINSTANCE instance, Platform::HINSTANCE previousInstance, char* commandLine, int showCommand)
 {
     Vorlane::GameLoader* loader = new Vorlane::GameLoader(instance, previousInstance, commandLine, showCommand);
 
@@ -37,7 +36,8 @@ int main(int argc, char** argv)
 {
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
-        if (i > 1) commandLine += ' ';
+        if (i > 1)
+            commandLine += ' ';
         commandLine += argv[i];
     }
     return WinMain(Platform::GetModuleHandleA(nullptr), nullptr, commandLine.data(), Platform::SW_SHOWNORMAL);

@@ -251,8 +251,7 @@ void GUIBackgroundWindow::UpdateOpening()
             plateOpen = false;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

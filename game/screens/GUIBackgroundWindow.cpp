@@ -91,18 +91,11 @@ void FixSortDepth(ParticleSystem* system, float z)
 GUIBackgroundWindow::GUIBackgroundWindow(Engine* engine, GameFramework::SoundPlayer* soundPlayer,
                                          LevelManager* levelManager, ProfileManager* profileManager,
                                          const std::string& language)
-    : engine(engine),
-      messageManager(engine->GetMessageManager()),
-      fileManager(engine->GetFileManager()),
-      timerManager(engine->GetTimerManager()),
-      guiManager(engine->GetGUIManager()),
-      fontManager(guiManager->GetFontManager()),
-      textManager(guiManager->GetTextManager()),
-      modelManager(engine->GetModelManager()),
-      particleManager(engine->GetParticleSystemManager()),
-      soundPlayer(soundPlayer),
-      levelManager(levelManager),
-      profileManager(profileManager)
+    : engine(engine), messageManager(engine->GetMessageManager()), fileManager(engine->GetFileManager()),
+      timerManager(engine->GetTimerManager()), guiManager(engine->GetGUIManager()),
+      fontManager(guiManager->GetFontManager()), textManager(guiManager->GetTextManager()),
+      modelManager(engine->GetModelManager()), particleManager(engine->GetParticleSystemManager()),
+      soundPlayer(soundPlayer), levelManager(levelManager), profileManager(profileManager)
 {
     CreateStructure();
     try {
@@ -184,15 +177,14 @@ void GUIBackgroundWindow::ReadLayerList()
         const float pauseMinimum = file->ReadFloat();
         const float pauseMaximum = file->ReadFloat();
         const bool immediate = file->ReadBool();
-        file->ReadInt();  // the threshold of an immediate layer is not used
+        file->ReadInt(); // the threshold of an immediate layer is not used
         if (immediate)
             CreateImmediateLayer(i, modelName, particleName, pauseMinimum, pauseMaximum);
     }
 }
 
 void GUIBackgroundWindow::CreateImmediateLayer(int32_t index, const std::string& modelName,
-                                               const std::string& particleName, float pauseMinimum,
-                                               float pauseMaximum)
+                                               const std::string& particleName, float pauseMinimum, float pauseMaximum)
 {
     const std::string modelFile = LAYER_MODELS + modelName + ".mlf";
     const int32_t flags = GUI_WINDOW_SHOWN | GUI_WINDOW_VERTEX_COLORS;
@@ -206,11 +198,11 @@ void GUIBackgroundWindow::CreateImmediateLayer(int32_t index, const std::string&
         GiveAlphaBlending(window);
         animated = window->GetModel();
     } else {
-        window = guiManager->CreateGUIWindowFromModel(flags, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f), nullptr,
-                                                      layerWindow);
+        window =
+            guiManager->CreateGUIWindowFromModel(flags, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f), nullptr, layerWindow);
         model = modelManager->LoadModelUnmanaged(modelFile, nullptr, 0);
-        particles = particleManager->LoadParticleSystem(LAYER_PARTICLES + particleName + ".psf",
-                                                        guiManager->GetCamera());
+        particles =
+            particleManager->LoadParticleSystem(LAYER_PARTICLES + particleName + ".psf", guiManager->GetCamera());
         particles->loop = true;
         particles->emitting = true;
         animated = model;
@@ -280,9 +272,9 @@ void GUIBackgroundWindow::CreateSmallLogos()
     for (int i = 0; i < 2; ++i) {
         const std::string name = "logo_" + std::to_string(i);
         ShaderDescriptor shader(true, name + ".jpg", name + "_alpha.jpg", true);
-        GUIWindow* window = guiManager->CreateGUIWindow(GUI_WINDOW_SHOWN | GUI_WINDOW_VERTEX_COLORS,
-                                                        Vector2(0.0f, 0.0f), SMALL_LOGO_SIZE, &shader, introWindow,
-                                                        Vector2(1.0f, 1.0f));
+        GUIWindow* window =
+            guiManager->CreateGUIWindow(GUI_WINDOW_SHOWN | GUI_WINDOW_VERTEX_COLORS, Vector2(0.0f, 0.0f),
+                                        SMALL_LOGO_SIZE, &shader, introWindow, Vector2(1.0f, 1.0f));
         window->hitRectEnabled = 1;
         window->hitRectOffset = Vector2(0.0f, 0.0f);
         window->hitRectSize = SMALL_LOGO_HIT;
@@ -300,9 +292,10 @@ GUIBackgroundWindow::~GUIBackgroundWindow()
 {
     delete captionPrinter;
     captionPrinter = nullptr;
-    std::vector<GUIWindow*> windows = {frameWindow, studioLogoWindow, additionalLogoWindows[0],
-                                       additionalLogoWindows[1], mountTitleWindow, plateAppearWindow,
-                                       captionPlateWindow, textAreaWindow, smallLogoWindow, smallLogoHighlightWindow};
+    std::vector<GUIWindow*> windows = {
+        frameWindow,      studioLogoWindow,        additionalLogoWindows[0], additionalLogoWindows[1],
+        mountTitleWindow, plateAppearWindow,       captionPlateWindow,       textAreaWindow,
+        smallLogoWindow,  smallLogoHighlightWindow};
     windows.insert(windows.end(), titleWindows.begin(), titleWindows.end());
     windows.insert(windows.end(), baseLayerWindows.begin(), baseLayerWindows.end());
     windows.insert(windows.end(), progressLayerWindows.begin(), progressLayerWindows.end());
@@ -404,8 +397,7 @@ void GUIBackgroundWindow::RequestLayerReveal()
 
 bool GUIBackgroundWindow::IsFadeDone() const
 {
-    return (sceneOn && !placeMode && std::fabs(sceneLevel - 1.0f) < TOLERANCE) ||
-           (placeMode && sceneLevel < TOLERANCE);
+    return (sceneOn && !placeMode && std::fabs(sceneLevel - 1.0f) < TOLERANCE) || (placeMode && sceneLevel < TOLERANCE);
 }
 
 void GUIBackgroundWindow::SetGameData(GameData* data)

@@ -27,15 +27,15 @@ std::u16string Wide(const std::string& narrow)
 {
     return std::u16string(narrow.begin(), narrow.end());
 }
-}  // namespace
+} // namespace
 
 GUIContinueGameLogicWindow::GUIContinueGameLogicWindow(Engine* engine, GameFramework::SoundPlayer* soundPlayer,
                                                        GameData* gameData, ProfileManager* profileManager,
                                                        GUIMenuWindowManager* manager, GUIWindow* parent,
                                                        GUIBackgroundWindow* background)
-    : GUIContinueGameLogicWindowBase(engine)
-    , GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_BIG, parent, background)
-    , profileManager(profileManager)
+    : GUIContinueGameLogicWindowBase(engine),
+      GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_BIG, parent, background),
+      profileManager(profileManager)
 {
     continueControl = MakeButtonControl(engine, gameData, gameData->bigWindowButtonModels[2],
                                         gameData->bigButtonTemplate, frameWindow);
@@ -124,4 +124,4 @@ void GUIContinueGameLogicWindow::Update()
         cancelButton->AddTextByKey(ALIGN_CENTRED, LABEL_FONT, none, controlColor, "CANCEL");
 }
 
-}  // namespace Vorlane
+} // namespace Vorlane

@@ -9,7 +9,7 @@
 
 namespace KestrelEngine {
 class GUIButton;
-}  // namespace KestrelEngine
+} // namespace KestrelEngine
 
 namespace Vorlane {
 
@@ -52,4 +52,4 @@ private:
     uint32_t shownScore = 0;
 };
 
-}  // namespace Vorlane
+} // namespace Vorlane

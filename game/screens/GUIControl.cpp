@@ -67,14 +67,9 @@ Vector2 GUIControl::GetModelSize(const Model* model)
 
 GUIControl::GUIControl(Engine* engine, GameData* gameData, int32_t kind, Model* animationModel, Model* shapeModel,
                        Model* hitAreaModel, Model* textAreaModel, GUIWindow* parent)
-    : engine(engine),
-      messageManager(engine->GetMessageManager()),
-      modelManager(engine->GetModelManager()),
-      guiManager(engine->GetGUIManager()),
-      fontManager(guiManager->GetFontManager()),
-      textManager(guiManager->GetTextManager()),
-      gameData(gameData),
-      kind(kind)
+    : engine(engine), messageManager(engine->GetMessageManager()), modelManager(engine->GetModelManager()),
+      guiManager(engine->GetGUIManager()), fontManager(guiManager->GetFontManager()),
+      textManager(guiManager->GetTextManager()), gameData(gameData), kind(kind)
 {
     const bool animated = FrameCount(animationModel) > 1;
     const int32_t plainFlags = animated ? 0 : GUI_WINDOW_VERTEX_COLORS;
@@ -227,10 +222,10 @@ void GUIControl::CreateEditBox(Model* shapeModel, GUIWindow* parent)
                                    std::to_string(int(MIN_TEXT_WIDTH)));
         maximumWidth = MIN_TEXT_WIDTH;
     }
-    editBox = guiManager->CreateEditBox(GUI_WINDOW_SHOWN | GUI_WINDOW_VERTEX_COLORS, Vector2(0.0f, 0.0f),
-                                        Vector2(1.0f, 1.0f), shapeModel, EDIT_FONT, Color(1.0f, 1.0f, 1.0f, 1.0f),
-                                        EDIT_TEXT_OFFSET, EDIT_MAX_LENGTH, maximumWidth, EDIT_VISIBLE_WIDTH, '_',
-                                        parent);
+    editBox =
+        guiManager->CreateEditBox(GUI_WINDOW_SHOWN | GUI_WINDOW_VERTEX_COLORS, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f),
+                                  shapeModel, EDIT_FONT, Color(1.0f, 1.0f, 1.0f, 1.0f), EDIT_TEXT_OFFSET,
+                                  EDIT_MAX_LENGTH, maximumWidth, EDIT_VISIBLE_WIDTH, '_', parent);
 }
 
 GUIControl::~GUIControl()
@@ -262,8 +257,7 @@ void GUIControl::Update()
         animatedWindow->GetModel() ? animatedWindow->GetModel()->GetAnimation() : nullptr;
     if (animation) {
         const int32_t clip = animation->GetCurrentClip();
-        if (animatedWindow->IsVisible() && clip == CLIP_APPEAR && !animation->IsPlaying() &&
-            !mainWindow->IsVisible()) {
+        if (animatedWindow->IsVisible() && clip == CLIP_APPEAR && !animation->IsPlaying() && !mainWindow->IsVisible()) {
             Show(animatedWindow, false);
             Show(mainWindow, true);
             if (animatedWindow != mainWindow)
@@ -289,7 +283,8 @@ void GUIControl::PlayAppear()
     Show(animatedWindow, true);
     if (followsMainMenuButton)
         Show(mainWindow, true);
-    if (AnimationControl* animation = animatedWindow->GetModel() ? animatedWindow->GetModel()->GetAnimation() : nullptr) {
+    if (AnimationControl* animation =
+            animatedWindow->GetModel() ? animatedWindow->GetModel()->GetAnimation() : nullptr) {
         animation->SetAnimation(CLIP_APPEAR);
         animation->currentFrame = 0.0f;
         animation->Play();
@@ -303,7 +298,8 @@ void GUIControl::PlayDisappear()
     if (!followsMainMenuButton)
         Show(mainWindow, false);
     Show(animatedWindow, true);
-    if (AnimationControl* animation = animatedWindow->GetModel() ? animatedWindow->GetModel()->GetAnimation() : nullptr) {
+    if (AnimationControl* animation =
+            animatedWindow->GetModel() ? animatedWindow->GetModel()->GetAnimation() : nullptr) {
         animation->SetAnimation(CLIP_DISAPPEAR);
         animation->currentFrame = 0.0f;
         animation->Play();

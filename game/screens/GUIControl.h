@@ -46,10 +46,9 @@ public:
     static constexpr float MIN_TEXT_WIDTH = 32.0f;
 
     // hitAreaModel and textAreaModel may be null.
-    GUIControl(KestrelEngine::Engine* engine, GameData* gameData, int32_t kind,
-               KestrelEngine::Model* animationModel, KestrelEngine::Model* shapeModel,
-               KestrelEngine::Model* hitAreaModel, KestrelEngine::Model* textAreaModel,
-               KestrelEngine::GUIWindow* parent);
+    GUIControl(KestrelEngine::Engine* engine, GameData* gameData, int32_t kind, KestrelEngine::Model* animationModel,
+               KestrelEngine::Model* shapeModel, KestrelEngine::Model* hitAreaModel,
+               KestrelEngine::Model* textAreaModel, KestrelEngine::GUIWindow* parent);
     virtual ~GUIControl();
 
     GUIControl(const GUIControl&) = delete;

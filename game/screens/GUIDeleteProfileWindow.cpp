@@ -27,10 +27,10 @@ GUIDeleteProfileWindow::GUIDeleteProfileWindow(Engine* engine, GameFramework::So
     : GUIDeleteProfileWindowBase(profileManager),
       GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_SMALL, parent, background)
 {
-    yesControl = MakeButtonControl(engine, gameData, gameData->smallWindowButtonModels[1],
-                                   gameData->bigButtonTemplate, frameWindow);
-    noControl = MakeButtonControl(engine, gameData, gameData->smallWindowButtonModels[0],
-                                  gameData->bigButtonTemplate, frameWindow);
+    yesControl = MakeButtonControl(engine, gameData, gameData->smallWindowButtonModels[1], gameData->bigButtonTemplate,
+                                   frameWindow);
+    noControl = MakeButtonControl(engine, gameData, gameData->smallWindowButtonModels[0], gameData->bigButtonTemplate,
+                                  frameWindow);
     yesButton = yesControl->GetButton();
     noButton = noControl->GetButton();
     controls.push_back(yesControl);

@@ -80,4 +80,4 @@ void GUIExitWindow::Update()
         noButton->AddTextByKey(ALIGN_CENTRED, LABEL_FONT, none, controlColor, "NO");
 }
 
-}  // namespace Vorlane
+} // namespace Vorlane

@@ -10,7 +10,7 @@
 
 namespace KestrelEngine {
 class GUIButton;
-}  // namespace KestrelEngine
+} // namespace KestrelEngine
 
 namespace Vorlane {
 
@@ -42,4 +42,4 @@ private:
     uint8_t quitting = 0;
 };
 
-}  // namespace Vorlane
+} // namespace Vorlane

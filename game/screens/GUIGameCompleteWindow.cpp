@@ -19,12 +19,12 @@ const float PAGE_FADE_IN = 2.0f;
 const float PAGE_FADE_OUT = 4.0f;
 const float FIRST_LINE_Y = 247.0f;
 const float LINE_STEP = 20.0f;
-}  // namespace
+} // namespace
 
 GUIGameCompleteWindow::GUIGameCompleteWindow(Engine* engine, GameFramework::SoundPlayer* soundPlayer,
                                              GameData* gameData, GUIMenuWindowManager* manager, GUIWindow* parent)
-    : GUIGameCompleteWindowBase(engine)
-    , GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_BIG, parent, nullptr)
+    : GUIGameCompleteWindowBase(engine),
+      GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_BIG, parent, nullptr)
 {
     continueControl = MakeButtonControl(engine, gameData, gameData->bigWindowButtonModels[0],
                                         gameData->bigButtonTemplate, frameWindow);
@@ -102,4 +102,4 @@ void GUIGameCompleteWindow::Update()
         continueButton->AddTextByKey(ALIGN_CENTRED, LABEL_FONT, Vector2(0.0f, 0.0f), controlColor, "CONTINUE");
 }
 
-}  // namespace Vorlane
+} // namespace Vorlane

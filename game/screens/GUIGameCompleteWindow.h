@@ -10,7 +10,7 @@
 
 namespace KestrelEngine {
 class GUIButton;
-}  // namespace KestrelEngine
+} // namespace KestrelEngine
 
 namespace Vorlane {
 
@@ -47,4 +47,4 @@ private:
     KestrelEngine::GUIButton* continueButton = nullptr;
 };
 
-}  // namespace Vorlane
+} // namespace Vorlane

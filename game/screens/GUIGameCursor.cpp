@@ -39,8 +39,7 @@ ParticleSystem* CloneInFront(ParticleSystemManager* manager, const ParticleSyste
 } // namespace
 
 GUIGameCursor::GUIGameCursor(Engine* engine)
-    : GUIGameCursorBase(engine),
-      particleSystemManager(engine->GetParticleSystemManager()),
+    : GUIGameCursorBase(engine), particleSystemManager(engine->GetParticleSystemManager()),
       gameControls(engine->GetControls())
 {
     // Every run starts with the Windows cursor; the player may switch later.

@@ -11,8 +11,7 @@ namespace Vorlane {
 
 GUIGameLoadingWindow::GUIGameLoadingWindow(Engine* engine, GUIGameCursor* cursor, GUIBackgroundWindow* background)
     : GUILoadingWindowBase(engine), guiManager(engine->GetGUIManager()), cursor(cursor), background(background)
-{
-}
+{ }
 
 GUIGameLoadingWindow::~GUIGameLoadingWindow() = default;
 

@@ -16,8 +16,8 @@ namespace Vorlane {
 GUIGameLogicGameExitWindow::GUIGameLogicGameExitWindow(Engine* engine, GameFramework::SoundPlayer* soundPlayer,
                                                        GameData* gameData, GUIMenuWindowManager* manager,
                                                        GUIWindow* parent)
-    : GUIGameLogicGameExitWindowBase(engine)
-    , GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_SMALL, parent, nullptr)
+    : GUIGameLogicGameExitWindowBase(engine),
+      GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_SMALL, parent, nullptr)
 {
     okControl = MakeButtonControl(engine, gameData, gameData->smallWindowButtonModels[1], gameData->bigButtonTemplate,
                                   frameWindow);
@@ -71,4 +71,4 @@ void GUIGameLogicGameExitWindow::Update()
         noButton->AddTextByKey(ALIGN_CENTRED, LABEL_FONT, none, controlColor, "NO");
 }
 
-}  // namespace Vorlane
+} // namespace Vorlane

@@ -6,7 +6,7 @@
 
 namespace KestrelEngine {
 class GUIButton;
-}  // namespace KestrelEngine
+} // namespace KestrelEngine
 
 namespace Vorlane {
 
@@ -32,4 +32,4 @@ private:
     KestrelEngine::GUIButton* noButton = nullptr;
 };
 
-}  // namespace Vorlane
+} // namespace Vorlane

@@ -9,8 +9,7 @@ namespace Vorlane {
 
 GUIGameLogicLoadingWindow::GUIGameLogicLoadingWindow(Engine* engine, GUIMenuWindowManager* menuWindowManager)
     : GUILoadingWindowBase(engine), menuWindowManager(menuWindowManager)
-{
-}
+{ }
 
 GUIGameLogicLoadingWindow::~GUIGameLogicLoadingWindow() = default;
 

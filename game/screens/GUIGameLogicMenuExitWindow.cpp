@@ -16,8 +16,8 @@ namespace Vorlane {
 GUIGameLogicMenuExitWindow::GUIGameLogicMenuExitWindow(Engine* engine, GameFramework::SoundPlayer* soundPlayer,
                                                        GameData* gameData, GUIMenuWindowManager* manager,
                                                        GUIWindow* parent, GUIBackgroundWindow* background)
-    : GUIGameLogicMenuExitWindowBase(engine)
-    , GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_SMALL, parent, background)
+    : GUIGameLogicMenuExitWindowBase(engine),
+      GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_SMALL, parent, background)
 {
     okControl = MakeButtonControl(engine, gameData, gameData->smallWindowButtonModels[1], gameData->bigButtonTemplate,
                                   frameWindow);
@@ -83,4 +83,4 @@ void GUIGameLogicMenuExitWindow::Update()
         noButton->AddTextByKey(ALIGN_CENTRED, LABEL_FONT, none, controlColor, "NO");
 }
 
-}  // namespace Vorlane
+} // namespace Vorlane

@@ -28,13 +28,13 @@ uint32_t SliderPosition(float volume)
 {
     return uint32_t(volume * 1000.0f);
 }
-}  // namespace
+} // namespace
 
 GUIGameLogicMenuWindow::GUIGameLogicMenuWindow(Engine* engine, GameFramework::SoundPlayer* soundPlayer,
                                                ProfileManager* profileManager, GameData* gameData,
                                                GUIMenuWindowManager* manager, GUIWindow* parent)
-    : GUIGameLogicMenuWindowBase(engine, soundPlayer, profileManager)
-    , GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_BIG, parent, nullptr)
+    : GUIGameLogicMenuWindowBase(engine, soundPlayer, profileManager),
+      GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_BIG, parent, nullptr)
 {
     Model* scrollShape = gameData->horizontalScrollBar.bar;
     soundSliderControl = new GUIControl(engine, gameData, GUIControl::KIND_SCROLL_H, gameData->gameMenuSoundSliderModel,
@@ -163,4 +163,4 @@ void GUIGameLogicMenuWindow::DrawTexts()
         returnButton->AddTextByKey(ALIGN_CENTRED, LABEL_FONT, none, controlColor, "GAME_LOGIC_MENU_RETURN");
 }
 
-}  // namespace Vorlane
+} // namespace Vorlane

@@ -9,7 +9,7 @@ namespace KestrelEngine {
 class GUIButton;
 class GUICheckBox;
 class GUIScroll;
-}  // namespace KestrelEngine
+} // namespace KestrelEngine
 
 namespace Vorlane {
 
@@ -55,4 +55,4 @@ private:
     KestrelEngine::GUIButton* returnButton = nullptr;
 };
 
-}  // namespace Vorlane
+} // namespace Vorlane

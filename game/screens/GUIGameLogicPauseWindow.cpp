@@ -13,8 +13,8 @@ namespace Vorlane {
 
 GUIGameLogicPauseWindow::GUIGameLogicPauseWindow(Engine* engine, GameFramework::SoundPlayer* soundPlayer,
                                                  GameData* gameData, GUIMenuWindowManager* manager, GUIWindow* parent)
-    : GUIGameLogicPauseWindowBase(engine)
-    , GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_SMALL, parent, nullptr)
+    : GUIGameLogicPauseWindowBase(engine),
+      GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_SMALL, parent, nullptr)
 {
     resumeControl = MakeButtonControl(engine, gameData, gameData->smallWindowButtonModels[0],
                                       gameData->bigButtonTemplate, frameWindow);
@@ -58,4 +58,4 @@ void GUIGameLogicPauseWindow::Update()
                                    "GAME_LOGIC_PAUSED_RESUME");
 }
 
-}  // namespace Vorlane
+} // namespace Vorlane

@@ -6,7 +6,7 @@
 
 namespace KestrelEngine {
 class GUIButton;
-}  // namespace KestrelEngine
+} // namespace KestrelEngine
 
 namespace Vorlane {
 
@@ -27,4 +27,4 @@ private:
     KestrelEngine::GUIButton* resumeButton = nullptr;
 };
 
-}  // namespace Vorlane
+} // namespace Vorlane

@@ -24,13 +24,10 @@ const BoundingBox EMPTY_BOX;
 
 GUIGameLogicProgress::GUIGameLogicProgress(Engine* engine, GameData* gameData, float speed, Model* background,
                                            Model* fill, Model* textArea, GUIWindow* parent)
-    : speed(speed),
-      guiManager(engine->GetGUIManager()),
-      timerManager(engine->GetTimerManager()),
-      parent(parent)
+    : speed(speed), guiManager(engine->GetGUIManager()), timerManager(engine->GetTimerManager()), parent(parent)
 {
-    frameControl = new GUIControl(engine, gameData, GUIControl::KIND_WINDOW, background, background, nullptr, nullptr,
-                                  parent);
+    frameControl =
+        new GUIControl(engine, gameData, GUIControl::KIND_WINDOW, background, background, nullptr, nullptr, parent);
     frameControl->SetAnimationSpeed(FRAME_ANIMATION_SPEED);
 
     fillWindow = guiManager->CreateGUIWindowFromModel(GUI_WINDOW_SHOWN | GUI_WINDOW_VERTEX_COLORS, Vector2(),
@@ -84,6 +81,9 @@ void GUIGameLogicProgress::Update(const Color& colour, float target)
         fillAnimation->currentFrame = 1.0f - std::min(std::max(value, 0.0f), 1.0f);
 }
 
-const BoundingBox& GUIGameLogicProgress::GetFillBoundingBox() const { return fillModel ? fillModel->box : EMPTY_BOX; }
+const BoundingBox& GUIGameLogicProgress::GetFillBoundingBox() const
+{
+    return fillModel ? fillModel->box : EMPTY_BOX;
+}
 
 } // namespace Vorlane

@@ -28,8 +28,8 @@ public:
 
     // The three models are templates; the bar makes its own copies.
     GUIGameLogicProgress(KestrelEngine::Engine* engine, GameData* gameData, float speed,
-                         KestrelEngine::Model* background, KestrelEngine::Model* fill,
-                         KestrelEngine::Model* textArea, KestrelEngine::GUIWindow* parent);
+                         KestrelEngine::Model* background, KestrelEngine::Model* fill, KestrelEngine::Model* textArea,
+                         KestrelEngine::GUIWindow* parent);
     virtual ~GUIGameLogicProgress();
 
     GUIGameLogicProgress(const GUIGameLogicProgress&) = delete;

@@ -16,8 +16,8 @@ namespace Vorlane {
 GUIGameLogicRestartWindow::GUIGameLogicRestartWindow(Engine* engine, GameFramework::SoundPlayer* soundPlayer,
                                                      GameData* gameData, GUIMenuWindowManager* manager,
                                                      GUIWindow* parent)
-    : GUIGameLogicRestartWindowBase(engine)
-    , GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_SMALL, parent, nullptr)
+    : GUIGameLogicRestartWindowBase(engine),
+      GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_SMALL, parent, nullptr)
 {
     okControl = MakeButtonControl(engine, gameData, gameData->smallWindowButtonModels[1], gameData->bigButtonTemplate,
                                   frameWindow);
@@ -82,4 +82,4 @@ void GUIGameLogicRestartWindow::Update()
         noButton->AddTextByKey(ALIGN_CENTRED, LABEL_FONT, none, controlColor, "NO");
 }
 
-}  // namespace Vorlane
+} // namespace Vorlane

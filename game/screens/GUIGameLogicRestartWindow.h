@@ -7,7 +7,7 @@
 
 namespace KestrelEngine {
 class GUIButton;
-}  // namespace KestrelEngine
+} // namespace KestrelEngine
 
 namespace Vorlane {
 
@@ -35,4 +35,4 @@ private:
     bool closing = false;
 };
 
-}  // namespace Vorlane
+} // namespace Vorlane

@@ -14,8 +14,8 @@ using namespace KestrelEngine;
 GUIGameLogicTextManager::GUIGameLogicTextManager(Engine* engine, GUIWindow* parent)
     : engine(engine), guiManager(engine->GetGUIManager())
 {
-    layer = guiManager->CreateGUIWindowFromModel(GUI_WINDOW_SHOWN, Vector2(0.0f, 0.0f), Vector2(0.0f, 0.0f),
-                                                 nullptr, parent);
+    layer = guiManager->CreateGUIWindowFromModel(GUI_WINDOW_SHOWN, Vector2(0.0f, 0.0f), Vector2(0.0f, 0.0f), nullptr,
+                                                 parent);
 }
 
 GUIGameLogicTextManager::~GUIGameLogicTextManager()

@@ -35,7 +35,6 @@
 #include "game/screens/GUIGameLogicProgress.h"
 #include "game/screens/GUIMenuWindowManager.h"
 
-
 using namespace KestrelEngine;
 using GameFramework::GameLogicBase;
 using GameFramework::WindowAction;
@@ -80,23 +79,20 @@ void SetShown(GUIWindow* window, bool shown)
         window->ClearFlags(GUI_WINDOW_SHOWN);
 }
 
-bool Clicked(const GUIButton* button) { return button && button->clicked != 0; }
+bool Clicked(const GUIButton* button)
+{
+    return button && button->clicked != 0;
+}
 
 } // namespace
 
 GUIGameLogicWindow::GUIGameLogicWindow(Engine* engine, ProfileManager* profileManager, GameData* gameData,
                                        GUIMenuWindowManager* menuWindowManager)
-    : GUIGameLogicWindowBase(engine, profileManager),
-      gameConfig(engine->GetConfig()),
-      timerManager(engine->GetTimerManager()),
-      modelManager(engine->GetModelManager()),
-      particleSystemManager(engine->GetParticleSystemManager()),
-      guiManager(engine->GetGUIManager()),
-      fontManager(guiManager->GetFontManager()),
-      textManager(guiManager->GetTextManager()),
-      controls(engine->GetControls()),
-      gameData(gameData),
-      menuWindowManager(menuWindowManager)
+    : GUIGameLogicWindowBase(engine, profileManager), gameConfig(engine->GetConfig()),
+      timerManager(engine->GetTimerManager()), modelManager(engine->GetModelManager()),
+      particleSystemManager(engine->GetParticleSystemManager()), guiManager(engine->GetGUIManager()),
+      fontManager(guiManager->GetFontManager()), textManager(guiManager->GetTextManager()),
+      controls(engine->GetControls()), gameData(gameData), menuWindowManager(menuWindowManager)
 {
     GUIWindow* inGameWindow = gameData->inGameWindow;
     const Vector2 zero;
@@ -106,9 +102,8 @@ GUIGameLogicWindow::GUIGameLogicWindow(Engine* engine, ProfileManager* profileMa
     controlWindow = guiManager->CreateGUIWindowFromModel(GUI_WINDOW_SHOWN, zero, zero, nullptr, panelWindow);
     statisticsWindow = guiManager->CreateGUIWindowFromModel(GUI_WINDOW_SHOWN, zero, zero, nullptr, inGameWindow);
     statisticsWindow->SetDepth(STATISTICS_DEPTH);
-    backgroundWindow =
-        guiManager->CreateGUIWindowFromModel(GUI_WINDOW_SHOWN, zero, unit, gameData->gameLogicBackgroundModel,
-                                             panelWindow);
+    backgroundWindow = guiManager->CreateGUIWindowFromModel(GUI_WINDOW_SHOWN, zero, unit,
+                                                            gameData->gameLogicBackgroundModel, panelWindow);
     // Nothing plays the panel's clip: a panel authored with one rests in its
     // end pose, as the display's other frames do once shown.
     if (Model* panel = backgroundWindow->GetModel())
@@ -149,19 +144,18 @@ GUIGameLogicWindow::GUIGameLogicWindow(Engine* engine, ProfileManager* profileMa
                                nullptr, gameData->gameLogicScoreTextAreaModel);
     scoreWindow = scoreControl->GetMainWindow();
 
-    manaBar = new GUIGameLogicProgress(engine, gameData, BAR_SPEED, gameData->gameLogicManaBackgroundModel,
-                                       gameData->gameLogicManaModel, gameData->gameLogicManaTextAreaModel,
-                                       controlWindow);
-    energyBar = new GUIGameLogicProgress(engine, gameData, BAR_SPEED, gameData->gameLogicEnergyBackgroundModel,
-                                         gameData->gameLogicEnergyModel, gameData->gameLogicEnergyTextAreaModel,
-                                         controlWindow);
+    manaBar =
+        new GUIGameLogicProgress(engine, gameData, BAR_SPEED, gameData->gameLogicManaBackgroundModel,
+                                 gameData->gameLogicManaModel, gameData->gameLogicManaTextAreaModel, controlWindow);
+    energyBar =
+        new GUIGameLogicProgress(engine, gameData, BAR_SPEED, gameData->gameLogicEnergyBackgroundModel,
+                                 gameData->gameLogicEnergyModel, gameData->gameLogicEnergyTextAreaModel, controlWindow);
     for (int32_t i = 0; i < DECORATIONS; ++i)
         decorations[size_t(i)] = guiManager->CreateGUIWindowFromModel(
             GUI_WINDOW_SHOWN, zero, unit, gameData->gameLogicHardwareModels[i], controlWindow);
 
-    fadedControls = {menuControl,  viewControl,  minimizeControl,
-                     closeControl, levelControl, scoreControl,
-                     manaBar->GetFrameControl()};
+    fadedControls = {menuControl,  viewControl,  minimizeControl,           closeControl,
+                     levelControl, scoreControl, manaBar->GetFrameControl()};
 
     if (gameData->soulProgressParticleSystem) {
         manaParticles = particleSystemManager->CloneParticleSystem(*gameData->soulProgressParticleSystem);
@@ -219,8 +213,7 @@ void GUIGameLogicWindow::Show(GameLogicBase* logic)
               level && level->relaxMode);
 }
 
-void GUIGameLogicWindow::ShowLevel(GameLogicBase* logic, Board* levelBoard, CameraControl* levelCamera,
-                                   bool relaxMode)
+void GUIGameLogicWindow::ShowLevel(GameLogicBase* logic, Board* levelBoard, CameraControl* levelCamera, bool relaxMode)
 {
     GUIGameLogicWindowBase::Show(logic);
     SetShown(rootWindow, true);
@@ -285,7 +278,10 @@ GUIControl* GUIGameLogicWindow::CurrentModeControl() const
     return currentModeCheckBox == fullscreenCheckBox ? fullscreenControl : windowedControl;
 }
 
-bool GUIGameLogicWindow::HasEnergyBar() const { return gameLogic && !relax; }
+bool GUIGameLogicWindow::HasEnergyBar() const
+{
+    return gameLogic && !relax;
+}
 
 bool GUIGameLogicWindow::AnyControlAnimating() const
 {
@@ -301,8 +297,7 @@ bool GUIGameLogicWindow::AnyControlVisible() const
     for (const GUIControl* control : fadedControls)
         if (control->IsVisible())
             return true;
-    return windowedControl->IsVisible() || fullscreenControl->IsVisible() ||
-           energyBar->GetFrameControl()->IsVisible();
+    return windowedControl->IsVisible() || fullscreenControl->IsVisible() || energyBar->GetFrameControl()->IsVisible();
 }
 
 // A level with no souls to collect has reached its target.
@@ -480,13 +475,14 @@ void GUIGameLogicWindow::QueueTexts(bool topView)
     if (gameLogic && gameLogic->GetLevel()) {
         const GameFramework::Level* level = gameLogic->GetLevel();
         levelWindow->AddText(ALIGN_RIGHT_MIDDLE, FONT_VALUE, zero, displayColour,
-                             UnsignedToWString(level->stageIndex + 1) + u"-" + UnsignedToWString(level->levelIndex + 1));
+                             UnsignedToWString(level->stageIndex + 1) + u"-" +
+                                 UnsignedToWString(level->levelIndex + 1));
     }
     scoreTitleWindow->AddTextByKey(ALIGN_LEFT_MIDDLE, FONT_LABEL, zero, displayColour, "GAME_LOGIC_SCORE");
     scoreWindow->AddText(ALIGN_RIGHT_MIDDLE, FONT_VALUE, zero, displayColour,
                          UnsignedToWString(static_cast<uint32_t>(GetTotalScore())));
-    manaBar->GetTextAreaWindow()->AddTextByKey(ALIGN_CENTRED, FONT_BAR_LABEL, zero, displayColour,
-                                               "GAME_LOGIC_MANNA", -1, BAR_LABEL_ANGLE);
+    manaBar->GetTextAreaWindow()->AddTextByKey(ALIGN_CENTRED, FONT_BAR_LABEL, zero, displayColour, "GAME_LOGIC_MANNA",
+                                               -1, BAR_LABEL_ANGLE);
     energyBar->GetTextAreaWindow()->AddTextByKey(ALIGN_CENTRED, FONT_BAR_LABEL, zero, displayColour,
                                                  "GAME_LOGIC_ENERGY", -1, BAR_LABEL_ANGLE);
 }

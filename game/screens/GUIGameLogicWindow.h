@@ -63,8 +63,7 @@ public:
     // level logic.
     void Show(GameFramework::GameLogicBase* logic) override;
     // The same with the level's parts given directly; any may be null.
-    void ShowLevel(GameFramework::GameLogicBase* logic, Board* levelBoard, CameraControl* levelCamera,
-                   bool relaxMode);
+    void ShowLevel(GameFramework::GameLogicBase* logic, Board* levelBoard, CameraControl* levelCamera, bool relaxMode);
     // Nothing is hidden here: the next update hides the whole display.
     void Hide() override;
     void SetActive(bool isActive) override;

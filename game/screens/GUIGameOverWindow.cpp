@@ -67,4 +67,4 @@ void GUIGameOverWindow::Update()
         continueButton->AddTextByKey(ALIGN_CENTRED, LABEL_FONT, Vector2(0.0f, 0.0f), controlColor, "CONTINUE");
 }
 
-}  // namespace Vorlane
+} // namespace Vorlane

@@ -17,7 +17,7 @@ const float FIRST_LINE_Y = 250.0f;
 const float AFTER_HEADING = 19.0f;
 const float AFTER_SECTION = 24.0f;
 const float AFTER_BODY = 18.0f;
-}  // namespace
+} // namespace
 
 GUIHelpWindow::GUIHelpWindow(Engine* engine, GameFramework::SoundPlayer* soundPlayer, GameData* gameData,
                              GUIMenuWindowManager* manager, GUIWindow* parent, GUIBackgroundWindow* background)
@@ -85,4 +85,4 @@ void GUIHelpWindow::Update()
         backButton->AddTextByKey(ALIGN_CENTRED, LABEL_FONT, Vector2(0.0f, 0.0f), controlColor, "BACK");
 }
 
-}  // namespace Vorlane
+} // namespace Vorlane

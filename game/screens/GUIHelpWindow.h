@@ -6,7 +6,7 @@
 
 namespace KestrelEngine {
 class GUIButton;
-}  // namespace KestrelEngine
+} // namespace KestrelEngine
 
 namespace Vorlane {
 
@@ -34,4 +34,4 @@ private:
     KestrelEngine::GUIButton* backButton = nullptr;
 };
 
-}  // namespace Vorlane
+} // namespace Vorlane

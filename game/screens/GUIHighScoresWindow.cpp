@@ -29,16 +29,16 @@ std::u16string Wide(const std::string& narrow)
 {
     return std::u16string(narrow.begin(), narrow.end());
 }
-}  // namespace
+} // namespace
 
 GUIHighScoresWindow::GUIHighScoresWindow(Engine* engine, ProfileManager* profileManager,
                                          GameFramework::SoundPlayer* soundPlayer,
                                          GameFramework::HighScoresTable* highScores, GameData* gameData,
                                          GUIMenuWindowManager* manager, GUIWindow* parent,
                                          GUIBackgroundWindow* background)
-    : GUIHighScoresWindowBase(highScores)
-    , GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_BIG, parent, background)
-    , profileManager(profileManager)
+    : GUIHighScoresWindowBase(highScores),
+      GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_BIG, parent, background),
+      profileManager(profileManager)
 {
     buttonControl = MakeButtonControl(engine, gameData, gameData->bigWindowButtonModels[0], gameData->bigButtonTemplate,
                                       frameWindow);
@@ -115,4 +115,4 @@ void GUIHighScoresWindow::Update()
                              mode == MODE_MAIN_MENU ? "BACK" : "OK");
 }
 
-}  // namespace Vorlane
+} // namespace Vorlane

@@ -7,7 +7,7 @@
 
 namespace KestrelEngine {
 class GUIButton;
-}  // namespace KestrelEngine
+} // namespace KestrelEngine
 
 namespace Vorlane {
 
@@ -47,4 +47,4 @@ private:
     KestrelEngine::GUIWindow* scoreColumn = nullptr;
 };
 
-}  // namespace Vorlane
+} // namespace Vorlane

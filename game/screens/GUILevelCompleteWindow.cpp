@@ -66,17 +66,15 @@ std::u16string Decimal(uint32_t value)
     const std::string narrow = std::to_string(value);
     return std::u16string(narrow.begin(), narrow.end());
 }
-}  // namespace
+} // namespace
 
 GUILevelCompleteWindow::GUILevelCompleteWindow(Engine* engine, GameData* gameData,
                                                GameFramework::SoundPlayer* soundPlayer, LevelManager* levelManager,
                                                ProfileManager* profileManager, GUIMenuWindowManager* manager,
                                                GUIWindow* parent)
-    : GUILevelCompleteWindowBase(engine, levelManager)
-    , GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_BIG, parent, nullptr)
-    , timers(engine->GetTimerManager())
-    , levels(levelManager)
-    , profiles(profileManager)
+    : GUILevelCompleteWindowBase(engine, levelManager),
+      GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_BIG, parent, nullptr),
+      timers(engine->GetTimerManager()), levels(levelManager), profiles(profileManager)
 {
     Model* frameModel = gameData->levelCompleteFrameModel;
     frameControlOwn = new GUIControl(engine, gameData, GUIControl::KIND_WINDOW, frameModel, frameModel, nullptr,
@@ -270,4 +268,4 @@ void GUILevelCompleteWindow::CountEnergy(float p)
     }
 }
 
-}  // namespace Vorlane
+} // namespace Vorlane

@@ -13,7 +13,7 @@
 namespace KestrelEngine {
 class GUIButton;
 class GUIWindow;
-}  // namespace KestrelEngine
+} // namespace KestrelEngine
 
 namespace Vorlane {
 
@@ -84,4 +84,4 @@ private:
     bool bonusUnsaved = false;
 };
 
-}  // namespace Vorlane
+} // namespace Vorlane

@@ -25,9 +25,15 @@ const Vector2 WHOLE_TEXTURE(1.0f, 1.0f);
 
 // A phase ends in the first frame whose clock reaches a step, even when the
 // frame times do not add up to it exactly.
-bool StepReached(float clock) { return clock >= GUILogosWindow::STEP_SECONDS - MATH_TOLERANCE; }
+bool StepReached(float clock)
+{
+    return clock >= GUILogosWindow::STEP_SECONDS - MATH_TOLERANCE;
+}
 
-float Fraction(float clock) { return std::min(std::max(clock / GUILogosWindow::STEP_SECONDS, 0.0f), 1.0f); }
+float Fraction(float clock)
+{
+    return std::min(std::max(clock / GUILogosWindow::STEP_SECONDS, 0.0f), 1.0f);
+}
 
 void Hide(GUIWindow* window)
 {
@@ -172,8 +178,7 @@ void GUILogosWindow::Update()
             }
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -18,7 +18,12 @@ namespace Vorlane {
 
 class GUILogosWindow : public GameFramework::GUILogosWindowBase {
 public:
-    enum Phase : int32_t { PHASE_FADE_IN = 0, PHASE_HOLD = 1, PHASE_FADE_OUT = 2, PHASE_FINISHED = 3 };
+    enum Phase : int32_t {
+        PHASE_FADE_IN = 0,
+        PHASE_HOLD = 1,
+        PHASE_FADE_OUT = 2,
+        PHASE_FINISHED = 3
+    };
 
     // Seconds of each fade and of each held step; a splash is held two steps.
     static constexpr float STEP_SECONDS = 1.0f;

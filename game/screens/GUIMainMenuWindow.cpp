@@ -19,7 +19,7 @@ namespace Vorlane {
 namespace {
 
 struct ButtonSpec {
-    int model;  // index of the main-menu button model
+    int model; // index of the main-menu button model
     const char* label;
 };
 
@@ -32,8 +32,8 @@ const ButtonSpec BUTTONS[GUIMainMenuWindow::BUTTON_COUNT] = {
 } // namespace
 
 GUIMainMenuWindow::GUIMainMenuWindow(Engine* engine, GameFramework::SoundPlayer* soundPlayer, GameData* gameData,
-                                     ProfileManager* profileManager, GUIMenuWindowManager* manager,
-                                     GUIWindow* parent, GUIBackgroundWindow* background)
+                                     ProfileManager* profileManager, GUIMenuWindowManager* manager, GUIWindow* parent,
+                                     GUIBackgroundWindow* background)
     : GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_MAIN_MENU, parent, background),
       profileManager(profileManager)
 {

@@ -27,11 +27,18 @@ public:
     static constexpr int32_t FONT_HOVERED = 8;
     static constexpr int32_t FONT_PRESSED = 9;
     // Buttons in screen order.
-    enum Button { START = 0, HIGH_SCORES, OPTIONS, CHANGE_PROFILE, SHOW_PLACE, EXIT };
+    enum Button {
+        START = 0,
+        HIGH_SCORES,
+        OPTIONS,
+        CHANGE_PROFILE,
+        SHOW_PLACE,
+        EXIT
+    };
 
     GUIMainMenuWindow(KestrelEngine::Engine* engine, GameFramework::SoundPlayer* soundPlayer, GameData* gameData,
-                      ProfileManager* profileManager, GUIMenuWindowManager* manager,
-                      KestrelEngine::GUIWindow* parent, GUIBackgroundWindow* background);
+                      ProfileManager* profileManager, GUIMenuWindowManager* manager, KestrelEngine::GUIWindow* parent,
+                      GUIBackgroundWindow* background);
     ~GUIMainMenuWindow() override;
 
     void Update() override;

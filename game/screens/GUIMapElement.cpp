@@ -49,16 +49,11 @@ GUIWindow* MakePlacedWindow(GUIManager* gui, const Model* model, GUIWindow* pare
 Model* GUIMapElement::ModelFor(const GameData* gameData, int32_t kind, bool checkPointLook)
 {
     switch (kind) {
-    case KIND_START:
-        return gameData->mapStartModel;
-    case KIND_FINISH:
-        return gameData->mapFinishModel;
-    case KIND_CHECK_POINT:
-        return gameData->mapCheckPointModel;
-    case KIND_PATH:
-        return checkPointLook ? gameData->mapPathCheckPointModel : gameData->mapPathModel;
-    default:
-        return nullptr;
+    case KIND_START: return gameData->mapStartModel;
+    case KIND_FINISH: return gameData->mapFinishModel;
+    case KIND_CHECK_POINT: return gameData->mapCheckPointModel;
+    case KIND_PATH: return checkPointLook ? gameData->mapPathCheckPointModel : gameData->mapPathModel;
+    default: return nullptr;
     }
 }
 
@@ -76,17 +71,9 @@ void GUIMapElement::ShowFrame(GUIWindow* window, int32_t frame)
 }
 
 GUIMapElement::GUIMapElement(Engine* engine, GameData* gameData, GameTools::GUIDoubleClickDetecter* detecter,
-                             int32_t kind, const Matrix4& placement, uint32_t stage, uint32_t level,
-                             GUIWindow* parent)
-    : engine(engine),
-      guiManager(engine->GetGUIManager()),
-      messageManager(engine->GetMessageManager()),
-      gameData(gameData),
-      detecter(detecter),
-      parent(parent),
-      placement(placement),
-      kind(kind),
-      stage(stage),
+                             int32_t kind, const Matrix4& placement, uint32_t stage, uint32_t level, GUIWindow* parent)
+    : engine(engine), guiManager(engine->GetGUIManager()), messageManager(engine->GetMessageManager()),
+      gameData(gameData), detecter(detecter), parent(parent), placement(placement), kind(kind), stage(stage),
       level(level)
 {
     CreateWindows(ModelFor(gameData, kind, false));

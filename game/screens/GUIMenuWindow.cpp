@@ -33,18 +33,10 @@ const char16_t* const CREDIT_LINE = u"\u00A9 Brightmoth Games. All rights reserv
 GUIMenuWindow::GUIMenuWindow(Engine* engine, GameFramework::SoundPlayer* soundPlayer, GameData* gameData,
                              GUIMenuWindowManager* manager, int32_t frameKind, GUIWindow* parent,
                              GUIBackgroundWindow* background)
-    : engine(engine),
-      timerManager(engine->GetTimerManager()),
-      config(engine->GetConfig()),
-      controlsInput(engine->GetControls()),
-      guiManager(engine->GetGUIManager()),
-      fontManager(guiManager->GetFontManager()),
-      textManager(guiManager->GetTextManager()),
-      background(background),
-      soundPlayer(soundPlayer),
-      gameData(gameData),
-      manager(manager),
-      frameKind(frameKind)
+    : engine(engine), timerManager(engine->GetTimerManager()), config(engine->GetConfig()),
+      controlsInput(engine->GetControls()), guiManager(engine->GetGUIManager()),
+      fontManager(guiManager->GetFontManager()), textManager(guiManager->GetTextManager()), background(background),
+      soundPlayer(soundPlayer), gameData(gameData), manager(manager), frameKind(frameKind)
 {
     Model* frame = nullptr;
     Model* area = nullptr;
@@ -72,8 +64,8 @@ GUIMenuWindow::GUIMenuWindow(Engine* engine, GameFramework::SoundPlayer* soundPl
         frameControl->SetAnimationSpeed(MAIN_MENU_FRAME_SPEED);
     controls.push_back(frameControl);
     frameWindow = frameControl->GetMainWindow();
-    footerWindow = guiManager->CreateGUIWindowFromModel(GUI_WINDOW_SHOWN, FOOTER_POSITION, Vector2(0.0f, 0.0f),
-                                                        nullptr, frameWindow);
+    footerWindow = guiManager->CreateGUIWindowFromModel(GUI_WINDOW_SHOWN, FOOTER_POSITION, Vector2(0.0f, 0.0f), nullptr,
+                                                        frameWindow);
     footerWindow->SetDepth(FOOTER_DEPTH);
 }
 
@@ -223,8 +215,8 @@ void GUIMenuWindow::UpdateFooter()
         footerAlpha = std::clamp(frame / FOOTER_FADE_FRAMES, 0.0f, 1.0f);
         footerWindow->SetColor(Color(1.0f, 1.0f, 1.0f, footerAlpha));
     }
-    footerWindow->AddText(1, CREDIT_FONT, Vector2(0.0f, 0.0f), Color(1.0f, 1.0f, 1.0f, footerAlpha), CREDIT_LINE,
-                          0.0f, -1.0f);
+    footerWindow->AddText(1, CREDIT_FONT, Vector2(0.0f, 0.0f), Color(1.0f, 1.0f, 1.0f, footerAlpha), CREDIT_LINE, 0.0f,
+                          -1.0f);
 }
 
 } // namespace Vorlane

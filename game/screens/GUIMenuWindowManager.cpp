@@ -4,7 +4,8 @@
 
 namespace Vorlane {
 
-GUIMenuWindowManager::GUIMenuWindowManager(GUIBackgroundWindow* background) : background(background) {}
+GUIMenuWindowManager::GUIMenuWindowManager(GUIBackgroundWindow* background) : background(background)
+{ }
 
 GUIMenuWindowManager::~GUIMenuWindowManager() = default;
 
@@ -18,19 +19,61 @@ void GUIMenuWindowManager::Update()
     }
 }
 
-void GUIMenuWindowManager::RequestLayerReveal() { background->RequestLayerReveal(); }
-void GUIMenuWindowManager::UpdateProgress() { background->UpdateProgress(); }
-void GUIMenuWindowManager::FadeToLayers() { background->FadeToLayers(); }
-void GUIMenuWindowManager::FadeToMenu() { background->FadeToMenu(); }
-bool GUIMenuWindowManager::IsBackgroundFadeDone() const { return background->IsFadeDone(); }
-void GUIMenuWindowManager::SetCaption(const std::u16string& text) { background->SetCaption(text); }
-void GUIMenuWindowManager::SetCaptionKey(const std::string& key) { background->SetCaptionKey(key); }
-void GUIMenuWindowManager::ClearCaption() { background->ClearCaption(); }
-bool GUIMenuWindowManager::IsCaptionDone() const { return background->IsCaptionDone(); }
-void GUIMenuWindowManager::SetCaptionPlateOpen(bool open) { background->SetCaptionPlateOpen(open); }
-bool GUIMenuWindowManager::IsCaptionPlateOpen() const { return background->IsCaptionPlateOpen(); }
-bool GUIMenuWindowManager::HasCaptionPlateOpened() const { return background->HasCaptionPlateOpened(); }
-void GUIMenuWindowManager::ClearCaptionPlateOpened() { background->ClearCaptionPlateOpened(); }
-bool GUIMenuWindowManager::IsCaptionPlateClosed() const { return background->IsCaptionPlateClosed(); }
+void GUIMenuWindowManager::RequestLayerReveal()
+{
+    background->RequestLayerReveal();
+}
+void GUIMenuWindowManager::UpdateProgress()
+{
+    background->UpdateProgress();
+}
+void GUIMenuWindowManager::FadeToLayers()
+{
+    background->FadeToLayers();
+}
+void GUIMenuWindowManager::FadeToMenu()
+{
+    background->FadeToMenu();
+}
+bool GUIMenuWindowManager::IsBackgroundFadeDone() const
+{
+    return background->IsFadeDone();
+}
+void GUIMenuWindowManager::SetCaption(const std::u16string& text)
+{
+    background->SetCaption(text);
+}
+void GUIMenuWindowManager::SetCaptionKey(const std::string& key)
+{
+    background->SetCaptionKey(key);
+}
+void GUIMenuWindowManager::ClearCaption()
+{
+    background->ClearCaption();
+}
+bool GUIMenuWindowManager::IsCaptionDone() const
+{
+    return background->IsCaptionDone();
+}
+void GUIMenuWindowManager::SetCaptionPlateOpen(bool open)
+{
+    background->SetCaptionPlateOpen(open);
+}
+bool GUIMenuWindowManager::IsCaptionPlateOpen() const
+{
+    return background->IsCaptionPlateOpen();
+}
+bool GUIMenuWindowManager::HasCaptionPlateOpened() const
+{
+    return background->HasCaptionPlateOpened();
+}
+void GUIMenuWindowManager::ClearCaptionPlateOpened()
+{
+    background->ClearCaptionPlateOpened();
+}
+bool GUIMenuWindowManager::IsCaptionPlateClosed() const
+{
+    return background->IsCaptionPlateClosed();
+}
 
 } // namespace Vorlane

@@ -17,8 +17,7 @@ class GUINewProfileWindow : public GameFramework::GUINewProfileWindowBase, publi
 public:
     GUINewProfileWindow(KestrelEngine::Engine* engine, GameFramework::SoundPlayer* soundPlayer,
                         ProfileManager* profileManager, GameData* gameData, GUIMenuWindowManager* manager,
-                        KestrelEngine::GUIWindow* parent,
-                        GUIBackgroundWindow* background);
+                        KestrelEngine::GUIWindow* parent, GUIBackgroundWindow* background);
     ~GUINewProfileWindow() override;
 
     void Update() override;

@@ -30,13 +30,13 @@ uint32_t SliderPosition(float volume)
 {
     return uint32_t(volume * 1000.0f);
 }
-}  // namespace
+} // namespace
 
 GUIOptionsWindow::GUIOptionsWindow(Engine* engine, GameFramework::SoundPlayer* soundPlayer,
                                    ProfileManager* profileManager, GameData* gameData, GUIMenuWindowManager* manager,
                                    GUIWindow* parent, GUIBackgroundWindow* background)
-    : GUIOptionsWindowBase(engine, soundPlayer, profileManager)
-    , GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_BIG, parent, background)
+    : GUIOptionsWindowBase(engine, soundPlayer, profileManager),
+      GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_BIG, parent, background)
 {
     Model* scrollShape = gameData->horizontalScrollBar.bar;
     soundSliderControl = new GUIControl(engine, gameData, GUIControl::KIND_SCROLL_H, gameData->optionsSoundSliderModel,
@@ -204,4 +204,4 @@ void GUIOptionsWindow::DrawTexts()
         cancelButton->AddTextByKey(ALIGN_CENTRED, LABEL_FONT, none, controlColor, "CANCEL");
 }
 
-}  // namespace Vorlane
+} // namespace Vorlane

@@ -10,7 +10,7 @@ namespace KestrelEngine {
 class GUIButton;
 class GUICheckBox;
 class GUIScroll;
-}  // namespace KestrelEngine
+} // namespace KestrelEngine
 
 namespace Vorlane {
 
@@ -67,4 +67,4 @@ private:
     KestrelEngine::GUIButton* cancelButton = nullptr;
 };
 
-}  // namespace Vorlane
+} // namespace Vorlane

@@ -21,7 +21,7 @@ namespace Vorlane {
 
 namespace {
 const char* const BUTTON_LABELS[GUIProfilesWindow::BUTTON_COUNT] = {"PROFILES_NEW", "PROFILES_RENAME",
-                                                                   "PROFILES_DELETE", "PROFILES_DONE"};
+                                                                    "PROFILES_DELETE", "PROFILES_DONE"};
 } // namespace
 
 GUIProfilesWindow::GUIProfilesWindow(Engine* engine, GameFramework::SoundPlayer* soundPlayer,

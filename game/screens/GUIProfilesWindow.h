@@ -29,7 +29,13 @@ public:
     static constexpr int32_t FONT_ROW = 3;
     static constexpr int32_t FONT_CURRENT = 4;
     static constexpr int32_t FONT_HOVERED = 5;
-    enum Button { NEW = 0, RENAME, DELETE, DONE, BUTTON_COUNT };
+    enum Button {
+        NEW = 0,
+        RENAME,
+        DELETE,
+        DONE,
+        BUTTON_COUNT
+    };
 
     GUIProfilesWindow(KestrelEngine::Engine* engine, GameFramework::SoundPlayer* soundPlayer,
                       ProfileManager* profileManager, GameData* gameData, GUIMenuWindowManager* manager,

@@ -17,8 +17,7 @@ class GUIRenameProfileWindow : public GameFramework::GUIRenameProfileWindowBase,
 public:
     GUIRenameProfileWindow(KestrelEngine::Engine* engine, GameFramework::SoundPlayer* soundPlayer,
                            ProfileManager* profileManager, GameData* gameData, GUIMenuWindowManager* manager,
-                           KestrelEngine::GUIWindow* parent,
-                           GUIBackgroundWindow* background);
+                           KestrelEngine::GUIWindow* parent, GUIBackgroundWindow* background);
     ~GUIRenameProfileWindow() override;
 
     void Update() override;

@@ -16,8 +16,8 @@ const Vector2 NO_OFFSET(0.0f, 0.0f);
 const Vector2 ENTER_NAME_OFFSET(0.0f, 157.0f);
 } // namespace
 
-GUIControl* MakeButtonControl(Engine* engine, GameData* gameData, Model* animation, const GameData::ButtonTemplate& look,
-                              GUIWindow* parent)
+GUIControl* MakeButtonControl(Engine* engine, GameData* gameData, Model* animation,
+                              const GameData::ButtonTemplate& look, GUIWindow* parent)
 {
     return new GUIControl(engine, gameData, GUIControl::KIND_BUTTON, animation, look.button, look.selectionArea,
                           look.textArea, parent);
@@ -29,15 +29,16 @@ uint32_t ReadLineCount(GUITextManager* textManager, const std::string& key)
     return StringToUnsigned(ToNarrow(textManager->GetText(key + "_SIZE")), 10);
 }
 
-GUINameEntry::GUINameEntry(Engine* engine, GameData* gameData, GUIWindow* frameWindow, std::vector<GUIControl*>& controls)
+GUINameEntry::GUINameEntry(Engine* engine, GameData* gameData, GUIWindow* frameWindow,
+                           std::vector<GUIControl*>& controls)
     : frameWindow(frameWindow)
 {
     Model* edit = gameData->smallWindowEditModel;
     editControl = new GUIControl(engine, gameData, GUIControl::KIND_EDIT_BOX, edit, edit, nullptr, edit, frameWindow);
-    acceptControl = MakeButtonControl(engine, gameData, gameData->smallWindowButtonModels[1], gameData->bigButtonTemplate,
-                                      frameWindow);
-    leaveControl = MakeButtonControl(engine, gameData, gameData->smallWindowButtonModels[0], gameData->bigButtonTemplate,
-                                     frameWindow);
+    acceptControl = MakeButtonControl(engine, gameData, gameData->smallWindowButtonModels[1],
+                                      gameData->bigButtonTemplate, frameWindow);
+    leaveControl = MakeButtonControl(engine, gameData, gameData->smallWindowButtonModels[0],
+                                     gameData->bigButtonTemplate, frameWindow);
     editBox = editControl->GetEditBox();
     acceptButton = acceptControl->GetButton();
     leaveButton = leaveControl->GetButton();

@@ -8,8 +8,7 @@ namespace Vorlane {
 
 GUIStageCompleteWindow::GUIStageCompleteWindow(KestrelEngine::Engine* engine, LevelManager* levelManager)
     : GUIStageCompleteWindowBase(engine, levelManager)
-{
-}
+{ }
 
 void GUIStageCompleteWindow::Show(const GameFramework::LevelPosition& position)
 {
@@ -31,4 +30,4 @@ void GUIStageCompleteWindow::Update()
     pending = false;
 }
 
-}  // namespace Vorlane
+} // namespace Vorlane

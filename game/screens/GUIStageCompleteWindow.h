@@ -22,4 +22,4 @@ private:
     bool pending = false;
 };
 
-}  // namespace Vorlane
+} // namespace Vorlane

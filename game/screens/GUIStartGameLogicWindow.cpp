@@ -79,9 +79,7 @@ GUIStartGameLogicWindow::GUIStartGameLogicWindow(Engine* engine, GameFramework::
                                                  LevelManager* levelManager, ProfileManager* profileManager,
                                                  GUIWindow* parent, GUIBackgroundWindow* background)
     : GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_START_GAME, parent, background),
-      messageManager(engine->GetMessageManager()),
-      fileManager(engine->GetFileManager()),
-      levelManager(levelManager),
+      messageManager(engine->GetMessageManager()), fileManager(engine->GetFileManager()), levelManager(levelManager),
       profileManager(profileManager)
 {
     // Read before anything is made: a bad map ends the game here.
@@ -91,8 +89,8 @@ GUIStartGameLogicWindow::GUIStartGameLogicWindow(Engine* engine, GameFramework::
     } catch (const FileError& error) {
         messageManager->LogFatal(error.GetText());
     }
-    backControl = MakeButtonControl(engine, gameData, gameData->startGameButtonModels[0],
-                                    gameData->smallButtonTemplate, frameWindow);
+    backControl = MakeButtonControl(engine, gameData, gameData->startGameButtonModels[0], gameData->smallButtonTemplate,
+                                    frameWindow);
     startControl = MakeButtonControl(engine, gameData, gameData->startGameButtonModels[1],
                                      gameData->smallButtonTemplate, frameWindow);
     backButton = backControl->GetButton();

@@ -44,7 +44,7 @@ public:
     static constexpr const char* MAGIC = "RZGMF";
     static constexpr int32_t VERSION = 100;
     static constexpr uint32_t RECORD_SIZE = 68;
-    static constexpr uint32_t BODY_START = 17;  // header and node count
+    static constexpr uint32_t BODY_START = 17; // header and node count
 
     // Modes of Show.
     static constexpr int32_t MODE_INTERACTIVE = 2;
@@ -59,10 +59,9 @@ public:
     static constexpr float PREVIEW_FADE_OUT_START = 0.6f;
 
     // The map file is read here; a bad one is fatal.
-    GUIStartGameLogicWindow(KestrelEngine::Engine* engine, GameFramework::SoundPlayer* soundPlayer,
-                            GameData* gameData, GUIMenuWindowManager* manager, LevelManager* levelManager,
-                            ProfileManager* profileManager, KestrelEngine::GUIWindow* parent,
-                            GUIBackgroundWindow* background);
+    GUIStartGameLogicWindow(KestrelEngine::Engine* engine, GameFramework::SoundPlayer* soundPlayer, GameData* gameData,
+                            GUIMenuWindowManager* manager, LevelManager* levelManager, ProfileManager* profileManager,
+                            KestrelEngine::GUIWindow* parent, GUIBackgroundWindow* background);
     ~GUIStartGameLogicWindow() override;
 
     void Update() override;

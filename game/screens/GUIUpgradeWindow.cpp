@@ -19,16 +19,12 @@ namespace {
 constexpr int32_t ALIGN_CENTRED_X = 1;
 constexpr int32_t TEXT_FONT = 1;
 const Vector2 TEXT_OFFSET(0.0f, 12.0f);
-}  // namespace
+} // namespace
 
 GUIUpgradeWindow::GUIUpgradeWindow(Engine* engine, Character* character, GUIMenuWindowManager* manager,
                                    GUIWindow* parent)
-    : engine(engine)
-    , timers(engine->GetTimerManager())
-    , controls(engine->GetControls())
-    , guiManager(engine->GetGUIManager())
-    , character(character)
-    , manager(manager)
+    : engine(engine), timers(engine->GetTimerManager()), controls(engine->GetControls()),
+      guiManager(engine->GetGUIManager()), character(character), manager(manager)
 {
     textWindow = guiManager->CreateGUIWindowFromModel(0, Vector2(0.0f, 0.0f), Vector2(800.0f, 0.0f), nullptr, parent);
 }
@@ -85,4 +81,4 @@ void GUIUpgradeWindow::Update()
                              "HIT_MOUSE_BUTTON_TO_CONTINUE");
 }
 
-}  // namespace Vorlane
+} // namespace Vorlane

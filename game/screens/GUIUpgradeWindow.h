@@ -14,7 +14,7 @@ class Engine;
 class GUIManager;
 class GUIWindow;
 class TimerManager;
-}  // namespace KestrelEngine
+} // namespace KestrelEngine
 
 namespace Vorlane {
 
@@ -64,4 +64,4 @@ private:
     float textAlpha = 0.0f;
 };
 
-}  // namespace Vorlane
+} // namespace Vorlane

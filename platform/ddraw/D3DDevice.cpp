@@ -182,16 +182,16 @@ HRESULT D3DDevice::SetViewport(D3DVIEWPORT7* viewport)
         hr = DDERR_INVALIDPARAMS;
     if (hr == DD_OK && (viewport->dwWidth == 0 || viewport->dwHeight == 0 ||
                         std::uint64_t(viewport->dwX) + viewport->dwWidth > target->Width() ||
-                        std::uint64_t(viewport->dwY) + viewport->dwHeight > target->Height() ||
-                        viewport->dvMinZ < 0 || viewport->dvMaxZ > 1 || viewport->dvMinZ > viewport->dvMaxZ))
+                        std::uint64_t(viewport->dwY) + viewport->dwHeight > target->Height() || viewport->dvMinZ < 0 ||
+                        viewport->dvMaxZ > 1 || viewport->dvMinZ > viewport->dvMaxZ))
         hr = DDERR_INVALIDPARAMS;
     if (hr == DD_OK) {
         state.viewport = *viewport;
         Changed(DIRTY_VIEWPORT);
     }
     if (viewport)
-        Record("IDirect3DDevice7::SetViewport", {viewport->dwX, viewport->dwY, viewport->dwWidth, viewport->dwHeight}, hr,
-               {viewport->dvMinZ, viewport->dvMaxZ});
+        Record("IDirect3DDevice7::SetViewport", {viewport->dwX, viewport->dwY, viewport->dwWidth, viewport->dwHeight},
+               hr, {viewport->dvMinZ, viewport->dvMaxZ});
     else
         Record("IDirect3DDevice7::SetViewport", {}, hr);
     return hr;
@@ -231,8 +231,8 @@ HRESULT D3DDevice::Clear(DWORD rectCount, D3DRECT* rects, DWORD flags, D3DCOLOR 
     if (hr == DD_OK && target->Lost())
         hr = DDERR_SURFACELOST;
     if (hr == DD_OK)
-        hr = DoClear(rectCount ? std::vector<D3DRECT>(rects, rects + rectCount) : std::vector<D3DRECT>{}, flags,
-                     color, z, stencil);
+        hr = DoClear(rectCount ? std::vector<D3DRECT>(rects, rects + rectCount) : std::vector<D3DRECT>{}, flags, color,
+                     z, stencil);
     Record("IDirect3DDevice7::Clear", {rectCount, flags, color, stencil}, hr, {z});
     return hr;
 }
@@ -450,7 +450,10 @@ std::uint32_t Largest(const Index* indices, DWORD count)
 
 } // namespace
 
-void NoteIndicesChanged() { indexGeneration.fetch_add(1, std::memory_order_relaxed); }
+void NoteIndicesChanged()
+{
+    indexGeneration.fetch_add(1, std::memory_order_relaxed);
+}
 
 std::uint32_t D3DDevice::LargestIndex(const void* indices, bool wide, DWORD indexCount)
 {
@@ -467,8 +470,8 @@ std::uint32_t D3DDevice::LargestIndex(const void* indices, bool wide, DWORD inde
     return checkedLargest;
 }
 
-HRESULT D3DDevice::Draw(const char* name, D3DPRIMITIVETYPE type, DWORD vertexFormat, void* vertices,
-                        DWORD vertexCount, const void* indices, bool wide, DWORD indexCount, DWORD flags)
+HRESULT D3DDevice::Draw(const char* name, D3DPRIMITIVETYPE type, DWORD vertexFormat, void* vertices, DWORD vertexCount,
+                        const void* indices, bool wide, DWORD indexCount, DWORD flags)
 {
     HRESULT hr = driver->Log().TakeFailure(name);
     if (hr == DD_OK && !inScene)
@@ -503,15 +506,15 @@ HRESULT D3DDevice::Draw(const char* name, D3DPRIMITIVETYPE type, DWORD vertexFor
     return hr;
 }
 
-HRESULT D3DDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD vertexFormat, void* vertices,
-                                        DWORD vertexCount, WORD* indices, DWORD indexCount, DWORD flags)
+HRESULT D3DDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD vertexFormat, void* vertices, DWORD vertexCount,
+                                        WORD* indices, DWORD indexCount, DWORD flags)
 {
     return Draw("IDirect3DDevice7::DrawIndexedPrimitive", type, vertexFormat, vertices, vertexCount, indices, false,
                 indexCount, flags);
 }
 
-HRESULT D3DDevice::DrawIndexedPrimitive32(D3DPRIMITIVETYPE type, DWORD vertexFormat, void* vertices,
-                                          DWORD vertexCount, DWORD* indices, DWORD indexCount, DWORD flags)
+HRESULT D3DDevice::DrawIndexedPrimitive32(D3DPRIMITIVETYPE type, DWORD vertexFormat, void* vertices, DWORD vertexCount,
+                                          DWORD* indices, DWORD indexCount, DWORD flags)
 {
     return Draw("IDirect3DDevice7::DrawIndexedPrimitive32", type, vertexFormat, vertices, vertexCount, indices, true,
                 indexCount, flags);

@@ -76,9 +76,8 @@ protected:
         DIRTY_TARGET = 64,
         DIRTY_ALL = 127,
     };
-    virtual void Changed(unsigned) {}
-    virtual HRESULT DoClear(const std::vector<D3DRECT>& rects, DWORD flags, D3DCOLOR color, float z,
-                            DWORD stencil);
+    virtual void Changed(unsigned) { }
+    virtual HRESULT DoClear(const std::vector<D3DRECT>& rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil);
     virtual HRESULT DoBeginScene() { return DD_OK; }
     virtual HRESULT DoEndScene() { return DD_OK; }
     virtual HRESULT DoDraw(D3DPRIMITIVETYPE, DWORD, const void*, DWORD, const void*, bool, DWORD) { return DD_OK; }

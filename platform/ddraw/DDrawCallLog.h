@@ -15,11 +15,11 @@
 namespace Platform {
 
 struct DDrawCall {
-    std::string name;                 // "IDirect3DDevice7::SetRenderState"
-    std::vector<std::int64_t> args;   // integral arguments in call order
-    std::vector<float> values;        // matrices (16, row-major), colours, z ...
-    std::vector<std::uint32_t> data;  // draw calls: the indices; Blt: dest rect
-    HRESULT result = DD_OK;           // what the call answered
+    std::string name;                // "IDirect3DDevice7::SetRenderState"
+    std::vector<std::int64_t> args;  // integral arguments in call order
+    std::vector<float> values;       // matrices (16, row-major), colours, z ...
+    std::vector<std::uint32_t> data; // draw calls: the indices; Blt: dest rect
+    HRESULT result = DD_OK;          // what the call answered
 
     // "IDirect3DDevice7::SetRenderState(7, 1)"
     std::string Text() const;

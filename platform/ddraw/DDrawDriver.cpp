@@ -46,7 +46,8 @@ HRESULT DDrawDriver::WriteRenderTarget(DDrawSurface*)
     return DD_OK;
 }
 
-void DDrawDriver::OnSurfaceDestroyed(DDrawSurface*) {}
+void DDrawDriver::OnSurfaceDestroyed(DDrawSurface*)
+{ }
 
 void DDrawDriver::LoseDevice(HRESULT result)
 {
@@ -118,8 +119,8 @@ HRESULT DirectDrawEnumerateExA(LPDDENUMCALLBACKEXA callback, void* context, DWOR
     }
     if (hr != DD_OK)
         return hr;
-    bool secondaries = (flags & (DDENUM_ATTACHEDSECONDARYDEVICES | DDENUM_DETACHEDSECONDARYDEVICES |
-                                 DDENUM_NONDISPLAYDEVICES)) != 0;
+    bool secondaries =
+        (flags & (DDENUM_ATTACHEDSECONDARYDEVICES | DDENUM_DETACHEDSECONDARYDEVICES | DDENUM_NONDISPLAYDEVICES)) != 0;
     for (DDrawAdapterInfo& a : driver->Adapters()) {
         if (!a.primary && !secondaries)
             continue;

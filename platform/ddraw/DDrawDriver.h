@@ -36,7 +36,7 @@ public:
     // A write into a render target from the CPU side (Unlock, Blt).
     virtual HRESULT WriteRenderTarget(DDrawSurface* target);
     virtual void OnSurfaceDestroyed(DDrawSurface* surface);
-    virtual void OnDirectDrawDestroyed() {}
+    virtual void OnDirectDrawDestroyed() { }
 
     DDrawCallLog& Log() { return log; }
     bool Recording() const { return log.IsRecording(); }

@@ -21,10 +21,10 @@ struct DisplayModeInfo {
 struct D3DDeviceInfo {
     std::string description;
     std::string name;
-    D3DDEVICEDESC7 desc;                      // desc.deviceGUID identifies it
+    D3DDEVICEDESC7 desc;                       // desc.deviceGUID identifies it
     std::vector<DDPIXELFORMAT> zBufferFormats; // in enumeration order
     std::vector<DDPIXELFORMAT> textureFormats; // in enumeration order
-    HRESULT createResult = DD_OK;             // what IDirect3D7::CreateDevice answers
+    HRESULT createResult = DD_OK;              // what IDirect3D7::CreateDevice answers
 };
 
 struct DDrawAdapterInfo {
@@ -37,8 +37,8 @@ struct DDrawAdapterInfo {
     DisplayModeInfo desktop;
     std::vector<DisplayModeInfo> modes; // in the order EnumDisplayModes reports them
     std::vector<D3DDeviceInfo> devices;
-    HRESULT createResult = DD_OK;          // what DirectDrawCreateEx answers
-    HRESULT queryDirect3DResult = DD_OK;   // QueryInterface(IID_IDirect3D7)
+    HRESULT createResult = DD_OK;        // what DirectDrawCreateEx answers
+    HRESULT queryDirect3DResult = DD_OK; // QueryInterface(IID_IDirect3D7)
 };
 
 // Pixel-format helpers for scripts and the backing.

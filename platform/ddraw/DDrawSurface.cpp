@@ -222,8 +222,7 @@ HRESULT DDrawSurface::CopyFrom(DDrawSurface* source, const RECT* destRect, const
         std::size_t rowBytes = static_cast<std::size_t>(dw) * to.BytesPerPixel();
         for (LONG y = 0; y < dh; ++y)
             std::memmove(memory.data() + (d.top + y) * desc.lPitch + d.left * to.BytesPerPixel(),
-                         source->memory.data() + (s.top + y) * source->desc.lPitch +
-                             s.left * from.BytesPerPixel(),
+                         source->memory.data() + (s.top + y) * source->desc.lPitch + s.left * from.BytesPerPixel(),
                          rowBytes);
         return DD_OK;
     }

@@ -28,8 +28,7 @@ public:
     HRESULT AddAttachedSurface(IDirectDrawSurface7* surface) override;
     HRESULT SetClipper(IDirectDrawClipper* clipper) override;
     HRESULT GetSurfaceDesc(DDSURFACEDESC2* out) override;
-    HRESULT Blt(RECT* destRect, IDirectDrawSurface7* source, RECT* sourceRect, DWORD flags,
-                DDBLTFX* fx) override;
+    HRESULT Blt(RECT* destRect, IDirectDrawSurface7* source, RECT* sourceRect, DWORD flags, DDBLTFX* fx) override;
     HRESULT Flip(IDirectDrawSurface7* target, DWORD flags) override;
     HRESULT Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, void* event) override;
     HRESULT Unlock(RECT* rect) override;

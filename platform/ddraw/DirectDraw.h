@@ -43,8 +43,7 @@ public:
                                      LPDDENUMMODESCALLBACK2 callback) = 0;
     virtual HRESULT SetCooperativeLevel(HWND window, DWORD flags) = 0;
     virtual HRESULT GetDisplayMode(DDSURFACEDESC2* out) = 0;
-    virtual HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD refreshRate,
-                                   DWORD flags) = 0;
+    virtual HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD refreshRate, DWORD flags) = 0;
     virtual HRESULT CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** out, void* outer) = 0;
     virtual HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** out, void* outer) = 0;
     virtual HRESULT WaitForVerticalBlank(DWORD flags, void* event) = 0;
@@ -67,8 +66,7 @@ public:
     virtual HRESULT SetClipper(IDirectDrawClipper* clipper) = 0;
     virtual HRESULT GetSurfaceDesc(DDSURFACEDESC2* out) = 0;
     // Null rectangles mean the whole surface; stretching is allowed.
-    virtual HRESULT Blt(RECT* destRect, IDirectDrawSurface7* source, RECT* sourceRect, DWORD flags,
-                        DDBLTFX* fx) = 0;
+    virtual HRESULT Blt(RECT* destRect, IDirectDrawSurface7* source, RECT* sourceRect, DWORD flags, DDBLTFX* fx) = 0;
     virtual HRESULT Flip(IDirectDrawSurface7* target, DWORD flags) = 0;
     // The rectangle must be null (whole surface); fills lpSurface and lPitch.
     virtual HRESULT Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags, void* event) = 0;
@@ -80,10 +78,8 @@ public:
 class IDirect3D7 : public IDDrawUnknown {
 public:
     virtual HRESULT EnumDevices(LPD3DENUMDEVICESCALLBACK7 callback, void* context) = 0;
-    virtual HRESULT EnumZBufferFormats(REFCLSID device, LPD3DENUMPIXELFORMATSCALLBACK callback,
-                                       void* context) = 0;
-    virtual HRESULT CreateDevice(REFCLSID device, IDirectDrawSurface7* renderTarget,
-                                 IDirect3DDevice7** out) = 0;
+    virtual HRESULT EnumZBufferFormats(REFCLSID device, LPD3DENUMPIXELFORMATSCALLBACK callback, void* context) = 0;
+    virtual HRESULT CreateDevice(REFCLSID device, IDirectDrawSurface7* renderTarget, IDirect3DDevice7** out) = 0;
 };
 
 class IDirect3DDevice7 : public IDDrawUnknown {
@@ -92,8 +88,7 @@ public:
     virtual HRESULT EnumTextureFormats(LPD3DENUMPIXELFORMATSCALLBACK callback, void* context) = 0;
     virtual HRESULT SetViewport(D3DVIEWPORT7* viewport) = 0;
     virtual HRESULT SetRenderTarget(IDirectDrawSurface7* target, DWORD flags) = 0;
-    virtual HRESULT Clear(DWORD rectCount, D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
-                          DWORD stencil) = 0;
+    virtual HRESULT Clear(DWORD rectCount, D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) = 0;
     virtual HRESULT BeginScene() = 0;
     virtual HRESULT EndScene() = 0;
     virtual HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) = 0;
@@ -105,13 +100,11 @@ public:
     virtual HRESULT LightEnable(DWORD index, BOOL enable) = 0;
     // Vertices are read from vertices[0 .. vertexCount - 1] in the layout
     // of vertexFormat (0x112 or 0x152).
-    virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD vertexFormat, void* vertices,
-                                         DWORD vertexCount, WORD* indices, DWORD indexCount,
-                                         DWORD flags) = 0;
+    virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD vertexFormat, void* vertices, DWORD vertexCount,
+                                         WORD* indices, DWORD indexCount, DWORD flags) = 0;
     // The same draw with 32-bit indices (buffers of more than 65535).
-    virtual HRESULT DrawIndexedPrimitive32(D3DPRIMITIVETYPE type, DWORD vertexFormat, void* vertices,
-                                           DWORD vertexCount, DWORD* indices, DWORD indexCount,
-                                           DWORD flags) = 0;
+    virtual HRESULT DrawIndexedPrimitive32(D3DPRIMITIVETYPE type, DWORD vertexFormat, void* vertices, DWORD vertexCount,
+                                           DWORD* indices, DWORD indexCount, DWORD flags) = 0;
 };
 
 // Calls callback once per driver: the primary display driver first, with a

@@ -266,8 +266,7 @@ HRESULT DirectDrawObject::GetDisplayMode(DDSURFACEDESC2* out)
     return hr;
 }
 
-HRESULT DirectDrawObject::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD refreshRate,
-                                         DWORD flags)
+HRESULT DirectDrawObject::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD refreshRate, DWORD flags)
 {
     HRESULT hr = driver->Log().TakeFailure("IDirectDraw7::SetDisplayMode");
     if (hr == DD_OK && !(cooperativeFlags & DDSCL_EXCLUSIVE))
@@ -314,8 +313,7 @@ HRESULT DirectDrawObject::CreateSurface(DDSURFACEDESC2* request, IDirectDrawSurf
             bool flipping = (caps & DDSCAPS_FLIP) != 0;
             if (flipping && (!(cooperativeFlags & DDSCL_EXCLUSIVE) || !(d.dwFlags & DDSD_BACKBUFFERCOUNT) ||
                              d.dwBackBufferCount < 1))
-                hr = flipping && !(cooperativeFlags & DDSCL_EXCLUSIVE) ? DDERR_NOEXCLUSIVEMODE
-                                                                        : DDERR_INVALIDPARAMS;
+                hr = flipping && !(cooperativeFlags & DDSCL_EXCLUSIVE) ? DDERR_NOEXCLUSIVEMODE : DDERR_INVALIDPARAMS;
             if (hr == DD_OK) {
                 d.dwWidth = mode.width;
                 d.dwHeight = mode.height;
@@ -326,16 +324,16 @@ HRESULT DirectDrawObject::CreateSurface(DDSURFACEDESC2* request, IDirectDrawSurf
                     DDSURFACEDESC2 back = d;
                     back.dwFlags &= ~DDSD_BACKBUFFERCOUNT;
                     back.dwBackBufferCount = 0;
-                    back.ddsCaps.dwCaps = DDSCAPS_BACKBUFFER | DDSCAPS_FLIP | DDSCAPS_COMPLEX |
-                                          DDSCAPS_VIDEOMEMORY | (caps & DDSCAPS_3DDEVICE);
+                    back.ddsCaps.dwCaps = DDSCAPS_BACKBUFFER | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_VIDEOMEMORY |
+                                          (caps & DDSCAPS_3DDEVICE);
                     created->SetBackBuffer(new DDrawSurface(driver, back));
                 }
             }
         } else if (caps & DDSCAPS_ZBUFFER) {
             if (!(d.dwFlags & DDSD_PIXELFORMAT) || !(d.ddpfPixelFormat.dwFlags & DDPF_ZBUFFER))
                 hr = DDERR_INVALIDPIXELFORMAT;
-            else if (!(d.dwFlags & DDSD_WIDTH) || !(d.dwFlags & DDSD_HEIGHT) || d.dwWidth == 0 ||
-                     d.dwHeight == 0 || d.dwWidth > MAX_SURFACE_SIDE || d.dwHeight > MAX_SURFACE_SIDE)
+            else if (!(d.dwFlags & DDSD_WIDTH) || !(d.dwFlags & DDSD_HEIGHT) || d.dwWidth == 0 || d.dwHeight == 0 ||
+                     d.dwWidth > MAX_SURFACE_SIDE || d.dwHeight > MAX_SURFACE_SIDE)
                 hr = DDERR_INVALIDPARAMS;
             if (hr == DD_OK)
                 created = new DDrawSurface(driver, d);

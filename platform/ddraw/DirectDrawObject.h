@@ -40,8 +40,7 @@ public:
                              LPDDENUMMODESCALLBACK2 callback) override;
     HRESULT SetCooperativeLevel(HWND window, DWORD flags) override;
     HRESULT GetDisplayMode(DDSURFACEDESC2* out) override;
-    HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD refreshRate,
-                           DWORD flags) override;
+    HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD refreshRate, DWORD flags) override;
     HRESULT CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** out, void* outer) override;
     HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** out, void* outer) override;
     HRESULT WaitForVerticalBlank(DWORD flags, void* event) override;
@@ -56,15 +55,13 @@ public:
 private:
     class Direct3D : public IDirect3D7 {
     public:
-        explicit Direct3D(DirectDrawObject* owner) : owner(owner) {}
+        explicit Direct3D(DirectDrawObject* owner) : owner(owner) { }
         HRESULT QueryInterface(REFIID iid, void** out) override { return owner->QueryInterface(iid, out); }
         ULONG AddRef() override { return owner->AddRef(); }
         ULONG Release() override;
         HRESULT EnumDevices(LPD3DENUMDEVICESCALLBACK7 callback, void* context) override;
-        HRESULT EnumZBufferFormats(REFCLSID device, LPD3DENUMPIXELFORMATSCALLBACK callback,
-                                   void* context) override;
-        HRESULT CreateDevice(REFCLSID device, IDirectDrawSurface7* renderTarget,
-                             IDirect3DDevice7** out) override;
+        HRESULT EnumZBufferFormats(REFCLSID device, LPD3DENUMPIXELFORMATSCALLBACK callback, void* context) override;
+        HRESULT CreateDevice(REFCLSID device, IDirectDrawSurface7* renderTarget, IDirect3DDevice7** out) override;
 
     private:
         DirectDrawObject* owner;

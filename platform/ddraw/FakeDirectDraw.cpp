@@ -9,10 +9,7 @@ namespace Platform {
 
 class FakeDDrawDriver : public DDrawDriver {
 public:
-    explicit FakeDDrawDriver(const std::vector<DDrawAdapterInfo>* script) : script(script)
-    {
-        log.SetRecording(true);
-    }
+    explicit FakeDDrawDriver(const std::vector<DDrawAdapterInfo>* script) : script(script) { log.SetRecording(true); }
     std::vector<DDrawAdapterInfo> Adapters() override { return *script; }
 
 private:
@@ -28,8 +25,7 @@ const D3DDeviceState* LiveState(FakeDDrawDriver* driver)
 
 } // namespace
 
-FakeDirectDraw::FakeDirectDraw()
-    : adapters{MakeStandardAdapter()}, driver(std::make_unique<FakeDDrawDriver>(&adapters))
+FakeDirectDraw::FakeDirectDraw() : adapters{MakeStandardAdapter()}, driver(std::make_unique<FakeDDrawDriver>(&adapters))
 {
     previous = InstallDDrawDriver(driver.get());
 }

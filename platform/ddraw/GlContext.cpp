@@ -22,9 +22,7 @@ UploadFormat ChooseUpload(const DDPIXELFORMAT& f)
 {
     UploadFormat u;
     bool alpha = (f.dwFlags & DDPF_ALPHAPIXELS) && f.dwRGBAlphaBitMask;
-    auto masks = [&](DWORD r, DWORD g, DWORD b) {
-        return f.dwRBitMask == r && f.dwGBitMask == g && f.dwBBitMask == b;
-    };
+    auto masks = [&](DWORD r, DWORD g, DWORD b) { return f.dwRBitMask == r && f.dwGBitMask == g && f.dwBBitMask == b; };
     if (f.dwRGBBitCount == 32 && masks(0xFF0000, 0xFF00, 0xFF) && (!alpha || f.dwRGBAlphaBitMask == 0xFF000000u)) {
         u = {GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, alpha ? GL_RGBA8 : GL_RGB8, true};
     } else if (f.dwRGBBitCount == 16 && masks(0xF800, 0x07E0, 0x001F) && !alpha) {
@@ -239,8 +237,8 @@ bool GlContext::ReadTarget(std::vector<std::uint8_t>& bgrx)
     }
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glReadPixels(0, 0, static_cast<GLsizei>(targetWidth), static_cast<GLsizei>(targetHeight), GL_BGRA,
-                 GL_UNSIGNED_BYTE, raw.data());
+    glReadPixels(0, 0, static_cast<GLsizei>(targetWidth), static_cast<GLsizei>(targetHeight), GL_BGRA, GL_UNSIGNED_BYTE,
+                 raw.data());
     CountGlCalls(3);
     // OpenGL's first row is the bottom one.
     bgrx.resize(raw.size());
@@ -339,7 +337,8 @@ DWORD GlContext::BindTexture(DDrawSurface* root, GLuint& bound)
         PixelCodec codec(d.ddpfPixelFormat);
         const std::uint8_t* data = s->Pixels();
         if (u.direct) {
-            glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(d.lPitch / static_cast<LONG>(codec.BytesPerPixel())));
+            glPixelStorei(GL_UNPACK_ROW_LENGTH,
+                          static_cast<GLint>(d.lPitch / static_cast<LONG>(codec.BytesPerPixel())));
         } else {
             converted.resize(std::size_t(d.dwWidth) * d.dwHeight * 4);
             for (DWORD y = 0; y < d.dwHeight; ++y)

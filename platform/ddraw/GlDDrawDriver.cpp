@@ -50,12 +50,10 @@ D3DDeviceInfo Device()
     d.desc.dwMaxActiveLights = 8;
     // Every Z format is served by a 24-bit depth, 8-bit stencil buffer.
     d.zBufferFormats = {MakeZFormat(16, 0), MakeZFormat(16, 1), MakeZFormat(32, 0), MakeZFormat(32, 8)};
-    d.textureFormats = {MakeRgbFormat(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u),
-                        MakeRgbFormat(32, 0xFF0000, 0xFF00, 0xFF, 0),
-                        MakeRgbFormat(16, 0xF800, 0x07E0, 0x001F, 0),
-                        MakeRgbFormat(16, 0x7C00, 0x03E0, 0x001F, 0),
-                        MakeRgbFormat(16, 0x7C00, 0x03E0, 0x001F, 0x8000),
-                        MakeRgbFormat(16, 0x0F00, 0x00F0, 0x000F, 0xF000)};
+    d.textureFormats = {
+        MakeRgbFormat(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u), MakeRgbFormat(32, 0xFF0000, 0xFF00, 0xFF, 0),
+        MakeRgbFormat(16, 0xF800, 0x07E0, 0x001F, 0),           MakeRgbFormat(16, 0x7C00, 0x03E0, 0x001F, 0),
+        MakeRgbFormat(16, 0x7C00, 0x03E0, 0x001F, 0x8000),      MakeRgbFormat(16, 0x0F00, 0x00F0, 0x000F, 0xF000)};
     return d;
 }
 

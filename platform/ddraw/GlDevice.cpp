@@ -17,9 +17,15 @@ std::atomic<bool> stateCaching{true};
 
 } // namespace
 
-void SetBackingStateCaching(bool enabled) { stateCaching.store(enabled, std::memory_order_relaxed); }
+void SetBackingStateCaching(bool enabled)
+{
+    stateCaching.store(enabled, std::memory_order_relaxed);
+}
 
-bool BackingStateCaching() { return stateCaching.load(std::memory_order_relaxed); }
+bool BackingStateCaching()
+{
+    return stateCaching.load(std::memory_order_relaxed);
+}
 
 namespace {
 
@@ -227,8 +233,7 @@ void GlDevice::ApplyViewport()
     const D3DVIEWPORT7& old = appliedViewport;
     DWORD height = target->Height();
     if (viewportValid && height == appliedTargetHeight && vp.dwX == old.dwX && vp.dwY == old.dwY &&
-        vp.dwWidth == old.dwWidth && vp.dwHeight == old.dwHeight && vp.dvMinZ == old.dvMinZ &&
-        vp.dvMaxZ == old.dvMaxZ)
+        vp.dwWidth == old.dwWidth && vp.dwHeight == old.dwHeight && vp.dvMinZ == old.dvMinZ && vp.dvMaxZ == old.dvMaxZ)
         return;
     GLint y = static_cast<GLint>(height) - static_cast<GLint>(vp.dwY + vp.dwHeight);
     glViewport(static_cast<GLint>(vp.dwX), y, static_cast<GLsizei>(vp.dwWidth), static_cast<GLsizei>(vp.dwHeight));
@@ -655,7 +660,7 @@ void GlDevice::ApplyStage(DWORD unit, DDrawSurface* texture)
         minFilter = linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
     int magFilter = mag == D3DTFG_POINT ? GL_NEAREST : GL_LINEAR;
     auto wrap = [](DWORD a) {
-        return static_cast<int>(a == D3DTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE
+        return static_cast<int>(a == D3DTADDRESS_CLAMP    ? GL_CLAMP_TO_EDGE
                                 : a == D3DTADDRESS_MIRROR ? GL_MIRRORED_REPEAT
                                                           : GL_REPEAT);
     };
@@ -682,8 +687,8 @@ void GlDevice::ApplyStage(DWORD unit, DDrawSurface* texture)
     }
     if (context->MaxAnisotropy() > 1) {
         bool anisotropic = min == D3DTFN_ANISOTROPIC || mag == D3DTFG_ANISOTROPIC;
-        float a = anisotropic ? std::min(context->MaxAnisotropy(), std::max(1.0f, float(ss[D3DTSS_MAXANISOTROPY])))
-                              : 1.0f;
+        float a =
+            anisotropic ? std::min(context->MaxAnisotropy(), std::max(1.0f, float(ss[D3DTSS_MAXANISOTROPY]))) : 1.0f;
         if (root->glAnisotropy != a) {
             glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, a);
             root->glAnisotropy = a;
@@ -691,8 +696,13 @@ void GlDevice::ApplyStage(DWORD unit, DDrawSurface* texture)
         }
     }
 
-    DWORD combine[7] = {ss[D3DTSS_COLOROP], ss[D3DTSS_COLORARG1], ss[D3DTSS_COLORARG2], ss[D3DTSS_ALPHAOP],
-                        ss[D3DTSS_ALPHAARG1], ss[D3DTSS_ALPHAARG2], state.renderStates[D3DRENDERSTATE_TEXTUREFACTOR]};
+    DWORD combine[7] = {ss[D3DTSS_COLOROP],
+                        ss[D3DTSS_COLORARG1],
+                        ss[D3DTSS_COLORARG2],
+                        ss[D3DTSS_ALPHAOP],
+                        ss[D3DTSS_ALPHAARG1],
+                        ss[D3DTSS_ALPHAARG2],
+                        state.renderStates[D3DRENDERSTATE_TEXTUREFACTOR]};
     if (!sh.combineValid || !std::equal(std::begin(combine), std::end(combine), std::begin(sh.combine))) {
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
         auto setup = [&](bool alpha, DWORD op, DWORD arg1, DWORD arg2) {
@@ -701,7 +711,10 @@ void GlDevice::ApplyStage(DWORD unit, DDrawSurface* texture)
             DWORD first = arg1, second = arg2;
             switch (op) {
             case D3DTOP_SELECTARG1: mode = GL_REPLACE; break;
-            case D3DTOP_SELECTARG2: mode = GL_REPLACE; first = arg2; break;
+            case D3DTOP_SELECTARG2:
+                mode = GL_REPLACE;
+                first = arg2;
+                break;
             case D3DTOP_MODULATE2X: scale = 2; break;
             case D3DTOP_MODULATE4X: scale = 4; break;
             case D3DTOP_ADD: mode = GL_ADD; break;

@@ -62,7 +62,7 @@ private:
 
     // What OpenGL holds besides the render states; "valid" false: unknown.
     GLenum matrixMode = 0;
-    bool arraysOn = false; // vertex and normal arrays
+    bool arraysOn = false;             // vertex and normal arrays
     const void* vertexArray = nullptr; // the pointers last given
     const void* colourArray = nullptr;
     GLsizei arrayStride = 0, colourStride = 0; // 0: unknown

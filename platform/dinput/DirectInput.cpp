@@ -6,13 +6,11 @@
 
 namespace Platform {
 
-
 // Identities of our own choosing: only this stand-in compares them.
 const GUID GUID_SysKeyboard = {0x4B455901u, 0x0007, 0x0001, {'k', 'e', 'y', 'b', 'o', 'a', 'r', 'd'}};
 const GUID GUID_SysMouse = {0x4B455901u, 0x0007, 0x0002, {'m', 'o', 'u', 's', 'e', 0, 0, 0}};
 const GUID IID_IDirectInput7A = {0x4B455901u, 0x0007, 0x0100, {'d', 'i', 'n', 'p', 'u', 't', '7', 0}};
-const GUID IID_IDirectInputDevice7A = {0x4B455901u, 0x0007, 0x0101,
-                                       {'d', 'e', 'v', 'i', 'c', 'e', '7', 0}};
+const GUID IID_IDirectInputDevice7A = {0x4B455901u, 0x0007, 0x0101, {'d', 'e', 'v', 'i', 'c', 'e', '7', 0}};
 const GUID DIPROP_BUFFERSIZE = {0x4B455901u, 0x0007, 0x0200, {'b', 'u', 'f', 's', 'i', 'z', 'e', 0}};
 
 const DIDATAFORMAT c_dfDIKeyboard = {sizeof(DIDATAFORMAT), 256};
@@ -25,17 +23,20 @@ bool overrideActive = false;
 
 } // namespace
 
-ScopedDirectInputOverride::ScopedDirectInputOverride(IDirectInput7* object) {
+ScopedDirectInputOverride::ScopedDirectInputOverride(IDirectInput7* object)
+{
     overrideObject = object;
     overrideActive = true;
 }
 
-ScopedDirectInputOverride::~ScopedDirectInputOverride() {
+ScopedDirectInputOverride::~ScopedDirectInputOverride()
+{
     overrideObject = nullptr;
     overrideActive = false;
 }
 
-HRESULT DirectInputCreateEx(HINSTANCE, DWORD version, REFIID iid, void** out, void* outer) {
+HRESULT DirectInputCreateEx(HINSTANCE, DWORD version, REFIID iid, void** out, void* outer)
+{
     if (out == nullptr)
         return DIERR_INVALIDPARAM;
     *out = nullptr;

@@ -19,7 +19,6 @@
 
 namespace Platform {
 
-
 extern const GUID GUID_SysKeyboard;
 extern const GUID GUID_SysMouse;
 extern const GUID IID_IDirectInput7A;
@@ -118,8 +117,7 @@ public:
     virtual HRESULT Acquire() = 0;
     virtual HRESULT Unacquire() = 0;
     virtual HRESULT GetDeviceState(DWORD size, void* data) = 0;
-    virtual HRESULT GetDeviceData(DWORD objectDataSize, DIDEVICEOBJECTDATA* data,
-                                  DWORD* inOut, DWORD flags) = 0;
+    virtual HRESULT GetDeviceData(DWORD objectDataSize, DIDEVICEOBJECTDATA* data, DWORD* inOut, DWORD flags) = 0;
 
 protected:
     virtual ~IDirectInputDevice7() = default;
@@ -137,8 +135,7 @@ protected:
 
 // Creates the DirectInput object: the SDL backing, or the object a test
 // installed. The object starts with one reference for the caller.
-HRESULT DirectInputCreateEx(HINSTANCE instance, DWORD version, REFIID iid, void** out,
-                            void* outer);
+HRESULT DirectInputCreateEx(HINSTANCE instance, DWORD version, REFIID iid, void** out, void* outer);
 
 // While alive, DirectInputCreateEx hands out `object` (with a new reference)
 // instead of the SDL backing. Not nestable.

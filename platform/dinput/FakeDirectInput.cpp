@@ -7,7 +7,8 @@ namespace Platform {
 
 namespace {
 
-std::string Hex(HRESULT result) {
+std::string Hex(HRESULT result)
+{
     char text[16];
     std::snprintf(text, sizeof(text), "0x%08X", static_cast<unsigned>(result));
     return text;
@@ -16,22 +17,27 @@ std::string Hex(HRESULT result) {
 } // namespace
 
 FakeInputDevice::FakeInputDevice(FakeDirectInput* owner_, std::string name_, bool isKeyboard_)
-    : owner(owner_), name(std::move(name_)), isKeyboard(isKeyboard_) {}
+    : owner(owner_), name(std::move(name_)), isKeyboard(isKeyboard_)
+{ }
 
-ULONG FakeInputDevice::AddRef() {
+ULONG FakeInputDevice::AddRef()
+{
     return ++refs;
 }
 
-ULONG FakeInputDevice::Release() {
+ULONG FakeInputDevice::Release()
+{
     Log("Release", DI_OK);
     return refs > 0 ? --refs : 0;
 }
 
-void FakeInputDevice::Log(const std::string& call, HRESULT result) {
+void FakeInputDevice::Log(const std::string& call, HRESULT result)
+{
     owner->calls.push_back(name + "." + call + " -> " + Hex(result));
 }
 
-HRESULT FakeInputDevice::Take(std::deque<HRESULT>& queue) {
+HRESULT FakeInputDevice::Take(std::deque<HRESULT>& queue)
+{
     if (queue.empty())
         return DI_OK;
     const HRESULT result = queue.front();
@@ -39,7 +45,8 @@ HRESULT FakeInputDevice::Take(std::deque<HRESULT>& queue) {
     return result;
 }
 
-HRESULT FakeInputDevice::SetDataFormat(const DIDATAFORMAT* wanted) {
+HRESULT FakeInputDevice::SetDataFormat(const DIDATAFORMAT* wanted)
+{
     HRESULT result = setDataFormatResult;
     if (result == DI_OK) {
         if (wanted != (isKeyboard ? &c_dfDIKeyboard : &c_dfDIMouse2))
@@ -51,7 +58,8 @@ HRESULT FakeInputDevice::SetDataFormat(const DIDATAFORMAT* wanted) {
     return result;
 }
 
-HRESULT FakeInputDevice::SetCooperativeLevel(HWND window, DWORD flags) {
+HRESULT FakeInputDevice::SetCooperativeLevel(HWND window, DWORD flags)
+{
     const HRESULT result = setCooperativeLevelResult;
     if (result == DI_OK) {
         cooperativeWindow = window;
@@ -61,12 +69,12 @@ HRESULT FakeInputDevice::SetCooperativeLevel(HWND window, DWORD flags) {
     return result;
 }
 
-HRESULT FakeInputDevice::SetProperty(REFGUID property, const DIPROPHEADER* header) {
+HRESULT FakeInputDevice::SetProperty(REFGUID property, const DIPROPHEADER* header)
+{
     HRESULT result = setPropertyResult;
     if (result == DI_OK) {
-        if (header == nullptr || property != DIPROP_BUFFERSIZE ||
-            header->dwSize != sizeof(DIPROPDWORD) || header->dwHeaderSize != sizeof(DIPROPHEADER) ||
-            header->dwHow != DIPH_DEVICE) {
+        if (header == nullptr || property != DIPROP_BUFFERSIZE || header->dwSize != sizeof(DIPROPDWORD) ||
+            header->dwHeaderSize != sizeof(DIPROPHEADER) || header->dwHow != DIPH_DEVICE) {
             result = DIERR_INVALIDPARAM;
         } else {
             // The header opens a DIPROPDWORD; its size was checked above.
@@ -77,7 +85,8 @@ HRESULT FakeInputDevice::SetProperty(REFGUID property, const DIPROPHEADER* heade
     return result;
 }
 
-HRESULT FakeInputDevice::Acquire() {
+HRESULT FakeInputDevice::Acquire()
+{
     ++acquireCalls;
     HRESULT result = Take(acquireResults);
     if (result == DI_OK && inputLost)
@@ -96,14 +105,16 @@ HRESULT FakeInputDevice::Acquire() {
     return result;
 }
 
-HRESULT FakeInputDevice::Unacquire() {
+HRESULT FakeInputDevice::Unacquire()
+{
     const HRESULT result = acquired ? DI_OK : DI_NOEFFECT;
     acquired = false;
     Log("Unacquire", result);
     return result;
 }
 
-HRESULT FakeInputDevice::GetDeviceState(DWORD size, void* data) {
+HRESULT FakeInputDevice::GetDeviceState(DWORD size, void* data)
+{
     HRESULT result = Take(getDeviceStateResults);
     if (result == DI_OK && inputLost) {
         acquired = false;
@@ -127,8 +138,8 @@ HRESULT FakeInputDevice::GetDeviceState(DWORD size, void* data) {
     return result;
 }
 
-HRESULT FakeInputDevice::GetDeviceData(DWORD objectDataSize, DIDEVICEOBJECTDATA* data,
-                                       DWORD* inOut, DWORD flags) {
+HRESULT FakeInputDevice::GetDeviceData(DWORD objectDataSize, DIDEVICEOBJECTDATA* data, DWORD* inOut, DWORD flags)
+{
     HRESULT result = Take(getDeviceDataResults);
     if (result == DI_OK && inputLost) {
         acquired = false;
@@ -148,13 +159,15 @@ HRESULT FakeInputDevice::GetDeviceData(DWORD objectDataSize, DIDEVICEOBJECTDATA*
     return result;
 }
 
-void FakeInputDevice::SetKey(BYTE code, bool down) {
+void FakeInputDevice::SetKey(BYTE code, bool down)
+{
     keys[code] = down ? 0x80 : 0;
     if (acquired)
         buffer.Push(code, down ? 0x80 : 0, 0, ++sequence);
 }
 
-void FakeInputDevice::SetButton(int index, bool down) {
+void FakeInputDevice::SetButton(int index, bool down)
+{
     if (index < 0 || index >= 8)
         return;
     mouse.rgbButtons[index] = down ? 0x80 : 0;
@@ -162,7 +175,8 @@ void FakeInputDevice::SetButton(int index, bool down) {
         buffer.Push(DIMOFS_BUTTON0 + static_cast<DWORD>(index), down ? 0x80 : 0, 0, ++sequence);
 }
 
-void FakeInputDevice::Move(LONG dx, LONG dy) {
+void FakeInputDevice::Move(LONG dx, LONG dy)
+{
     mouse.lX += dx;
     mouse.lY += dy;
     if (acquired) {
@@ -171,28 +185,34 @@ void FakeInputDevice::Move(LONG dx, LONG dy) {
     }
 }
 
-void FakeInputDevice::Turn(LONG wheel) {
+void FakeInputDevice::Turn(LONG wheel)
+{
     mouse.lZ += wheel;
     if (acquired)
         buffer.PushAxis(DIMOFS_Z, wheel, 0, ++sequence);
 }
 
-void FakeInputDevice::QueueItem(DWORD offset, DWORD data) {
+void FakeInputDevice::QueueItem(DWORD offset, DWORD data)
+{
     buffer.Push(offset, data, 0, ++sequence);
 }
 
-FakeDirectInput::FakeDirectInput() : keyboard(this, "keyboard", true), mouse(this, "mouse", false) {}
+FakeDirectInput::FakeDirectInput() : keyboard(this, "keyboard", true), mouse(this, "mouse", false)
+{ }
 
-ULONG FakeDirectInput::AddRef() {
+ULONG FakeDirectInput::AddRef()
+{
     return ++refs;
 }
 
-ULONG FakeDirectInput::Release() {
+ULONG FakeDirectInput::Release()
+{
     calls.push_back("Release");
     return refs > 0 ? --refs : 0;
 }
 
-HRESULT FakeDirectInput::CreateDeviceEx(REFGUID device, REFIID iid, void** out, void* outer) {
+HRESULT FakeDirectInput::CreateDeviceEx(REFGUID device, REFIID iid, void** out, void* outer)
+{
     HRESULT result = DI_OK;
     FakeInputDevice* made = nullptr;
     if (out == nullptr || outer != nullptr || iid != IID_IDirectInputDevice7A) {
@@ -213,7 +233,9 @@ HRESULT FakeDirectInput::CreateDeviceEx(REFGUID device, REFIID iid, void** out, 
         *out = static_cast<IDirectInputDevice7*>(made);
     }
     calls.push_back(std::string("CreateDeviceEx ") +
-                    (device == GUID_SysKeyboard ? "keyboard" : device == GUID_SysMouse ? "mouse" : "?") +
+                    (device == GUID_SysKeyboard ? "keyboard"
+                     : device == GUID_SysMouse  ? "mouse"
+                                                : "?") +
                     " -> " + Hex(result));
     return result;
 }

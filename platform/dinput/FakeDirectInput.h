@@ -30,8 +30,7 @@ public:
     HRESULT Acquire() override;
     HRESULT Unacquire() override;
     HRESULT GetDeviceState(DWORD size, void* data) override;
-    HRESULT GetDeviceData(DWORD objectDataSize, DIDEVICEOBJECTDATA* data, DWORD* inOut,
-                          DWORD flags) override;
+    HRESULT GetDeviceData(DWORD objectDataSize, DIDEVICEOBJECTDATA* data, DWORD* inOut, DWORD flags) override;
 
     // Input as a device sees it: the state changes and, while acquired, an
     // item is buffered.

@@ -13,7 +13,8 @@ constexpr DWORD MAX_CAPACITY = 4096;
 
 } // namespace
 
-void InputBuffer::SetCapacity(DWORD value) {
+void InputBuffer::SetCapacity(DWORD value)
+{
     capacity = std::min(value, MAX_CAPACITY);
     while (items.size() > capacity) {
         items.pop_back();
@@ -21,12 +22,14 @@ void InputBuffer::SetCapacity(DWORD value) {
     }
 }
 
-void InputBuffer::Clear() {
+void InputBuffer::Clear()
+{
     items.clear();
     overflowed = false;
 }
 
-void InputBuffer::Append(const Entry& entry) {
+void InputBuffer::Append(const Entry& entry)
+{
     if (capacity == 0)
         return;
     if (items.size() >= capacity) {
@@ -36,21 +39,21 @@ void InputBuffer::Append(const Entry& entry) {
     items.push_back(entry);
 }
 
-void InputBuffer::Push(DWORD offset, DWORD data, DWORD timeStamp, DWORD sequence) {
+void InputBuffer::Push(DWORD offset, DWORD data, DWORD timeStamp, DWORD sequence)
+{
     Append({{offset, data, timeStamp, sequence}, false});
 }
 
-void InputBuffer::PushAxis(DWORD offset, LONG delta, DWORD timeStamp, DWORD sequence) {
+void InputBuffer::PushAxis(DWORD offset, LONG delta, DWORD timeStamp, DWORD sequence)
+{
     if (delta == 0)
         return;
     for (auto it = items.rbegin(); it != items.rend() && it->axis; ++it) {
         if (it->item.dwOfs != offset)
             continue;
         // Signed add in 64 bits, saturated, so a long burst cannot wrap.
-        const std::int64_t sum =
-            static_cast<std::int64_t>(static_cast<LONG>(it->item.dwData)) + delta;
-        const std::int64_t clamped =
-            std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX);
+        const std::int64_t sum = static_cast<std::int64_t>(static_cast<LONG>(it->item.dwData)) + delta;
+        const std::int64_t clamped = std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX);
         it->item.dwData = static_cast<DWORD>(static_cast<LONG>(clamped));
         it->item.dwTimeStamp = timeStamp;
         it->item.dwSequence = sequence;
@@ -59,7 +62,8 @@ void InputBuffer::PushAxis(DWORD offset, LONG delta, DWORD timeStamp, DWORD sequ
     Append({{offset, static_cast<DWORD>(delta), timeStamp, sequence}, true});
 }
 
-HRESULT InputBuffer::Read(DIDEVICEOBJECTDATA* data, DWORD* inOut, bool peek) {
+HRESULT InputBuffer::Read(DIDEVICEOBJECTDATA* data, DWORD* inOut, bool peek)
+{
     if (inOut == nullptr)
         return DIERR_INVALIDPARAM;
     if (capacity == 0) {

@@ -13,7 +13,8 @@ namespace {
 constexpr BYTE DOWN = 0x80;
 
 // SDL numbers its buttons left, middle, right; DirectInput left, right, middle.
-int ButtonIndex(Uint8 sdlButton) {
+int ButtonIndex(Uint8 sdlButton)
+{
     switch (sdlButton) {
     case SDL_BUTTON_LEFT: return 0;
     case SDL_BUTTON_RIGHT: return 1;
@@ -25,13 +26,15 @@ int ButtonIndex(Uint8 sdlButton) {
     return -1;
 }
 
-LONG TakeMovement(long long& value) {
+LONG TakeMovement(long long& value)
+{
     const long long clamped = std::clamp<long long>(value, LONG_MIN, LONG_MAX);
     value = 0;
     return static_cast<LONG>(clamped);
 }
 
-bool ValidCooperativeFlags(DWORD flags) {
+bool ValidCooperativeFlags(DWORD flags)
+{
     const DWORD known = DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND | DISCL_BACKGROUND;
     if ((flags & ~known) != 0)
         return false;
@@ -44,18 +47,21 @@ bool ValidCooperativeFlags(DWORD flags) {
 
 } // namespace
 
-ULONG SdlDirectInput::AddRef() {
+ULONG SdlDirectInput::AddRef()
+{
     return ++refs;
 }
 
-ULONG SdlDirectInput::Release() {
+ULONG SdlDirectInput::Release()
+{
     const ULONG left = --refs;
     if (left == 0)
         delete this;
     return left;
 }
 
-HRESULT SdlDirectInput::CreateDeviceEx(REFGUID device, REFIID iid, void** out, void* outer) {
+HRESULT SdlDirectInput::CreateDeviceEx(REFGUID device, REFIID iid, void** out, void* outer)
+{
     if (out == nullptr)
         return DIERR_INVALIDPARAM;
     *out = nullptr;
@@ -74,29 +80,34 @@ HRESULT SdlDirectInput::CreateDeviceEx(REFGUID device, REFIID iid, void** out, v
     return DI_OK;
 }
 
-SdlInputDevice::SdlInputDevice(SdlDirectInput* owner_, Kind kind_) : owner(owner_), kind(kind_) {
+SdlInputDevice::SdlInputDevice(SdlDirectInput* owner_, Kind kind_) : owner(owner_), kind(kind_)
+{
     // A device keeps its DirectInput object alive, as COM devices do.
     owner->AddRef();
     AddSdlEventListener(this);
 }
 
-SdlInputDevice::~SdlInputDevice() {
+SdlInputDevice::~SdlInputDevice()
+{
     RemoveSdlEventListener(this);
     owner->Release();
 }
 
-ULONG SdlInputDevice::AddRef() {
+ULONG SdlInputDevice::AddRef()
+{
     return ++refs;
 }
 
-ULONG SdlInputDevice::Release() {
+ULONG SdlInputDevice::Release()
+{
     const ULONG left = --refs;
     if (left == 0)
         delete this;
     return left;
 }
 
-HRESULT SdlInputDevice::SetDataFormat(const DIDATAFORMAT* wanted) {
+HRESULT SdlInputDevice::SetDataFormat(const DIDATAFORMAT* wanted)
+{
     if (acquired)
         return DIERR_ACQUIRED;
     const DIDATAFORMAT* expected = kind == Kind::Keyboard ? &c_dfDIKeyboard : &c_dfDIMouse2;
@@ -106,7 +117,8 @@ HRESULT SdlInputDevice::SetDataFormat(const DIDATAFORMAT* wanted) {
     return DI_OK;
 }
 
-HRESULT SdlInputDevice::SetCooperativeLevel(HWND window, DWORD flags) {
+HRESULT SdlInputDevice::SetCooperativeLevel(HWND window, DWORD flags)
+{
     if (acquired)
         return DIERR_ACQUIRED;
     if (!ValidCooperativeFlags(flags))
@@ -119,7 +131,8 @@ HRESULT SdlInputDevice::SetCooperativeLevel(HWND window, DWORD flags) {
     return DI_OK;
 }
 
-HRESULT SdlInputDevice::SetProperty(REFGUID property, const DIPROPHEADER* header) {
+HRESULT SdlInputDevice::SetProperty(REFGUID property, const DIPROPHEADER* header)
+{
     if (header == nullptr)
         return DIERR_INVALIDPARAM;
     if (property != DIPROP_BUFFERSIZE)
@@ -134,7 +147,8 @@ HRESULT SdlInputDevice::SetProperty(REFGUID property, const DIPROPHEADER* header
     return DI_OK;
 }
 
-void SdlInputDevice::SeedState() {
+void SdlInputDevice::SeedState()
+{
     // What is already held when the device is taken counts as held.
     if (kind == Kind::Keyboard) {
         keys.fill(0);
@@ -157,7 +171,8 @@ void SdlInputDevice::SeedState() {
     }
 }
 
-HRESULT SdlInputDevice::Acquire() {
+HRESULT SdlInputDevice::Acquire()
+{
     if (format == nullptr)
         return DIERR_INVALIDPARAM;
     if (acquired)
@@ -168,7 +183,8 @@ HRESULT SdlInputDevice::Acquire() {
     return DI_OK;
 }
 
-HRESULT SdlInputDevice::Unacquire() {
+HRESULT SdlInputDevice::Unacquire()
+{
     if (!acquired)
         return DI_NOEFFECT;
     acquired = false;
@@ -178,7 +194,8 @@ HRESULT SdlInputDevice::Unacquire() {
     return DI_OK;
 }
 
-HRESULT SdlInputDevice::GetDeviceState(DWORD size, void* data) {
+HRESULT SdlInputDevice::GetDeviceState(DWORD size, void* data)
+{
     if (data == nullptr || format == nullptr || size != format->dwDataSize)
         return DIERR_INVALIDPARAM;
     if (!acquired)
@@ -196,10 +213,9 @@ HRESULT SdlInputDevice::GetDeviceState(DWORD size, void* data) {
     return DI_OK;
 }
 
-HRESULT SdlInputDevice::GetDeviceData(DWORD objectDataSize, DIDEVICEOBJECTDATA* data,
-                                      DWORD* inOut, DWORD flags) {
-    if (inOut == nullptr || objectDataSize != sizeof(DIDEVICEOBJECTDATA) ||
-        (flags & ~DIGDD_PEEK) != 0)
+HRESULT SdlInputDevice::GetDeviceData(DWORD objectDataSize, DIDEVICEOBJECTDATA* data, DWORD* inOut, DWORD flags)
+{
+    if (inOut == nullptr || objectDataSize != sizeof(DIDEVICEOBJECTDATA) || (flags & ~DIGDD_PEEK) != 0)
         return DIERR_INVALIDPARAM;
     if (!acquired) {
         *inOut = 0;
@@ -208,7 +224,8 @@ HRESULT SdlInputDevice::GetDeviceData(DWORD objectDataSize, DIDEVICEOBJECTDATA* 
     return buffer.Read(data, inOut, (flags & DIGDD_PEEK) != 0);
 }
 
-void SdlInputDevice::OnSdlEvent(const SDL_Event& event) {
+void SdlInputDevice::OnSdlEvent(const SDL_Event& event)
+{
     if (!acquired)
         return;
     // A foreground device hears nothing while the program has no focus.
@@ -220,7 +237,8 @@ void SdlInputDevice::OnSdlEvent(const SDL_Event& event) {
         OnMouseEvent(event);
 }
 
-void SdlInputDevice::OnKeyboardEvent(const SDL_Event& event) {
+void SdlInputDevice::OnKeyboardEvent(const SDL_Event& event)
+{
     if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP)
         return;
     // Auto-repeat is a window-message matter (the typed key); the device
@@ -235,7 +253,8 @@ void SdlInputDevice::OnKeyboardEvent(const SDL_Event& event) {
     buffer.Push(code, value, event.key.timestamp, owner->NextSequence());
 }
 
-void SdlInputDevice::OnMouseEvent(const SDL_Event& event) {
+void SdlInputDevice::OnMouseEvent(const SDL_Event& event)
+{
     switch (event.type) {
     case SDL_MOUSEMOTION:
         if (event.motion.which == SDL_TOUCH_MOUSEID)
@@ -254,8 +273,7 @@ void SdlInputDevice::OnMouseEvent(const SDL_Event& event) {
             return;
         const BYTE value = event.type == SDL_MOUSEBUTTONDOWN ? DOWN : 0;
         buttons[index] = value;
-        buffer.Push(DIMOFS_BUTTON0 + static_cast<DWORD>(index), value, event.button.timestamp,
-                    owner->NextSequence());
+        buffer.Push(DIMOFS_BUTTON0 + static_cast<DWORD>(index), value, event.button.timestamp, owner->NextSequence());
         break;
     }
     case SDL_MOUSEWHEEL: {
@@ -265,17 +283,14 @@ void SdlInputDevice::OnMouseEvent(const SDL_Event& event) {
         long long notches = event.wheel.y;
         if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
             notches = -notches;
-        const long long delta =
-            std::clamp<long long>(notches * WHEEL_DELTA, LONG_MIN, LONG_MAX);
+        const long long delta = std::clamp<long long>(notches * WHEEL_DELTA, LONG_MIN, LONG_MAX);
         if (delta == 0)
             return;
         moveZ += delta;
-        buffer.PushAxis(DIMOFS_Z, static_cast<LONG>(delta), event.wheel.timestamp,
-                        owner->NextSequence());
+        buffer.PushAxis(DIMOFS_Z, static_cast<LONG>(delta), event.wheel.timestamp, owner->NextSequence());
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

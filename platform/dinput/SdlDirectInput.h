@@ -36,7 +36,10 @@ private:
 
 class SdlInputDevice final : public IDirectInputDevice7, public SdlEventListener {
 public:
-    enum class Kind { Keyboard, Mouse };
+    enum class Kind {
+        Keyboard,
+        Mouse
+    };
 
     SdlInputDevice(SdlDirectInput* owner, Kind kind);
 
@@ -48,8 +51,7 @@ public:
     HRESULT Acquire() override;
     HRESULT Unacquire() override;
     HRESULT GetDeviceState(DWORD size, void* data) override;
-    HRESULT GetDeviceData(DWORD objectDataSize, DIDEVICEOBJECTDATA* data, DWORD* inOut,
-                          DWORD flags) override;
+    HRESULT GetDeviceData(DWORD objectDataSize, DIDEVICEOBJECTDATA* data, DWORD* inOut, DWORD flags) override;
 
     void OnSdlEvent(const SDL_Event& event) override;
 

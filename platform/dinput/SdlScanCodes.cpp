@@ -158,7 +158,8 @@ constexpr ScanCodePair PAIRS[] = {
 struct Tables {
     std::array<BYTE, SDL_NUM_SCANCODES> toCode{};
     std::array<SDL_Scancode, 256> toScancode{};
-    Tables() {
+    Tables()
+    {
         toScancode.fill(SDL_SCANCODE_UNKNOWN);
         for (const ScanCodePair& pair : PAIRS) {
             toCode[pair.scancode] = pair.code;
@@ -167,20 +168,23 @@ struct Tables {
     }
 };
 
-const Tables& GetTables() {
+const Tables& GetTables()
+{
     static const Tables tables;
     return tables;
 }
 
 } // namespace
 
-BYTE SdlScancodeToDik(SDL_Scancode scancode) {
+BYTE SdlScancodeToDik(SDL_Scancode scancode)
+{
     if (scancode < 0 || scancode >= SDL_NUM_SCANCODES)
         return 0;
     return GetTables().toCode[scancode];
 }
 
-SDL_Scancode DikToSdlScancode(BYTE code) {
+SDL_Scancode DikToSdlScancode(BYTE code)
+{
     return GetTables().toScancode[code];
 }
 

@@ -13,13 +13,12 @@
 
 namespace Platform {
 
-
 // {279AFA84-4981-11CE-A521-0020AF0BE560}
-constexpr GUID IID_IDirectSound3DListener = {0x279AFA84, 0x4981, 0x11CE,
-                                             {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+constexpr GUID IID_IDirectSound3DListener = {
+    0x279AFA84, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 // {279AFA86-4981-11CE-A521-0020AF0BE560}
-constexpr GUID IID_IDirectSound3DBuffer = {0x279AFA86, 0x4981, 0x11CE,
-                                           {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+constexpr GUID IID_IDirectSound3DBuffer = {
+    0x279AFA86, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 constexpr GUID DS3DALG_DEFAULT = {};
 
 struct WAVEFORMATEX {
@@ -107,8 +106,8 @@ class IDirectSoundBuffer : public IUnknownLike {
 public:
     virtual HRESULT GetStatus(DWORD* status) = 0;
     virtual HRESULT SetFormat(const WAVEFORMATEX* format) = 0;
-    virtual HRESULT Lock(DWORD offset, DWORD bytes, void** audio1, DWORD* bytes1, void** audio2,
-                         DWORD* bytes2, DWORD flags) = 0;
+    virtual HRESULT Lock(DWORD offset, DWORD bytes, void** audio1, DWORD* bytes1, void** audio2, DWORD* bytes2,
+                         DWORD flags) = 0;
     virtual HRESULT Unlock(void* audio1, DWORD bytes1, void* audio2, DWORD bytes2) = 0;
     virtual HRESULT Play(DWORD reserved, DWORD priority, DWORD flags) = 0;
     virtual HRESULT Stop() = 0;
@@ -121,8 +120,8 @@ public:
 class IDirectSound3DListener : public IUnknownLike {
 public:
     virtual HRESULT SetPosition(D3DVALUE x, D3DVALUE y, D3DVALUE z, DWORD apply) = 0;
-    virtual HRESULT SetOrientation(D3DVALUE frontX, D3DVALUE frontY, D3DVALUE frontZ, D3DVALUE topX,
-                                   D3DVALUE topY, D3DVALUE topZ, DWORD apply) = 0;
+    virtual HRESULT SetOrientation(D3DVALUE frontX, D3DVALUE frontY, D3DVALUE frontZ, D3DVALUE topX, D3DVALUE topY,
+                                   D3DVALUE topZ, DWORD apply) = 0;
     virtual HRESULT CommitDeferredSettings() = 0;
 };
 
@@ -133,8 +132,7 @@ public:
 
 class IDirectSound : public IUnknownLike {
 public:
-    virtual HRESULT CreateSoundBuffer(const DSBUFFERDESC* desc, IDirectSoundBuffer** out,
-                                      void* outer) = 0;
+    virtual HRESULT CreateSoundBuffer(const DSBUFFERDESC* desc, IDirectSoundBuffer** out, void* outer) = 0;
     virtual HRESULT DuplicateSoundBuffer(IDirectSoundBuffer* source, IDirectSoundBuffer** out) = 0;
     virtual HRESULT SetCooperativeLevel(HWND window, DWORD level) = 0;
 };

@@ -19,11 +19,10 @@ bool ValidPcm(const WAVEFORMATEX& f)
 
 SoundBufferObject::SoundBufferObject(std::shared_ptr<DeviceContext> context, DWORD flags)
     : context(std::move(context)), primary(true), flags(flags)
-{
-}
+{ }
 
-SoundBufferObject::SoundBufferObject(std::shared_ptr<DeviceContext> ctx, DWORD flags,
-                                     const WAVEFORMATEX& format, DWORD size)
+SoundBufferObject::SoundBufferObject(std::shared_ptr<DeviceContext> ctx, DWORD flags, const WAVEFORMATEX& format,
+                                     DWORD size)
     : context(std::move(ctx)), primary(false), flags(flags)
 {
     voice.flags = flags;
@@ -115,8 +114,8 @@ HRESULT SoundBufferObject::SetFormat(const WAVEFORMATEX* format)
     return DS_OK;
 }
 
-HRESULT SoundBufferObject::Lock(DWORD offset, DWORD bytes, void** audio1, DWORD* bytes1, void** audio2,
-                                DWORD* bytes2, DWORD lockFlags)
+HRESULT SoundBufferObject::Lock(DWORD offset, DWORD bytes, void** audio1, DWORD* bytes1, void** audio2, DWORD* bytes2,
+                                DWORD lockFlags)
 {
     if (primary)
         return DSERR_INVALIDCALL;
@@ -157,8 +156,8 @@ HRESULT SoundBufferObject::Unlock(void* audio1, DWORD bytes1, void* audio2, DWOR
     if (primary)
         return DSERR_INVALIDCALL;
     std::lock_guard<std::mutex> lock(context->mixer.GetMutex());
-    auto it = std::find_if(locks.begin(), locks.end(),
-                           [&](const PendingLock& p) { return p.staging.data() == audio1; });
+    auto it =
+        std::find_if(locks.begin(), locks.end(), [&](const PendingLock& p) { return p.staging.data() == audio1; });
     if (it == locks.end() || audio1 == nullptr || bytes1 > it->bytes1 || bytes2 > it->bytes2 ||
         (bytes2 != 0 && audio2 != it->staging.data() + it->bytes1)) {
         return DSERR_INVALIDPARAM;
@@ -177,7 +176,7 @@ HRESULT SoundBufferObject::Unlock(void* audio1, DWORD bytes1, void* audio2, DWOR
 HRESULT SoundBufferObject::Play(DWORD, DWORD, DWORD playFlags)
 {
     if (primary)
-        return DS_OK;  // the mix runs whenever a secondary buffer plays
+        return DS_OK; // the mix runs whenever a secondary buffer plays
     std::lock_guard<std::mutex> lock(context->mixer.GetMutex());
     if (voice.lost)
         return DSERR_BUFFERLOST;

@@ -17,8 +17,7 @@ bool ValidSecondaryFormat(const WAVEFORMATEX& f)
 } // namespace
 
 SoundDeviceObject::SoundDeviceObject(std::shared_ptr<DeviceContext> context) : context(std::move(context))
-{
-}
+{ }
 
 HRESULT SoundDeviceObject::QueryInterface(REFIID, void** out)
 {
@@ -74,7 +73,7 @@ HRESULT SoundDeviceObject::CreateSoundBuffer(const DSBUFFERDESC* desc, IDirectSo
     if (!ValidSecondaryFormat(format))
         return DSERR_INVALIDPARAM;
     if ((flags & DSBCAPS_CTRL3D) && format.nChannels != 1)
-        return DSERR_INVALIDPARAM;  // 3-D control is for mono data only
+        return DSERR_INVALIDPARAM; // 3-D control is for mono data only
     *out = new SoundBufferObject(context, flags, format, desc->dwBufferBytes);
     return DS_OK;
 }
@@ -168,7 +167,7 @@ HRESULT DirectSoundCreate(const GUID* device, IDirectSound** out, void* outer)
     if (outer)
         return DSERR_NOAGGREGATION;
     if (device)
-        return DSERR_NODRIVER;  // only the default device exists
+        return DSERR_NODRIVER; // only the default device exists
     if (CurrentDirectSoundFaults().create != DS_OK)
         return CurrentDirectSoundFaults().create;
     auto context = std::make_shared<DeviceContext>();

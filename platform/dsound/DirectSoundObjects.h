@@ -35,7 +35,7 @@ private:
 // caller releases them does not matter.
 struct DeviceContext {
     SoundMixer mixer;
-    std::unique_ptr<SoundOutput> output;  // after the mixer: closed first
+    std::unique_ptr<SoundOutput> output; // after the mixer: closed first
     DWORD cooperativeLevel = 0;
     WAVEFORMATEX primaryFormat{WAVE_FORMAT_PCM, 2, 22050, 88200, 4, 16, 0};
 };
@@ -47,8 +47,7 @@ public:
     // Primary buffer.
     SoundBufferObject(std::shared_ptr<DeviceContext> context, DWORD flags);
     // Secondary buffer; memory zeroed.
-    SoundBufferObject(std::shared_ptr<DeviceContext> context, DWORD flags, const WAVEFORMATEX& format,
-                      DWORD size);
+    SoundBufferObject(std::shared_ptr<DeviceContext> context, DWORD flags, const WAVEFORMATEX& format, DWORD size);
     // Duplicate of a secondary buffer over the same memory.
     explicit SoundBufferObject(const SoundBufferObject& source);
     ~SoundBufferObject() override;
@@ -86,7 +85,7 @@ private:
     std::shared_ptr<DeviceContext> context;
     bool primary;
     DWORD flags;
-    MixVoice voice;  // secondary buffers only
+    MixVoice voice; // secondary buffers only
     std::list<PendingLock> locks;
 };
 
@@ -97,12 +96,12 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
     HRESULT SetPosition(D3DVALUE x, D3DVALUE y, D3DVALUE z, DWORD apply) override;
-    HRESULT SetOrientation(D3DVALUE frontX, D3DVALUE frontY, D3DVALUE frontZ, D3DVALUE topX,
-                           D3DVALUE topY, D3DVALUE topZ, DWORD apply) override;
+    HRESULT SetOrientation(D3DVALUE frontX, D3DVALUE frontY, D3DVALUE frontZ, D3DVALUE topX, D3DVALUE topY,
+                           D3DVALUE topZ, DWORD apply) override;
     HRESULT CommitDeferredSettings() override;
 
 private:
-    SoundBufferObject* primary;  // holds a reference
+    SoundBufferObject* primary; // holds a reference
 };
 
 class Buffer3DObject : public RefCounted<IDirectSound3DBuffer> {
@@ -114,7 +113,7 @@ public:
     HRESULT SetPosition(D3DVALUE x, D3DVALUE y, D3DVALUE z, DWORD apply) override;
 
 private:
-    SoundBufferObject* buffer;  // holds a reference
+    SoundBufferObject* buffer; // holds a reference
 };
 
 class SoundDeviceObject : public RefCounted<IDirectSound> {

@@ -22,7 +22,7 @@ struct MixVoice {
     WAVEFORMATEX format;
     // Duplicates share this; it outlives whichever buffer goes first.
     std::shared_ptr<std::vector<uint8_t>> memory;
-    uint64_t position = 0;  // in frames, 32.32 fixed point
+    uint64_t position = 0; // in frames, 32.32 fixed point
     bool playing = false;
     bool looping = false;
     bool lost = false;

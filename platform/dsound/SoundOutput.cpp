@@ -15,12 +15,12 @@ public:
 
 class SdlSoundOutput : public SoundOutput {
 public:
-    explicit SdlSoundOutput(SoundMixer* mixer) : mixer(mixer) {}
+    explicit SdlSoundOutput(SoundMixer* mixer) : mixer(mixer) { }
 
     ~SdlSoundOutput() override
     {
         if (device != 0)
-            SDL_CloseAudioDevice(device);  // waits for a running callback
+            SDL_CloseAudioDevice(device); // waits for a running callback
         if (initialised)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -58,8 +58,7 @@ private:
     static void Callback(void* userdata, Uint8* stream, int length)
     {
         auto* self = static_cast<SdlSoundOutput*>(userdata);
-        self->mixer->Mix(reinterpret_cast<int16_t*>(stream),
-                         DWORD(length) / (MIXER_CHANNELS * sizeof(int16_t)));
+        self->mixer->Mix(reinterpret_cast<int16_t*>(stream), DWORD(length) / (MIXER_CHANNELS * sizeof(int16_t)));
     }
 
     SoundMixer* mixer;

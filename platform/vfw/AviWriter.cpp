@@ -23,7 +23,7 @@ constexpr std::uint32_t CHUNK_HEADER_SIZE = 8;
 
 class ByteWriter {
 public:
-    explicit ByteWriter(std::vector<std::uint8_t>& out) : out(out) {}
+    explicit ByteWriter(std::vector<std::uint8_t>& out) : out(out) { }
     void U32(std::uint32_t v)
     {
         for (int i = 0; i < 4; ++i)
@@ -40,13 +40,20 @@ private:
     std::vector<std::uint8_t>& out;
 };
 
-std::uint32_t Padded(std::uint32_t size) { return size + (size & 1); }
+std::uint32_t Padded(std::uint32_t size)
+{
+    return size + (size & 1);
+}
 
 } // namespace
 
-AviWriter::AviWriter(std::uint64_t sizeLimit) : limit(std::min(sizeLimit, RIFF_SIZE_LIMIT)) {}
+AviWriter::AviWriter(std::uint64_t sizeLimit) : limit(std::min(sizeLimit, RIFF_SIZE_LIMIT))
+{ }
 
-AviWriter::~AviWriter() { Finish(); }
+AviWriter::~AviWriter()
+{
+    Finish();
+}
 
 bool AviWriter::Create(const std::string& windowsPath)
 {
@@ -61,8 +68,7 @@ bool AviWriter::Create(const std::string& windowsPath)
     return true;
 }
 
-void AviWriter::SetStreamInfo(DWORD newScale, DWORD newRate, DWORD newSuggestedBufferSize,
-                              const RECT& newFrame)
+void AviWriter::SetStreamInfo(DWORD newScale, DWORD newRate, DWORD newSuggestedBufferSize, const RECT& newFrame)
 {
     scale = newScale ? newScale : 1;
     rate = newRate;
@@ -78,13 +84,12 @@ HRESULT AviWriter::SetFormat(const void* data, std::uint32_t size)
     std::memcpy(&h, data, sizeof h);
     const std::uint64_t rowSize = (static_cast<std::uint64_t>(h.biWidth > 0 ? h.biWidth : 0) * 32 + 31) / 32 * 4;
     const std::uint64_t rows = h.biHeight < 0 ? -static_cast<std::int64_t>(h.biHeight) : h.biHeight;
-    if (h.biSize != sizeof h || h.biCompression != BI_RGB || h.biBitCount != 32 || h.biPlanes != 1 ||
-        h.biWidth <= 0 || rows == 0 || h.biSizeImage != rowSize * rows)
+    if (h.biSize != sizeof h || h.biCompression != BI_RGB || h.biBitCount != 32 || h.biPlanes != 1 || h.biWidth <= 0 ||
+        rows == 0 || h.biSizeImage != rowSize * rows)
         return AVIERR_BADFORMAT;
     if (HasFormat()) {
         // The same format again changes nothing; another one cannot follow frames.
-        return size == format.size() && std::memcmp(data, format.data(), size) == 0 ? AVIERR_OK
-                                                                                     : AVIERR_UNSUPPORTED;
+        return size == format.size() && std::memcmp(data, format.data(), size) == 0 ? AVIERR_OK : AVIERR_UNSUPPORTED;
     }
     format.assign(static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);
     header = h;
@@ -112,8 +117,8 @@ HRESULT AviWriter::WriteFrame(const void* data, std::uint32_t size, DWORD flags)
         return AVIERR_BADPARAM;
     // Room for this chunk and for the index that will then list it.
     const std::uint64_t chunkEnd = end + CHUNK_HEADER_SIZE + Padded(size);
-    const std::uint64_t finished = chunkEnd + CHUNK_HEADER_SIZE +
-                                   static_cast<std::uint64_t>(index.size() + 1) * INDEX_ENTRY_SIZE;
+    const std::uint64_t finished =
+        chunkEnd + CHUNK_HEADER_SIZE + static_cast<std::uint64_t>(index.size() + 1) * INDEX_ENTRY_SIZE;
     if (finished > limit)
         return AVIERR_FILETOOLARGE;
 
@@ -124,13 +129,12 @@ HRESULT AviWriter::WriteFrame(const void* data, std::uint32_t size, DWORD flags)
         chunkHeader[4 + i] = static_cast<std::uint8_t>(size >> (8 * i));
     }
     const std::uint8_t pad = 0;
-    if (!WriteAt(end, chunkHeader, sizeof chunkHeader) ||
-        std::fwrite(data, 1, size, file) != size || ((size & 1) && std::fwrite(&pad, 1, 1, file) != 1)) {
+    if (!WriteAt(end, chunkHeader, sizeof chunkHeader) || std::fwrite(data, 1, size, file) != size ||
+        ((size & 1) && std::fwrite(&pad, 1, 1, file) != 1)) {
         Truncate(end);
         return AVIERR_FILEWRITE;
     }
-    index.push_back({(flags & AVIIF_KEYFRAME) ? AVIIF_KEYFRAME : 0,
-                     static_cast<DWORD>(end - moviCodePosition), size});
+    index.push_back({(flags & AVIIF_KEYFRAME) ? AVIIF_KEYFRAME : 0, static_cast<DWORD>(end - moviCodePosition), size});
     end = chunkEnd;
     largestChunk = std::max<DWORD>(largestChunk, size);
     // About once a second the headers are brought up to date and the bytes
@@ -183,8 +187,8 @@ bool AviWriter::Finish()
 std::vector<std::uint8_t> AviWriter::HeaderBytes(bool hasIndex, std::uint64_t fileSize) const
 {
     const std::uint32_t formatSize = static_cast<std::uint32_t>(format.size());
-    const std::uint32_t strlSize = 4 + (CHUNK_HEADER_SIZE + STREAM_HEADER_SIZE) +
-                                   (CHUNK_HEADER_SIZE + Padded(formatSize));
+    const std::uint32_t strlSize =
+        4 + (CHUNK_HEADER_SIZE + STREAM_HEADER_SIZE) + (CHUNK_HEADER_SIZE + Padded(formatSize));
     const std::uint32_t hdrlSize = 4 + (CHUNK_HEADER_SIZE + MAIN_HEADER_SIZE) + (CHUNK_HEADER_SIZE + strlSize);
     const std::uint32_t frames = GetFrameCount();
     const std::uint32_t height = static_cast<std::uint32_t>(header.biHeight < 0 ? -header.biHeight : header.biHeight);
@@ -203,8 +207,8 @@ std::vector<std::uint8_t> AviWriter::HeaderBytes(bool hasIndex, std::uint64_t fi
     w.U32(mmioFOURCC('a', 'v', 'i', 'h'));
     w.U32(MAIN_HEADER_SIZE);
     w.U32(rate ? static_cast<std::uint32_t>((1000000ull * scale + rate / 2) / rate) : 0);
-    w.U32(static_cast<std::uint32_t>(std::min<std::uint64_t>(0xFFFFFFFFull,
-                                                             static_cast<std::uint64_t>(bufferSize) * rate / scale)));
+    w.U32(static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(0xFFFFFFFFull, static_cast<std::uint64_t>(bufferSize) * rate / scale)));
     w.U32(0); // padding granularity
     w.U32(hasIndex ? AVIF_HASINDEX : 0);
     w.U32(frames);

@@ -11,7 +11,7 @@ namespace Platform {
 // A file holds its writer; its streams hold references to it, so it is
 // completed only when the last of them goes, whatever the release order.
 struct IAVIFile {
-    explicit IAVIFile(std::uint64_t sizeLimit) : writer(sizeLimit) {}
+    explicit IAVIFile(std::uint64_t sizeLimit) : writer(sizeLimit) { }
     ULONG references = 1;
     AviWriter writer;
     bool hasStream = false;
@@ -52,20 +52,35 @@ IAVIFile* RootFile(IAVIStream* stream)
 
 } // namespace
 
-void SetSaveOptionsCancelled(bool cancelled) { GetState().cancelOptions = cancelled; }
+void SetSaveOptionsCancelled(bool cancelled)
+{
+    GetState().cancelOptions = cancelled;
+}
 
 void SetAviFileSizeLimit(std::uint64_t bytes)
 {
     GetState().sizeLimit = bytes ? bytes : AviWriter::RIFF_SIZE_LIMIT;
 }
 
-int AviLibraryUsers() { return GetState().libraryUsers; }
+int AviLibraryUsers()
+{
+    return GetState().libraryUsers;
+}
 
-int LiveAviObjects() { return GetState().liveObjects; }
+int LiveAviObjects()
+{
+    return GetState().liveObjects;
+}
 
-DWORD VideoForWindowsVersion() { return VERSION; }
+DWORD VideoForWindowsVersion()
+{
+    return VERSION;
+}
 
-void AVIFileInit() { ++GetState().libraryUsers; }
+void AVIFileInit()
+{
+    ++GetState().libraryUsers;
+}
 
 void AVIFileExit()
 {
@@ -163,8 +178,8 @@ HRESULT AVIStreamSetFormat(PAVISTREAM stream, LONG position, void* format, LONG 
     return RootFile(stream)->writer.SetFormat(format, static_cast<std::uint32_t>(formatSize));
 }
 
-HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG samples, void* buffer, LONG bufferSize,
-                       DWORD flags, LONG* samplesWritten, LONG* bytesWritten)
+HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG samples, void* buffer, LONG bufferSize, DWORD flags,
+                       LONG* samplesWritten, LONG* bytesWritten)
 {
     if (samplesWritten)
         *samplesWritten = 0;

@@ -130,13 +130,12 @@ HRESULT AVIFileCreateStream(PAVIFILE file, PAVISTREAM* stream, AVISTREAMINFO* in
 
 // Fills each options record with the uncompressed choice; FALSE (as a
 // cancelled dialog) when the arguments are unusable or a test says so.
-BOOL AVISaveOptions(HWND owner, UINT flags, int streamCount, PAVISTREAM* streams,
-                    AVICOMPRESSOPTIONS** options);
+BOOL AVISaveOptions(HWND owner, UINT flags, int streamCount, PAVISTREAM* streams, AVICOMPRESSOPTIONS** options);
 
 // Only the uncompressed handlers (0 or "DIB ") are available; the compressed
 // stream writes through to its source. handler must be null.
-HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source,
-                                AVICOMPRESSOPTIONS* options, const void* handler);
+HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source, AVICOMPRESSOPTIONS* options,
+                                const void* handler);
 
 // format is a BITMAPINFOHEADER of a 32-bit BI_RGB picture, set once at
 // position 0, before the first frame.
@@ -144,8 +143,8 @@ HRESULT AVIStreamSetFormat(PAVISTREAM stream, LONG position, void* format, LONG 
 
 // One frame per call, at the next position, of exactly the format's image
 // size. samplesWritten and bytesWritten may be null.
-HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG samples, void* buffer, LONG bufferSize,
-                       DWORD flags, LONG* samplesWritten, LONG* bytesWritten);
+HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG samples, void* buffer, LONG bufferSize, DWORD flags,
+                       LONG* samplesWritten, LONG* bytesWritten);
 
 ULONG AVIStreamRelease(PAVISTREAM stream);
 

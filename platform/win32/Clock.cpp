@@ -18,8 +18,10 @@ std::atomic<std::uint64_t> manualNow{0};
 std::atomic<bool> devCapsFailing{false};
 std::atomic<int> activePeriods{0};
 
-std::uint64_t NowNanoseconds() {
-    if (manual.load()) return manualNow.load();
+std::uint64_t NowNanoseconds()
+{
+    if (manual.load())
+        return manualNow.load();
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(ts.tv_nsec);
@@ -27,42 +29,59 @@ std::uint64_t NowNanoseconds() {
 
 } // namespace
 
-DWORD GetTickCount() { return static_cast<DWORD>(NowNanoseconds() / NANOSECONDS_PER_MS); }
+DWORD GetTickCount()
+{
+    return static_cast<DWORD>(NowNanoseconds() / NANOSECONDS_PER_MS);
+}
 
-DWORD timeGetTime() { return GetTickCount(); }
+DWORD timeGetTime()
+{
+    return GetTickCount();
+}
 
-BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
-    if (!count) return FALSE;
+BOOL QueryPerformanceCounter(LARGE_INTEGER* count)
+{
+    if (!count)
+        return FALSE;
     count->QuadPart = static_cast<LONGLONG>(NowNanoseconds());
     return TRUE;
 }
 
-BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
-    if (!frequency) return FALSE;
+BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency)
+{
+    if (!frequency)
+        return FALSE;
     frequency->QuadPart = 1000000000;
     return TRUE;
 }
 
-MMRESULT timeGetDevCaps(TIMECAPS* caps, UINT size) {
-    if (!caps || size < sizeof(TIMECAPS) || devCapsFailing.load()) return TIMERR_NOCANDO;
+MMRESULT timeGetDevCaps(TIMECAPS* caps, UINT size)
+{
+    if (!caps || size < sizeof(TIMECAPS) || devCapsFailing.load())
+        return TIMERR_NOCANDO;
     caps->wPeriodMin = SHORTEST_PERIOD;
     caps->wPeriodMax = LONGEST_PERIOD;
     return TIMERR_NOERROR;
 }
 
-MMRESULT timeBeginPeriod(UINT period) {
-    if (period < SHORTEST_PERIOD || period > LONGEST_PERIOD) return TIMERR_NOCANDO;
+MMRESULT timeBeginPeriod(UINT period)
+{
+    if (period < SHORTEST_PERIOD || period > LONGEST_PERIOD)
+        return TIMERR_NOCANDO;
     ++activePeriods;
     return TIMERR_NOERROR;
 }
 
-MMRESULT timeEndPeriod(UINT period) {
-    if (period < SHORTEST_PERIOD || period > LONGEST_PERIOD) return TIMERR_NOCANDO;
+MMRESULT timeEndPeriod(UINT period)
+{
+    if (period < SHORTEST_PERIOD || period > LONGEST_PERIOD)
+        return TIMERR_NOCANDO;
     --activePeriods;
     return TIMERR_NOERROR;
 }
 
-void Sleep(DWORD milliseconds) {
+void Sleep(DWORD milliseconds)
+{
     if (manual.load()) {
         manualNow.fetch_add(static_cast<std::uint64_t>(milliseconds) * NANOSECONDS_PER_MS);
         return;
@@ -74,21 +93,40 @@ void Sleep(DWORD milliseconds) {
     }
 }
 
-void UseManualClock(std::uint64_t startNanoseconds) {
+void UseManualClock(std::uint64_t startNanoseconds)
+{
     manualNow.store(startNanoseconds);
     manual.store(true);
 }
 
-void AdvanceManualClock(std::uint64_t nanoseconds) { manualNow.fetch_add(nanoseconds); }
+void AdvanceManualClock(std::uint64_t nanoseconds)
+{
+    manualNow.fetch_add(nanoseconds);
+}
 
-void AdvanceManualClockMs(std::uint64_t milliseconds) { manualNow.fetch_add(milliseconds * NANOSECONDS_PER_MS); }
+void AdvanceManualClockMs(std::uint64_t milliseconds)
+{
+    manualNow.fetch_add(milliseconds * NANOSECONDS_PER_MS);
+}
 
-void UseRealClock() { manual.store(false); }
+void UseRealClock()
+{
+    manual.store(false);
+}
 
-bool IsManualClock() { return manual.load(); }
+bool IsManualClock()
+{
+    return manual.load();
+}
 
-void SetTimerDevCapsFailing(bool failing) { devCapsFailing.store(failing); }
+void SetTimerDevCapsFailing(bool failing)
+{
+    devCapsFailing.store(failing);
+}
 
-int GetActiveTimerPeriods() { return activePeriods.load(); }
+int GetActiveTimerPeriods()
+{
+    return activePeriods.load();
+}
 
 } // namespace Platform

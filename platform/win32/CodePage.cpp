@@ -23,7 +23,8 @@ struct CodePageTable {
     std::array<unsigned char, 256> upper{};
 };
 
-void BuildTable(UINT codePage, CodePageTable& table) {
+void BuildTable(UINT codePage, CodePageTable& table)
+{
     std::string name = "CP" + std::to_string(codePage);
     iconv_t cd = iconv_open("UTF-16LE", name.c_str());
     for (int b = 0; b < 256; ++b) {
@@ -41,22 +42,28 @@ void BuildTable(UINT codePage, CodePageTable& table) {
             }
         }
         table.toWide[b] = unit;
-        if (unit != UNDEFINED) table.fromWide.emplace(unit, static_cast<unsigned char>(b));
+        if (unit != UNDEFINED)
+            table.fromWide.emplace(unit, static_cast<unsigned char>(b));
     }
-    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+    if (cd != reinterpret_cast<iconv_t>(-1))
+        iconv_close(cd);
 
     for (int b = 0; b < 256; ++b) {
         table.lower[b] = table.upper[b] = static_cast<unsigned char>(b);
         char16_t unit = table.toWide[b];
-        if (unit == UNDEFINED) continue;
+        if (unit == UNDEFINED)
+            continue;
         auto low = table.fromWide.find(FoldLowerUnit(unit));
-        if (low != table.fromWide.end()) table.lower[b] = low->second;
+        if (low != table.fromWide.end())
+            table.lower[b] = low->second;
         auto up = table.fromWide.find(FoldUpperUnit(unit));
-        if (up != table.fromWide.end()) table.upper[b] = up->second;
+        if (up != table.fromWide.end())
+            table.upper[b] = up->second;
     }
 }
 
-int IndexOf(UINT codePage) {
+int IndexOf(UINT codePage)
+{
     switch (codePage) {
     case 1250: return 0;
     case 1251: return 1;
@@ -69,16 +76,22 @@ CodePageTable tables[3];
 std::once_flag tableOnce[3];
 std::atomic<UINT> currentCodePage{1252};
 
-const CodePageTable& TableFor(UINT codePage) {
-    if (IndexOf(codePage) < 0) codePage = currentCodePage.load();
+const CodePageTable& TableFor(UINT codePage)
+{
+    if (IndexOf(codePage) < 0)
+        codePage = currentCodePage.load();
     int index = IndexOf(codePage);
     std::call_once(tableOnce[index], [&] { BuildTable(codePage, tables[index]); });
     return tables[index];
 }
 
-const CodePageTable& Current() { return TableFor(currentCodePage.load()); }
+const CodePageTable& Current()
+{
+    return TableFor(currentCodePage.load());
+}
 
-void AppendUtf8(std::string& out, char32_t cp) {
+void AppendUtf8(std::string& out, char32_t cp)
+{
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -98,7 +111,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 // Decodes one code point at i (advancing it); false for a bad sequence, which
 // is skipped one byte at a time.
-bool DecodeUtf8(const unsigned char* s, size_t n, size_t& i, char32_t& cp) {
+bool DecodeUtf8(const unsigned char* s, size_t n, size_t& i, char32_t& cp)
+{
     unsigned char c = s[i];
     int extra;
     char32_t minimum;
@@ -137,7 +151,8 @@ bool DecodeUtf8(const unsigned char* s, size_t n, size_t& i, char32_t& cp) {
     return true;
 }
 
-void AppendUtf16(std::u16string& out, char32_t cp) {
+void AppendUtf16(std::u16string& out, char32_t cp)
+{
     if (cp < 0x10000) {
         out += static_cast<char16_t>(cp);
     } else {
@@ -147,67 +162,93 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
     }
 }
 
-int CopyOut(const std::u16string& text, char16_t* destination, int size) {
-    if (size == 0) return static_cast<int>(text.size());
-    if (static_cast<int>(text.size()) > size) return 0;
+int CopyOut(const std::u16string& text, char16_t* destination, int size)
+{
+    if (size == 0)
+        return static_cast<int>(text.size());
+    if (static_cast<int>(text.size()) > size)
+        return 0;
     std::memcpy(destination, text.data(), text.size() * sizeof(char16_t));
     return static_cast<int>(text.size());
 }
 
 } // namespace
 
-bool SetCurrentCodePage(UINT codePage) {
-    if (IndexOf(codePage) < 0) return false;
+bool SetCurrentCodePage(UINT codePage)
+{
+    if (IndexOf(codePage) < 0)
+        return false;
     TableFor(codePage);
     currentCodePage.store(codePage);
     return true;
 }
 
-UINT GetCurrentCodePage() { return currentCodePage.load(); }
+UINT GetCurrentCodePage()
+{
+    return currentCodePage.load();
+}
 
-UINT GetACP() { return currentCodePage.load(); }
+UINT GetACP()
+{
+    return currentCodePage.load();
+}
 
-UINT GetCodePageForLanguage(const std::string& languageName) {
+UINT GetCodePageForLanguage(const std::string& languageName)
+{
     std::string lower;
-    for (char c : languageName) lower += static_cast<char>(AsciiLower(static_cast<unsigned char>(c)));
-    if (lower.compare(0, 7, "russian") == 0) return 1251;
-    if (lower.compare(0, 5, "czech") == 0) return 1250;
+    for (char c : languageName)
+        lower += static_cast<char>(AsciiLower(static_cast<unsigned char>(c)));
+    if (lower.compare(0, 7, "russian") == 0)
+        return 1251;
+    if (lower.compare(0, 5, "czech") == 0)
+        return 1250;
     return 1252;
 }
 
-bool CodePageCharToWide(unsigned char byte, char16_t* unit) {
+bool CodePageCharToWide(unsigned char byte, char16_t* unit)
+{
     char16_t u = Current().toWide[byte];
-    if (u == UNDEFINED) return false;
-    if (unit) *unit = u;
+    if (u == UNDEFINED)
+        return false;
+    if (unit)
+        *unit = u;
     return true;
 }
 
-bool WideToCodePageChar(char16_t unit, unsigned char* byte) {
+bool WideToCodePageChar(char16_t unit, unsigned char* byte)
+{
     const CodePageTable& table = Current();
     auto it = table.fromWide.find(unit);
-    if (it == table.fromWide.end()) return false;
-    if (byte) *byte = it->second;
+    if (it == table.fromWide.end())
+        return false;
+    if (byte)
+        *byte = it->second;
     return true;
 }
 
-std::u16string CodePageToWide(const std::string& text) {
+std::u16string CodePageToWide(const std::string& text)
+{
     const CodePageTable& table = Current();
     std::u16string out;
     out.reserve(text.size());
     for (char c : text) {
-        if (c == '\0') break;
+        if (c == '\0')
+            break;
         char16_t u = table.toWide[static_cast<unsigned char>(c)];
-        if (u != UNDEFINED) out += u;
+        if (u != UNDEFINED)
+            out += u;
     }
     return out;
 }
 
-std::string WideToCodePage(const std::u16string& text, char replacement) {
+std::string WideToCodePage(const std::u16string& text, char replacement)
+{
     const CodePageTable& table = Current();
     std::string out;
     out.reserve(text.size());
     for (char16_t u : text) {
-        if (u == 0) break;
+        if (u == 0)
+            break;
         auto it = table.fromWide.find(u);
         if (it != table.fromWide.end()) {
             out += static_cast<char>(it->second);
@@ -218,18 +259,21 @@ std::string WideToCodePage(const std::u16string& text, char replacement) {
     return out;
 }
 
-std::u16string Utf8ToWide(const std::string& text) {
+std::u16string Utf8ToWide(const std::string& text)
+{
     std::u16string out;
     const unsigned char* s = reinterpret_cast<const unsigned char*>(text.data());
     size_t i = 0;
     while (i < text.size()) {
         char32_t cp;
-        if (DecodeUtf8(s, text.size(), i, cp)) AppendUtf16(out, cp);
+        if (DecodeUtf8(s, text.size(), i, cp))
+            AppendUtf16(out, cp);
     }
     return out;
 }
 
-std::string WideToUtf8(const std::u16string& text) {
+std::string WideToUtf8(const std::u16string& text)
+{
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t cp = text[i];
@@ -244,21 +288,28 @@ std::string WideToUtf8(const std::u16string& text) {
     return out;
 }
 
-std::string CodePageToUtf8(const std::string& text) { return WideToUtf8(CodePageToWide(text)); }
+std::string CodePageToUtf8(const std::string& text)
+{
+    return WideToUtf8(CodePageToWide(text));
+}
 
-std::string Utf8ToCodePage(const std::string& text, char replacement) {
+std::string Utf8ToCodePage(const std::string& text, char replacement)
+{
     return WideToCodePage(Utf8ToWide(text), replacement);
 }
 
 int MultiByteToWideChar(UINT codePage, DWORD, const char* source, int sourceLength, char16_t* destination,
-                        int destinationSize) {
-    if (!source || destinationSize < 0 || (destinationSize > 0 && !destination)) return 0;
+                        int destinationSize)
+{
+    if (!source || destinationSize < 0 || (destinationSize > 0 && !destination))
+        return 0;
     size_t length = sourceLength < 0 ? std::strlen(source) + 1 : static_cast<size_t>(sourceLength);
     std::u16string out;
     if (codePage == CP_UTF8) {
         out = Utf8ToWide(std::string(source, length));
     } else {
-        if (codePage != CP_ACP && IndexOf(codePage) < 0) return 0;
+        if (codePage != CP_ACP && IndexOf(codePage) < 0)
+            return 0;
         const CodePageTable& table = TableFor(codePage == CP_ACP ? currentCodePage.load() : codePage);
         for (size_t i = 0; i < length; ++i) {
             unsigned char b = static_cast<unsigned char>(source[i]);
@@ -272,22 +323,27 @@ int MultiByteToWideChar(UINT codePage, DWORD, const char* source, int sourceLeng
 }
 
 int WideCharToMultiByte(UINT codePage, DWORD, const char16_t* source, int sourceLength, char* destination,
-                        int destinationSize, const char* defaultChar, BOOL* usedDefaultChar) {
-    if (!source || destinationSize < 0 || (destinationSize > 0 && !destination)) return 0;
+                        int destinationSize, const char* defaultChar, BOOL* usedDefaultChar)
+{
+    if (!source || destinationSize < 0 || (destinationSize > 0 && !destination))
+        return 0;
     size_t length = 0;
     if (sourceLength < 0) {
-        while (source[length]) ++length;
+        while (source[length])
+            ++length;
         ++length;
     } else {
         length = static_cast<size_t>(sourceLength);
     }
     std::u16string text(source, length);
     std::string out;
-    if (usedDefaultChar) *usedDefaultChar = FALSE;
+    if (usedDefaultChar)
+        *usedDefaultChar = FALSE;
     if (codePage == CP_UTF8) {
         out = WideToUtf8(text);
     } else {
-        if (codePage != CP_ACP && IndexOf(codePage) < 0) return 0;
+        if (codePage != CP_ACP && IndexOf(codePage) < 0)
+            return 0;
         const CodePageTable& table = TableFor(codePage == CP_ACP ? currentCodePage.load() : codePage);
         char fallback = defaultChar ? *defaultChar : '?';
         for (char16_t u : text) {
@@ -298,18 +354,27 @@ int WideCharToMultiByte(UINT codePage, DWORD, const char16_t* source, int source
                 out += static_cast<char>(u);
             } else {
                 out += fallback;
-                if (usedDefaultChar) *usedDefaultChar = TRUE;
+                if (usedDefaultChar)
+                    *usedDefaultChar = TRUE;
             }
         }
     }
-    if (destinationSize == 0) return static_cast<int>(out.size());
-    if (static_cast<int>(out.size()) > destinationSize) return 0;
+    if (destinationSize == 0)
+        return static_cast<int>(out.size());
+    if (static_cast<int>(out.size()) > destinationSize)
+        return 0;
     std::memcpy(destination, out.data(), out.size());
     return static_cast<int>(out.size());
 }
 
-unsigned char FoldLowerByte(unsigned char byte) { return Current().lower[byte]; }
+unsigned char FoldLowerByte(unsigned char byte)
+{
+    return Current().lower[byte];
+}
 
-unsigned char FoldUpperByte(unsigned char byte) { return Current().upper[byte]; }
+unsigned char FoldUpperByte(unsigned char byte)
+{
+    return Current().upper[byte];
+}
 
 } // namespace Platform

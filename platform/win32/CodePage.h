@@ -44,10 +44,9 @@ std::string WideToUtf8(const std::u16string& text);
 // The system's forms, for CP_ACP (the current code page), 1250, 1251, 1252 and
 // CP_UTF8. A source length of -1 means up to and including the zero. With a
 // destination size of 0 the needed size is returned; 0 on failure.
-int MultiByteToWideChar(UINT codePage, DWORD flags, const char* source, int sourceLength,
-                        char16_t* destination, int destinationSize);
-int WideCharToMultiByte(UINT codePage, DWORD flags, const char16_t* source, int sourceLength,
-                        char* destination, int destinationSize, const char* defaultChar,
-                        BOOL* usedDefaultChar);
+int MultiByteToWideChar(UINT codePage, DWORD flags, const char* source, int sourceLength, char16_t* destination,
+                        int destinationSize);
+int WideCharToMultiByte(UINT codePage, DWORD flags, const char16_t* source, int sourceLength, char* destination,
+                        int destinationSize, const char* defaultChar, BOOL* usedDefaultChar);
 
 } // namespace Platform

@@ -27,7 +27,8 @@ const char* const BUILT_IN_ARROW[ARROW_SIZE] = {
     "X.X X..X        ", "XX  X..X        ", "X    X..X       ", "     XXXX       ",
 };
 
-std::map<std::uintptr_t, std::unique_ptr<HCURSOR__>>& Cursors() {
+std::map<std::uintptr_t, std::unique_ptr<HCURSOR__>>& Cursors()
+{
     static std::map<std::uintptr_t, std::unique_ptr<HCURSOR__>> cursors;
     return cursors;
 }
@@ -35,7 +36,8 @@ std::map<std::uintptr_t, std::unique_ptr<HCURSOR__>>& Cursors() {
 HCURSOR currentCursor = nullptr;
 int showCount = 0;
 
-SDL_Cursor* BuiltInArrow() {
+SDL_Cursor* BuiltInArrow()
+{
     Uint8 data[ARROW_SIZE * ARROW_SIZE / 8] = {};
     Uint8 mask[ARROW_SIZE * ARROW_SIZE / 8] = {};
     for (int row = 0; row < ARROW_SIZE; ++row) {
@@ -54,8 +56,10 @@ SDL_Cursor* BuiltInArrow() {
     return SDL_CreateCursor(data, mask, ARROW_SIZE, ARROW_SIZE, 0, 0);
 }
 
-void Realise(HCURSOR cursor) {
-    if (!cursor || cursor->tried || !SDL_WasInit(SDL_INIT_VIDEO)) return;
+void Realise(HCURSOR cursor)
+{
+    if (!cursor || cursor->tried || !SDL_WasInit(SDL_INIT_VIDEO))
+        return;
     cursor->tried = true;
     if (cursor->system) {
         cursor->cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
@@ -69,10 +73,12 @@ void Realise(HCURSOR cursor) {
             SDL_FreeSurface(surface);
         }
     }
-    if (!cursor->cursor) cursor->cursor = BuiltInArrow();
+    if (!cursor->cursor)
+        cursor->cursor = BuiltInArrow();
 }
 
-POINT WindowOrigin() {
+POINT WindowOrigin()
+{
     POINT origin;
     if (WindowRecord* record = PrimaryWindow()) {
         origin.x = record->x;
@@ -83,21 +89,27 @@ POINT WindowOrigin() {
 
 } // namespace
 
-void ApplyCurrentCursor() {
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+void ApplyCurrentCursor()
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return;
     Realise(currentCursor);
-    if (currentCursor && currentCursor->cursor) SDL_SetCursor(currentCursor->cursor);
+    if (currentCursor && currentCursor->cursor)
+        SDL_SetCursor(currentCursor->cursor);
     SDL_ShowCursor(showCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
 }
 
-HCURSOR LoadCursorA(HINSTANCE instance, const char* name) {
-    if (!name || !IS_INTRESOURCE(name)) return nullptr;
+HCURSOR LoadCursorA(HINSTANCE instance, const char* name)
+{
+    if (!name || !IS_INTRESOURCE(name))
+        return nullptr;
     WORD id = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name));
     bool system = instance == nullptr;
     std::uintptr_t key = system ? (0x10000u | id) : id;
     auto& cursors = Cursors();
     auto found = cursors.find(key);
-    if (found != cursors.end()) return found->second.get();
+    if (found != cursors.end())
+        return found->second.get();
     auto cursor = std::make_unique<HCURSOR__>();
     cursor->id = id;
     cursor->system = system;
@@ -106,30 +118,39 @@ HCURSOR LoadCursorA(HINSTANCE instance, const char* name) {
     return handle;
 }
 
-HCURSOR SetCursor(HCURSOR cursor) {
+HCURSOR SetCursor(HCURSOR cursor)
+{
     HCURSOR previous = currentCursor;
     currentCursor = cursor;
     ApplyCurrentCursor();
     return previous;
 }
 
-HCURSOR GetCursor() { return currentCursor; }
+HCURSOR GetCursor()
+{
+    return currentCursor;
+}
 
-int ShowCursor(BOOL show) {
+int ShowCursor(BOOL show)
+{
     showCount += show ? 1 : -1;
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(showCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_ShowCursor(showCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
     return showCount;
 }
 
-BOOL GetCursorPos(POINT* point) {
-    if (!point) return FALSE;
+BOOL GetCursorPos(POINT* point)
+{
+    if (!point)
+        return FALSE;
     POINT origin = WindowOrigin();
     point->x = origin.x + Windowing().mouseX;
     point->y = origin.y + Windowing().mouseY;
     return TRUE;
 }
 
-BOOL SetCursorPos(int x, int y) {
+BOOL SetCursorPos(int x, int y)
+{
     WindowingState& state = Windowing();
     POINT origin = WindowOrigin();
     state.mouseX = x - origin.x;
@@ -145,22 +166,29 @@ BOOL SetCursorPos(int x, int y) {
     return TRUE;
 }
 
-BOOL ScreenToClient(HWND hwnd, POINT* point) {
+BOOL ScreenToClient(HWND hwnd, POINT* point)
+{
     WindowRecord* record = FindWindowRecord(hwnd);
-    if (!record || !point) return FALSE;
+    if (!record || !point)
+        return FALSE;
     point->x -= record->x;
     point->y -= record->y;
     return TRUE;
 }
 
-BOOL ClientToScreen(HWND hwnd, POINT* point) {
+BOOL ClientToScreen(HWND hwnd, POINT* point)
+{
     WindowRecord* record = FindWindowRecord(hwnd);
-    if (!record || !point) return FALSE;
+    if (!record || !point)
+        return FALSE;
     point->x += record->x;
     point->y += record->y;
     return TRUE;
 }
 
-BOOL ClipCursor(const RECT*) { return TRUE; }
+BOOL ClipCursor(const RECT*)
+{
+    return TRUE;
+}
 
 } // namespace Platform

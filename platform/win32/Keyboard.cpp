@@ -8,7 +8,8 @@ namespace Platform {
 
 namespace {
 
-int PunctuationKey(SDL_Keycode code) {
+int PunctuationKey(SDL_Keycode code)
+{
     switch (code) {
     case SDLK_SEMICOLON: return VK_OEM_1;
     case SDLK_EQUALS: return VK_OEM_PLUS;
@@ -26,12 +27,18 @@ int PunctuationKey(SDL_Keycode code) {
 }
 
 // The key at its US position, for layouts whose keys carry no Latin letter.
-int PositionalKey(SDL_Scancode s) {
-    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return 'A' + (s - SDL_SCANCODE_A);
-    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return '1' + (s - SDL_SCANCODE_1);
-    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12) return VK_F1 + (s - SDL_SCANCODE_F1);
-    if (s >= SDL_SCANCODE_F13 && s <= SDL_SCANCODE_F24) return VK_F1 + 12 + (s - SDL_SCANCODE_F13);
-    if (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_9) return VK_NUMPAD0 + 1 + (s - SDL_SCANCODE_KP_1);
+int PositionalKey(SDL_Scancode s)
+{
+    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z)
+        return 'A' + (s - SDL_SCANCODE_A);
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9)
+        return '1' + (s - SDL_SCANCODE_1);
+    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12)
+        return VK_F1 + (s - SDL_SCANCODE_F1);
+    if (s >= SDL_SCANCODE_F13 && s <= SDL_SCANCODE_F24)
+        return VK_F1 + 12 + (s - SDL_SCANCODE_F13);
+    if (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_9)
+        return VK_NUMPAD0 + 1 + (s - SDL_SCANCODE_KP_1);
     switch (s) {
     case SDL_SCANCODE_0: return '0';
     case SDL_SCANCODE_RETURN: return VK_RETURN;
@@ -91,21 +98,25 @@ std::uintptr_t activeLayout = 0x04090409;
 
 } // namespace
 
-int SpecificVirtualKeyFor(const SDL_Keysym& key) {
+int SpecificVirtualKeyFor(const SDL_Keysym& key)
+{
     SDL_Keycode code = key.sym;
     // Letters, digits and punctuation follow the layout; everything else its
     // position.
-    if (code >= SDLK_a && code <= SDLK_z) return 'A' + static_cast<int>(code - SDLK_a);
+    if (code >= SDLK_a && code <= SDLK_z)
+        return 'A' + static_cast<int>(code - SDLK_a);
     if (code >= SDLK_0 && code <= SDLK_9 && key.scancode >= SDL_SCANCODE_1 && key.scancode <= SDL_SCANCODE_0)
         return '0' + static_cast<int>(code - SDLK_0);
     bool keypad = key.scancode >= SDL_SCANCODE_KP_DIVIDE && key.scancode <= SDL_SCANCODE_KP_PERIOD;
     if (!keypad) {
-        if (int punctuation = PunctuationKey(code)) return punctuation;
+        if (int punctuation = PunctuationKey(code))
+            return punctuation;
     }
     return PositionalKey(key.scancode);
 }
 
-int VirtualKeyFor(const SDL_Keysym& key) {
+int VirtualKeyFor(const SDL_Keysym& key)
+{
     int specific = SpecificVirtualKeyFor(key);
     switch (specific) {
     case VK_LSHIFT:
@@ -118,7 +129,8 @@ int VirtualKeyFor(const SDL_Keysym& key) {
     }
 }
 
-bool IsExtendedKey(SDL_Scancode s) {
+bool IsExtendedKey(SDL_Scancode s)
+{
     switch (s) {
     case SDL_SCANCODE_INSERT:
     case SDL_SCANCODE_DELETE:
@@ -138,15 +150,15 @@ bool IsExtendedKey(SDL_Scancode s) {
     case SDL_SCANCODE_PRINTSCREEN:
     case SDL_SCANCODE_LGUI:
     case SDL_SCANCODE_RGUI:
-    case SDL_SCANCODE_APPLICATION:
-        return true;
-    default:
-        return false;
+    case SDL_SCANCODE_APPLICATION: return true;
+    default: return false;
     }
 }
 
-SHORT GetAsyncKeyState(int virtualKey) {
-    if (virtualKey <= 0 || virtualKey >= 256) return 0;
+SHORT GetAsyncKeyState(int virtualKey)
+{
+    if (virtualKey <= 0 || virtualKey >= 256)
+        return 0;
     const auto& down = Windowing().keyDown;
     bool isDown;
     switch (virtualKey) {
@@ -158,24 +170,36 @@ SHORT GetAsyncKeyState(int virtualKey) {
     return isDown ? static_cast<SHORT>(0x8000) : 0;
 }
 
-HKL GetKeyboardLayout(DWORD) { return reinterpret_cast<HKL>(activeLayout); }
+HKL GetKeyboardLayout(DWORD)
+{
+    return reinterpret_cast<HKL>(activeLayout);
+}
 
-HKL ActivateKeyboardLayout(HKL layout, UINT) {
-    if (!layout) return nullptr;
+HKL ActivateKeyboardLayout(HKL layout, UINT)
+{
+    if (!layout)
+        return nullptr;
     HKL previous = reinterpret_cast<HKL>(activeLayout);
     activeLayout = reinterpret_cast<std::uintptr_t>(layout);
     return previous;
 }
 
-HKL LoadKeyboardLayoutA(const char* layoutId, UINT flags) {
-    if (!layoutId) return nullptr;
+HKL LoadKeyboardLayoutA(const char* layoutId, UINT flags)
+{
+    if (!layoutId)
+        return nullptr;
     unsigned long id = std::strtoul(layoutId, nullptr, 16) & 0xFFFF;
-    if (id == 0) return nullptr;
+    if (id == 0)
+        return nullptr;
     HKL layout = reinterpret_cast<HKL>(static_cast<std::uintptr_t>((id << 16) | id));
-    if (flags & KLF_ACTIVATE) activeLayout = reinterpret_cast<std::uintptr_t>(layout);
+    if (flags & KLF_ACTIVATE)
+        activeLayout = reinterpret_cast<std::uintptr_t>(layout);
     return layout;
 }
 
-BOOL UnloadKeyboardLayout(HKL layout) { return layout ? TRUE : FALSE; }
+BOOL UnloadKeyboardLayout(HKL layout)
+{
+    return layout ? TRUE : FALSE;
+}
 
 } // namespace Platform

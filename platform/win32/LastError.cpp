@@ -12,16 +12,24 @@ thread_local std::string lastError;
 
 } // namespace
 
-void SetLastErrorText(const std::string& cause) { lastError = cause; }
+void SetLastErrorText(const std::string& cause)
+{
+    lastError = cause;
+}
 
-void SetLastErrorFromSdl() {
+void SetLastErrorFromSdl()
+{
     const char* text = SDL_GetError();
     lastError = text != nullptr ? text : "";
 }
 
-void SetLastErrorFromSystem(int error) { lastError = error != 0 ? std::strerror(error) : ""; }
+void SetLastErrorFromSystem(int error)
+{
+    lastError = error != 0 ? std::strerror(error) : "";
+}
 
-std::string TakeLastErrorText() {
+std::string TakeLastErrorText()
+{
     std::string cause;
     cause.swap(lastError);
     return cause;

@@ -12,7 +12,7 @@ struct LocaleState {
     std::string collate = "C";
     std::string ctype = "C";
     std::string all = "C";
-    UINT ctypeCodePage = 1252;  // what the multibyte call makes current
+    UINT ctypeCodePage = 1252; // what the multibyte call makes current
 };
 
 LocaleState& State()
@@ -25,9 +25,12 @@ bool EqualNoCase(const char* a, const char* b)
 {
     for (; *a && *b; ++a, ++b) {
         unsigned char ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
-        if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca - 'A' + 'a');
-        if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb - 'A' + 'a');
-        if (ca != cb) return false;
+        if (ca >= 'A' && ca <= 'Z')
+            ca = static_cast<unsigned char>(ca - 'A' + 'a');
+        if (cb >= 'A' && cb <= 'Z')
+            cb = static_cast<unsigned char>(cb - 'A' + 'a');
+        if (ca != cb)
+            return false;
     }
     return *a == *b;
 }
@@ -35,14 +38,14 @@ bool EqualNoCase(const char* a, const char* b)
 const char* Canonical(const char* name)
 {
     for (const char* known : KNOWN_NAMES)
-        if (EqualNoCase(name, known)) return known;
+        if (EqualNoCase(name, known))
+            return known;
     return nullptr;
 }
 
 void UpdateAll(LocaleState& state)
 {
-    state.all = state.collate == state.ctype ? state.ctype
-                                             : "LC_COLLATE=" + state.collate + ";LC_CTYPE=" + state.ctype;
+    state.all = state.collate == state.ctype ? state.ctype : "LC_COLLATE=" + state.collate + ";LC_CTYPE=" + state.ctype;
 }
 
 } // namespace
@@ -57,10 +60,13 @@ const char* setlocale(int category, const char* locale)
     case LOCALE_CATEGORY_CTYPE: target = &state.ctype; break;
     default: return nullptr;
     }
-    if (!locale) return target->c_str();
+    if (!locale)
+        return target->c_str();
     const char* name = Canonical(locale);
-    if (!name) return nullptr;
-    if (category != LOCALE_CATEGORY_CTYPE) state.collate = name;
+    if (!name)
+        return nullptr;
+    if (category != LOCALE_CATEGORY_CTYPE)
+        state.collate = name;
     if (category != LOCALE_CATEGORY_COLLATE) {
         state.ctype = name;
         state.ctypeCodePage = GetCodePageForLanguage(name);
@@ -73,7 +79,8 @@ int _setmbcp(int codePage)
 {
     if (codePage == MB_CP_ANSI || codePage == MB_CP_LOCALE)
         return SetCurrentCodePage(State().ctypeCodePage) ? 0 : -1;
-    if (codePage < 0) return -1;
+    if (codePage < 0)
+        return -1;
     return SetCurrentCodePage(static_cast<UINT>(codePage)) ? 0 : -1;
 }
 

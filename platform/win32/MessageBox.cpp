@@ -13,11 +13,15 @@ namespace Platform {
 
 namespace {
 
-bool DisplayExists() {
+bool DisplayExists()
+{
     const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
-    if (!driver) driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return false;
-    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (!driver)
+        driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+        return false;
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        return true;
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wayland && *wayland);
@@ -25,7 +29,8 @@ bool DisplayExists() {
 
 } // namespace
 
-int MessageBoxA(HWND, const char* text, const char* caption, UINT type) {
+int MessageBoxA(HWND, const char* text, const char* caption, UINT type)
+{
     std::string body = CodePageToUtf8(text ? text : "");
     std::string title = CodePageToUtf8(caption ? caption : "");
     std::fprintf(stderr, "%s: %s\n", title.c_str(), body.c_str());

@@ -15,48 +15,64 @@ constexpr LPARAM CONTEXT_ALT_BIT = LPARAM{1} << 29;
 constexpr LPARAM PREVIOUS_DOWN_BIT = LPARAM{1} << 30;
 constexpr LPARAM TRANSITION_UP_BIT = LPARAM{1} << 31;
 
-bool Matches(const MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax) {
-    if (hwnd && msg.hwnd != hwnd) return false;
-    if (filterMin == 0 && filterMax == 0) return true;
+bool Matches(const MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax)
+{
+    if (hwnd && msg.hwnd != hwnd)
+        return false;
+    if (filterMin == 0 && filterMax == 0)
+        return true;
     return msg.message >= filterMin && msg.message <= filterMax;
 }
 
-LPARAM KeyLParam(const SDL_KeyboardEvent& key, bool up, bool alt) {
+LPARAM KeyLParam(const SDL_KeyboardEvent& key, bool up, bool alt)
+{
     LPARAM l = 1;
     l |= static_cast<LPARAM>(key.keysym.scancode & 0xFF) << 16;
-    if (IsExtendedKey(key.keysym.scancode)) l |= LPARAM{1} << 24;
-    if (alt) l |= CONTEXT_ALT_BIT;
-    if (up || key.repeat) l |= PREVIOUS_DOWN_BIT;
-    if (up) l |= TRANSITION_UP_BIT;
+    if (IsExtendedKey(key.keysym.scancode))
+        l |= LPARAM{1} << 24;
+    if (alt)
+        l |= CONTEXT_ALT_BIT;
+    if (up || key.repeat)
+        l |= PREVIOUS_DOWN_BIT;
+    if (up)
+        l |= TRANSITION_UP_BIT;
     return l;
 }
 
-WindowRecord* RecordForSdlWindow(Uint32 windowId) {
+WindowRecord* RecordForSdlWindow(Uint32 windowId)
+{
     if (windowId != 0) {
         SDL_Window* window = SDL_GetWindowFromID(windowId);
         WindowingState& state = Windowing();
         std::lock_guard<std::mutex> lock(state.windowsMutex);
         for (auto& entry : state.windows) {
-            if (window && entry.second->sdl == window) return entry.second.get();
+            if (window && entry.second->sdl == window)
+                return entry.second.get();
         }
     }
     return PrimaryWindow();
 }
 
 // Messages only go to windows that have a procedure to receive them.
-void Post(WindowRecord* record, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (record && record->proc) PostToQueue(record->handle, message, wParam, lParam);
+void Post(WindowRecord* record, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (record && record->proc)
+        PostToQueue(record->handle, message, wParam, lParam);
 }
 
-void SetKey(int virtualKey, bool down) {
-    if (virtualKey > 0 && virtualKey < 256) Windowing().keyDown[static_cast<size_t>(virtualKey)] = down;
+void SetKey(int virtualKey, bool down)
+{
+    if (virtualKey > 0 && virtualKey < 256)
+        Windowing().keyDown[static_cast<size_t>(virtualKey)] = down;
 }
 
-void OnKey(const SDL_KeyboardEvent& key, bool up) {
+void OnKey(const SDL_KeyboardEvent& key, bool up)
+{
     WindowRecord* record = RecordForSdlWindow(key.windowID);
     int virtualKey = VirtualKeyFor(key.keysym);
     SetKey(SpecificVirtualKeyFor(key.keysym), !up);
-    if (virtualKey == 0) return;
+    if (virtualKey == 0)
+        return;
     bool alt = (key.keysym.mod & KMOD_ALT) != 0 || virtualKey == VK_MENU;
     bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
     // Alt chords (not AltGr, which arrives with Ctrl) and F10 are system keys.
@@ -65,7 +81,8 @@ void OnKey(const SDL_KeyboardEvent& key, bool up) {
     Post(record, message, static_cast<WPARAM>(virtualKey), KeyLParam(key, up, alt));
 }
 
-void OnText(const SDL_TextInputEvent& text) {
+void OnText(const SDL_TextInputEvent& text)
+{
     WindowRecord* record = RecordForSdlWindow(text.windowID);
     std::u16string units = Utf8ToWide(text.text);
     // Characters are posted as UTF-16 units, not code-page bytes, so that a
@@ -74,18 +91,16 @@ void OnText(const SDL_TextInputEvent& text) {
         Post(record, WM_CHAR, static_cast<WPARAM>(unit), 1);
 }
 
-void OnWindowEvent(const SDL_WindowEvent& event) {
+void OnWindowEvent(const SDL_WindowEvent& event)
+{
     WindowRecord* record = RecordForSdlWindow(event.windowID);
-    if (!record) return;
+    if (!record)
+        return;
     WindowingState& state = Windowing();
     HWND hwnd = record->handle;
     switch (event.event) {
-    case SDL_WINDOWEVENT_SHOWN:
-        record->visible = true;
-        break;
-    case SDL_WINDOWEVENT_HIDDEN:
-        record->visible = false;
-        break;
+    case SDL_WINDOWEVENT_SHOWN: record->visible = true; break;
+    case SDL_WINDOWEVENT_HIDDEN: record->visible = false; break;
     case SDL_WINDOWEVENT_MOVED:
         record->x = event.data1;
         record->y = event.data2;
@@ -126,8 +141,10 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
         Post(record, WM_SETFOCUS, 0, 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        if (state.focus == hwnd) state.focus = nullptr;
-        if (state.foreground == hwnd) state.foreground = nullptr;
+        if (state.focus == hwnd)
+            state.focus = nullptr;
+        if (state.foreground == hwnd)
+            state.foreground = nullptr;
         state.keyDown.fill(false); // releases after this never reach us
         Post(record, WM_ACTIVATE, WA_INACTIVE, 0);
         Post(record, WM_ACTIVATEAPP, FALSE, 0);
@@ -136,15 +153,13 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_ENTER:
         Post(record, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), HTCLIENT_CODE | (LPARAM{WM_MOUSEMOVE} << 16));
         break;
-    case SDL_WINDOWEVENT_CLOSE:
-        Post(record, WM_CLOSE, 0, 0);
-        break;
-    default:
-        break;
+    case SDL_WINDOWEVENT_CLOSE: Post(record, WM_CLOSE, 0, 0); break;
+    default: break;
     }
 }
 
-int MouseButtonKey(Uint8 button) {
+int MouseButtonKey(Uint8 button)
+{
     switch (button) {
     case SDL_BUTTON_LEFT: return VK_LBUTTON;
     case SDL_BUTTON_RIGHT: return VK_RBUTTON;
@@ -155,24 +170,15 @@ int MouseButtonKey(Uint8 button) {
     }
 }
 
-void TranslateEvent(const SDL_Event& event) {
+void TranslateEvent(const SDL_Event& event)
+{
     WindowingState& state = Windowing();
     switch (event.type) {
-    case SDL_QUIT:
-        Post(PrimaryWindow(), WM_CLOSE, 0, 0);
-        break;
-    case SDL_WINDOWEVENT:
-        OnWindowEvent(event.window);
-        break;
-    case SDL_KEYDOWN:
-        OnKey(event.key, false);
-        break;
-    case SDL_KEYUP:
-        OnKey(event.key, true);
-        break;
-    case SDL_TEXTINPUT:
-        OnText(event.text);
-        break;
+    case SDL_QUIT: Post(PrimaryWindow(), WM_CLOSE, 0, 0); break;
+    case SDL_WINDOWEVENT: OnWindowEvent(event.window); break;
+    case SDL_KEYDOWN: OnKey(event.key, false); break;
+    case SDL_KEYUP: OnKey(event.key, true); break;
+    case SDL_TEXTINPUT: OnText(event.text); break;
     case SDL_MOUSEMOTION:
         state.mouseX = event.motion.x;
         state.mouseY = event.motion.y;
@@ -183,21 +189,23 @@ void TranslateEvent(const SDL_Event& event) {
         state.mouseY = event.button.y;
         SetKey(MouseButtonKey(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 } // namespace
 
-LRESULT CallWindowProcedure(WindowRecord* record, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!record || !record->proc) return 0;
+LRESULT CallWindowProcedure(WindowRecord* record, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!record || !record->proc)
+        return 0;
     // The record may be gone when the procedure returns (it may destroy the
     // window), so nothing of it is touched afterwards.
     return record->proc(record->handle, message, wParam, lParam);
 }
 
-void PostToQueue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool front) {
+void PostToQueue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool front)
+{
     MSG msg;
     msg.hwnd = hwnd;
     msg.message = message;
@@ -215,64 +223,78 @@ void PostToQueue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool fro
     }
 }
 
-void RemoveQueuedFor(HWND hwnd) {
+void RemoveQueuedFor(HWND hwnd)
+{
     WindowingState& state = Windowing();
     std::lock_guard<std::mutex> lock(state.queueMutex);
-    state.queue.erase(std::remove_if(state.queue.begin(), state.queue.end(),
-                                     [hwnd](const MSG& msg) { return msg.hwnd == hwnd; }),
-                      state.queue.end());
+    state.queue.erase(
+        std::remove_if(state.queue.begin(), state.queue.end(), [hwnd](const MSG& msg) { return msg.hwnd == hwnd; }),
+        state.queue.end());
 }
 
-void AddSdlEventListener(SdlEventListener* listener) {
+void AddSdlEventListener(SdlEventListener* listener)
+{
     auto& listeners = Windowing().listeners;
     if (listener && std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
         listeners.push_back(listener);
 }
 
-void RemoveSdlEventListener(SdlEventListener* listener) {
+void RemoveSdlEventListener(SdlEventListener* listener)
+{
     auto& listeners = Windowing().listeners;
     listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
 }
 
-void PumpSdlEvents() {
-    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+void PumpSdlEvents()
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS))
+        return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         // A listener may remove itself (or another) while it is called.
         std::vector<SdlEventListener*> listeners = Windowing().listeners;
         for (SdlEventListener* listener : listeners) {
             auto& live = Windowing().listeners;
-            if (std::find(live.begin(), live.end(), listener) != live.end()) listener->OnSdlEvent(event);
+            if (std::find(live.begin(), live.end(), listener) != live.end())
+                listener->OnSdlEvent(event);
         }
         TranslateEvent(event);
     }
 }
 
-BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
+BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags)
+{
     PumpSdlEvents();
     WindowingState& state = Windowing();
     std::lock_guard<std::mutex> lock(state.queueMutex);
     for (auto it = state.queue.begin(); it != state.queue.end(); ++it) {
-        if (!Matches(*it, hwnd, filterMin, filterMax)) continue;
-        if (msg) *msg = *it;
-        if (removeFlags & PM_REMOVE) state.queue.erase(it);
+        if (!Matches(*it, hwnd, filterMin, filterMax))
+            continue;
+        if (msg)
+            *msg = *it;
+        if (removeFlags & PM_REMOVE)
+            state.queue.erase(it);
         return TRUE;
     }
-    if (state.quitPosted && !hwnd && (filterMin == 0 || filterMin <= WM_QUIT) && (filterMax == 0 || filterMax >= WM_QUIT)) {
+    if (state.quitPosted && !hwnd && (filterMin == 0 || filterMin <= WM_QUIT) &&
+        (filterMax == 0 || filterMax >= WM_QUIT)) {
         if (msg) {
             *msg = MSG();
             msg->message = WM_QUIT;
             msg->wParam = static_cast<WPARAM>(state.quitCode);
             msg->time = GetTickCount();
         }
-        if (removeFlags & PM_REMOVE) state.quitPosted = false;
+        if (removeFlags & PM_REMOVE)
+            state.quitPosted = false;
         return TRUE;
     }
     return FALSE;
 }
 
-BOOL TranslateMessage(const MSG* msg) {
-    if (!msg) return FALSE;
+BOOL TranslateMessage(const MSG* msg)
+{
+    if (!msg)
+        return FALSE;
     if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN && msg->message != WM_KEYUP &&
         msg->message != WM_SYSKEYUP)
         return FALSE;
@@ -287,17 +309,21 @@ BOOL TranslateMessage(const MSG* msg) {
         case VK_ESCAPE: character = 27; break;
         default: break;
         }
-        if (character) PostToQueue(msg->hwnd, WM_CHAR, character, msg->lParam, true);
+        if (character)
+            PostToQueue(msg->hwnd, WM_CHAR, character, msg->lParam, true);
     }
     return TRUE;
 }
 
-LRESULT DispatchMessageA(const MSG* msg) {
-    if (!msg) return 0;
+LRESULT DispatchMessageA(const MSG* msg)
+{
+    if (!msg)
+        return 0;
     WindowRecord* record = FindWindowRecord(msg->hwnd);
-    if (!record || !record->proc) return 0;
-    bool hostMaximize = msg->message == WM_SYSCOMMAND && (msg->wParam & 0xFFF0) == SC_MAXIMIZE &&
-                        record->hostMaximizePending > 0;
+    if (!record || !record->proc)
+        return 0;
+    bool hostMaximize =
+        msg->message == WM_SYSCOMMAND && (msg->wParam & 0xFFF0) == SC_MAXIMIZE && record->hostMaximizePending > 0;
     if (hostMaximize) {
         --record->hostMaximizePending;
         record->maximizeLetThrough = false;
@@ -314,60 +340,65 @@ LRESULT DispatchMessageA(const MSG* msg) {
     return result;
 }
 
-LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
     WindowRecord* record = FindWindowRecord(hwnd);
-    if (!record) return 0;
-    switch (message) {
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
+    if (!record)
         return 0;
+    switch (message) {
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_SYSKEYDOWN:
-        if (wParam == VK_F4 && (lParam & CONTEXT_ALT_BIT)) SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (wParam == VK_F4 && (lParam & CONTEXT_ALT_BIT))
+            SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_SETCURSOR:
-        if (record->classCursor) SetCursor(record->classCursor);
+        if (record->classCursor)
+            SetCursor(record->classCursor);
         return 0;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
-        case SC_CLOSE:
-            SendMessageA(hwnd, WM_CLOSE, 0, 0);
-            return 0;
+        case SC_CLOSE: SendMessageA(hwnd, WM_CLOSE, 0, 0); return 0;
         case SC_MINIMIZE:
             record->minimized = true;
-            if (record->sdl) SDL_MinimizeWindow(record->sdl);
+            if (record->sdl)
+                SDL_MinimizeWindow(record->sdl);
             return 0;
         case SC_MAXIMIZE:
             record->maximizeLetThrough = true;
             record->maximized = true;
             record->minimized = false;
-            if (record->sdl) SDL_MaximizeWindow(record->sdl);
+            if (record->sdl)
+                SDL_MaximizeWindow(record->sdl);
             return 0;
         case SC_RESTORE:
             if (record->minimized || record->maximized) {
                 record->minimized = false;
                 record->maximized = false;
-                if (record->sdl) SDL_RestoreWindow(record->sdl);
+                if (record->sdl)
+                    SDL_RestoreWindow(record->sdl);
             }
             return 0;
-        default:
-            return 0;
+        default: return 0;
         }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
-BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (hwnd && !FindWindowRecord(hwnd)) return FALSE;
+BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (hwnd && !FindWindowRecord(hwnd))
+        return FALSE;
     PostToQueue(hwnd, message, wParam, lParam);
     return TRUE;
 }
 
-LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
     return CallWindowProcedure(FindWindowRecord(hwnd), message, wParam, lParam);
 }
 
-void PostQuitMessage(int exitCode) {
+void PostQuitMessage(int exitCode)
+{
     WindowingState& state = Windowing();
     std::lock_guard<std::mutex> lock(state.queueMutex);
     state.quitPosted = true;

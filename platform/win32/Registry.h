@@ -30,8 +30,7 @@ constexpr DWORD REG_SZ = 1;
 LONG RegOpenKeyA(HKEY key, const char* subKey, HKEY* result);
 LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, REGSAM access, HKEY* result);
 // Sizes in bytes, the terminating zero included.
-LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data,
-                      DWORD* dataSize);
+LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* dataSize);
 LONG RegCloseKey(HKEY key);
 
 // For tests: read a root's values from this file (Windows form) instead of the

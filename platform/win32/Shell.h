@@ -11,7 +11,7 @@ namespace Platform {
 // Greater than 32 when handed over; else ERROR_FILE_NOT_FOUND,
 // ERROR_ACCESS_DENIED (refused) or SE_ERR_NOASSOC (no xdg-open, other verbs).
 constexpr std::intptr_t SE_ERR_NOASSOC = 31;
-HINSTANCE ShellExecuteA(HWND owner, const char* verb, const char* file, const char* parameters,
-                        const char* directory, int showCommand);
+HINSTANCE ShellExecuteA(HWND owner, const char* verb, const char* file, const char* parameters, const char* directory,
+                        int showCommand);
 
 } // namespace Platform

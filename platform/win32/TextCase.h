@@ -19,10 +19,12 @@ unsigned char FoldUpperByte(unsigned char byte);
 // The C white space: space, tab, LF, VT, FF, CR.
 bool IsSpaceByte(unsigned char byte);
 
-constexpr unsigned char AsciiLower(unsigned char c) {
+constexpr unsigned char AsciiLower(unsigned char c)
+{
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
 }
-constexpr unsigned char AsciiUpper(unsigned char c) {
+constexpr unsigned char AsciiUpper(unsigned char c)
+{
     return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
 }
 

@@ -15,7 +15,7 @@ struct ThreadObject {
     std::thread thread;
     std::mutex mutex;
     std::condition_variable finishedSignal;
-    bool finished = false;  // under mutex; set last by the routine's thread
+    bool finished = false; // under mutex; set last by the routine's thread
     DWORD exitCode = 0;
 };
 
@@ -46,7 +46,8 @@ ThreadObject* Find(HANDLE handle)
 HANDLE CreateThread(void* security, std::size_t, LPTHREAD_START_ROUTINE routine, void* parameter, DWORD flags,
                     DWORD* threadId)
 {
-    if (security || flags != 0 || !routine || creationFailing.load()) return nullptr;
+    if (security || flags != 0 || !routine || creationFailing.load())
+        return nullptr;
     auto* object = new ThreadObject;
     try {
         object->thread = std::thread([object, routine, parameter] {
@@ -65,14 +66,16 @@ HANDLE CreateThread(void* security, std::size_t, LPTHREAD_START_ROUTINE routine,
         Handles().insert(object);
     }
     const DWORD id = nextThreadId.fetch_add(1);
-    if (threadId) *threadId = id;
+    if (threadId)
+        *threadId = id;
     return object;
 }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
 {
     ThreadObject* object = Find(handle);
-    if (!object) return WAIT_FAILED;
+    if (!object)
+        return WAIT_FAILED;
     std::unique_lock<std::mutex> lock(object->mutex);
     if (milliseconds == INFINITE)
         object->finishedSignal.wait(lock, [object] { return object->finished; });
@@ -85,9 +88,11 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
 BOOL GetExitCodeThread(HANDLE handle, DWORD* exitCode)
 {
     ThreadObject* object = Find(handle);
-    if (!object || !exitCode) return FALSE;
+    if (!object || !exitCode)
+        return FALSE;
     std::lock_guard<std::mutex> lock(object->mutex);
-    if (!object->finished) return FALSE;
+    if (!object->finished)
+        return FALSE;
     *exitCode = object->exitCode;
     return TRUE;
 }
@@ -98,17 +103,22 @@ BOOL CloseHandle(HANDLE handle)
     {
         std::lock_guard<std::mutex> lock(HandlesMutex());
         auto it = Handles().find(static_cast<ThreadObject*>(handle));
-        if (it == Handles().end()) return FALSE;
+        if (it == Handles().end())
+            return FALSE;
         object = *it;
         Handles().erase(it);
     }
     // A handle closed while its thread runs: the thread is joined rather than
     // left detached with a pointer to freed memory.
-    if (object->thread.joinable()) object->thread.join();
+    if (object->thread.joinable())
+        object->thread.join();
     delete object;
     return TRUE;
 }
 
-void SetThreadCreationFailing(bool failing) { creationFailing.store(failing); }
+void SetThreadCreationFailing(bool failing)
+{
+    creationFailing.store(failing);
+}
 
 } // namespace Platform

@@ -19,8 +19,8 @@ constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 
 // security must be null and flags 0 (start at once); stackSize 0 is the
 // default. Null when the thread cannot start.
-HANDLE CreateThread(void* security, std::size_t stackSize, LPTHREAD_START_ROUTINE routine, void* parameter,
-                    DWORD flags, DWORD* threadId);
+HANDLE CreateThread(void* security, std::size_t stackSize, LPTHREAD_START_ROUTINE routine, void* parameter, DWORD flags,
+                    DWORD* threadId);
 // Time-outs other than 0 and INFINITE wait in steps of 1 ms of the clock.
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 // The routine's result once it has finished.

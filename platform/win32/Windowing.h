@@ -170,10 +170,12 @@ constexpr int BLACK_BRUSH = 4;
 constexpr LONG DISP_CHANGE_SUCCESSFUL = 0;
 
 // Resource names: an integer id travels in the pointer, as the system does it.
-inline const char* MAKEINTRESOURCEA(WORD id) {
+inline const char* MAKEINTRESOURCEA(WORD id)
+{
     return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(id));
 }
-inline bool IS_INTRESOURCE(const char* name) {
+inline bool IS_INTRESOURCE(const char* name)
+{
     return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0;
 }
 constexpr WORD IDC_ARROW_ID = 32512;
@@ -193,9 +195,8 @@ BOOL UnregisterClassA(const char* className, HINSTANCE instance);
 
 // Windows. A parent window is not supported: the window is made top-level.
 // The window is created with OpenGL support, hidden until shown.
-HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style,
-                     int x, int y, int width, int height, HWND parent, HMENU menu,
-                     HINSTANCE instance, void* param);
+HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 HWND GetParent(HWND hwnd);

@@ -249,8 +249,8 @@ TEST(EngineSamples, TheGeneratedDataRunsAWholeSceneWithoutAWarning)
         MakeSpriteShaderDescriptor(cursorShader, 1, 1, "samples\\gui\\cursor.tga", "32bit", true);
         MakeSpriteShaderDescriptor(consoleShader, 1, 1, "ui\\console\\console.jpg", "32bit", true);
         const Vector2 panelAt(40, 30), panelSize(560, 180);
-        GUIWindow* panel = gui->CreateGUIWindow(GUI_WINDOW_SHOWN, panelAt, panelSize, &panelShader, nullptr,
-                                                Vector2(1, 1));
+        GUIWindow* panel =
+            gui->CreateGUIWindow(GUI_WINDOW_SHOWN, panelAt, panelSize, &panelShader, nullptr, Vector2(1, 1));
         ASSERT_NE(panel, nullptr);
         panel->textRectEnabled = 1;
         panel->textRectOffset = Vector2(20, 80);
@@ -271,8 +271,8 @@ TEST(EngineSamples, TheGeneratedDataRunsAWholeSceneWithoutAWarning)
         const int cursorX = 560, cursorY = 200;
         engine.GetControls()->SetCursorPosition(Vector2(float(cursorX), float(cursorY)));
 
-        engine.CreateConsole(engine.GetCaption(), consoleShader, fonts.console, u'_', u']', u'^', "~", 0.95f,
-                             308.0f, 1000.0f);
+        engine.CreateConsole(engine.GetCaption(), consoleShader, fonts.console, u'_', u']', u'^', "~", 0.95f, 308.0f,
+                             1000.0f);
         Console* console = engine.GetConsole();
         ASSERT_NE(console, nullptr);
         EXPECT_EQ(console->GetFont(), gui->GetFontManager()->GetFont(fonts.console));
@@ -298,13 +298,13 @@ TEST(EngineSamples, TheGeneratedDataRunsAWholeSceneWithoutAWarning)
             engine.BeginFrame();
             panel->AddTextByKey(GUI_TEXT_ALIGN_LEFT | GUI_TEXT_ALIGN_TOP, 7, Vector2(0, 0), Color(1, 1, 0, 1),
                                 "GAME_TITLE");
-            panel->AddTextByKey(GUI_TEXT_ALIGN_LEFT | GUI_TEXT_ALIGN_BOTTOM, textFont, Vector2(0, 0),
-                                Color(1, 1, 0, 1), "SAMPLE_TEXT");
+            panel->AddTextByKey(GUI_TEXT_ALIGN_LEFT | GUI_TEXT_ALIGN_BOTTOM, textFont, Vector2(0, 0), Color(1, 1, 0, 1),
+                                "SAMPLE_TEXT");
             if (frame == 10)
                 sounds->Play(click, false);
             engine.EndFrame(0);
             if (frame == 10) {
-                EXPECT_EQ(click->GetState(), SoundState::Playing);  // the frame's flush started it
+                EXPECT_EQ(click->GetState(), SoundState::Playing); // the frame's flush started it
             }
             if (frame == 55) {
                 EXPECT_EQ(console->GetState(), Console::OPEN);
@@ -316,8 +316,8 @@ TEST(EngineSamples, TheGeneratedDataRunsAWholeSceneWithoutAWarning)
         EXPECT_FALSE(engine.IsQuitting());
 
         const std::set<fs::path> picturesAfter = Pictures(captures);
-        std::set_difference(picturesAfter.begin(), picturesAfter.end(), picturesBefore.begin(),
-                            picturesBefore.end(), std::back_inserter(shots));
+        std::set_difference(picturesAfter.begin(), picturesAfter.end(), picturesBefore.begin(), picturesBefore.end(),
+                            std::back_inserter(shots));
         ASSERT_EQ(shots.size(), 2u);
         const Picture open(shots[0]), closed(shots[1]);
         ASSERT_TRUE(open.ok && closed.ok);
@@ -331,19 +331,23 @@ TEST(EngineSamples, TheGeneratedDataRunsAWholeSceneWithoutAWarning)
         // The crate's face toward the light, halfway between its brace and its
         // border: the wood's gradient.
         const auto crate = ScreenOf(engine, camera, Vector3(0, -0.25f, 0.5f));
-        EXPECT_TRUE(Holds(closed.Mean(crate.first, crate.second, 2), [](const Pixel& p) {
-            return p.r >= 160 && p.r <= 235 && p.g >= 105 && p.g <= 185 && p.b >= 50 && p.b <= 120 && p.r > p.g &&
-                   p.g > p.b;
-        }, "the crate's wood"));
+        EXPECT_TRUE(Holds(
+            closed.Mean(crate.first, crate.second, 2),
+            [](const Pixel& p) {
+                return p.r >= 160 && p.r <= 235 && p.g >= 105 && p.g <= 185 && p.b >= 50 && p.b <= 120 && p.r > p.g &&
+                       p.g > p.b;
+            },
+            "the crate's wood"));
         // The sphere faces the camera with its light blue pole.
         const auto sphere = ScreenOf(engine, camera, pulseAt + Vector3(0, 0, 0.6f));
-        EXPECT_TRUE(Holds(closed.Mean(sphere.first, sphere.second, 2),
-                          [](const Pixel& p) { return p.b >= 170 && p.b > p.r + 40 && p.g > p.r; },
-                          "the sphere's blue"));
+        EXPECT_TRUE(Holds(
+            closed.Mean(sphere.first, sphere.second, 2),
+            [](const Pixel& p) { return p.b >= 170 && p.b > p.r + 40 && p.g > p.r; }, "the sphere's blue"));
         // The bar's lower half stands still: green to yellow checks.
         const auto bar = ScreenOf(engine, camera, benderAt + Vector3(0, 0.3f, 0.15f));
-        EXPECT_TRUE(Holds(closed.Mean(bar.first, bar.second, 1),
-                          [](const Pixel& p) { return p.g >= 90 && p.g > p.b + 30; }, "the bar's green"));
+        EXPECT_TRUE(Holds(
+            closed.Mean(bar.first, bar.second, 1), [](const Pixel& p) { return p.g >= 90 && p.g > p.b + 30; },
+            "the bar's green"));
 
         // Sparks, warm and bright, about the emitter above the crate.
         const auto source = ScreenOf(engine, camera, emitter);
@@ -366,9 +370,9 @@ TEST(EngineSamples, TheGeneratedDataRunsAWholeSceneWithoutAWarning)
         EXPECT_EQ(closed.Count(0, 0, WIDTH, panelTop.second - 2, yellow), 0);
 
         // The cursor's white arrow hangs below and right of its point.
-        EXPECT_GT(closed.Count(cursorX, cursorY, 32, 32,
-                               [](const Pixel& p) { return p.r > 220 && p.g > 220 && p.b > 220; }),
-                  30);
+        EXPECT_GT(
+            closed.Count(cursorX, cursorY, 32, 32, [](const Pixel& p) { return p.r > 220 && p.g > 220 && p.b > 220; }),
+            30);
 
         // The open console covers the top with its dark blue background and
         // shows the log in its font; the scene stays below it.

@@ -67,18 +67,21 @@ const std::uint32_t HEIGHT = 480;
 
 // A TGA of one colour.
 std::vector<std::uint8_t> SolidTga(std::uint32_t size, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                                   std::uint8_t a = 255) {
+                                   std::uint8_t a = 255)
+{
     std::vector<std::uint8_t> rgba;
-    for (std::uint32_t i = 0; i < size * size; ++i) rgba.insert(rgba.end(), {r, g, b, a});
+    for (std::uint32_t i = 0; i < size * size; ++i)
+        rgba.insert(rgba.end(), {r, g, b, a});
     return Forge::BuildTga32(size, size, rgba);
 }
 
 // The data tree: models, shaders and the particle file in a pack, textures,
 // the font and the sounds as loose files beside it.
-void WriteData(const TempFolder& install) {
+void WriteData(const TempFolder& install)
+{
     std::vector<Forge::PackEntry> pack;
-    pack.push_back({"data\\box.mdl",
-                    Forge::BuildModelFile(Forge::KeyframedBoxModel({-1, -1, -1}, {1, 1, 1}, 4, 4.0f))});
+    pack.push_back(
+        {"data\\box.mdl", Forge::BuildModelFile(Forge::KeyframedBoxModel({-1, -1, -1}, {1, 1, 1}, 4, 4.0f))});
     pack.push_back({"data\\box.srf", Forge::BuildShaderFile(Forge::SimpleShader("grey.tga"))});
     KestrelEngine::ParticleParameters fx;
     fx.maxParticles = 200;
@@ -131,7 +134,8 @@ struct ManualClock {
     ~ManualClock() { Platform::UseRealClock(); }
 };
 
-TEST(EngineEndToEnd, AWholeSceneRunsAHundredFramesAndShutsDownCleanly) {
+TEST(EngineEndToEnd, AWholeSceneRunsAHundredFramesAndShutsDownCleanly)
+{
     ManualClock clock;
     TempFolder install;
     WriteData(install);
@@ -168,7 +172,8 @@ TEST(EngineEndToEnd, AWholeSceneRunsAHundredFramesAndShutsDownCleanly) {
         // A column of sprites on the left.
         ShaderDescriptor spriteShader(false, "white.tga", "", true);
         SpriteGroup* sprites = engine.GetSpriteGroupManager()->CreateSpriteGroup(4, &spriteShader, camera);
-        for (int i = 0; i < 4; ++i) sprites->AddSprite(Vector3(-5.0f, -1.5f + i, 0), 0.6f, Color(0, 0, 1, 1));
+        for (int i = 0; i < 4; ++i)
+            sprites->AddSprite(Vector3(-5.0f, -1.5f + i, 0), 0.6f, Color(0, 0, 1, 1));
 
         // The effect rises from an emitter to the right of the box.
         ParticleSystem* fx = engine.GetParticleSystemManager()->LoadParticleSystem("fx.psf", camera);
@@ -184,17 +189,16 @@ TEST(EngineEndToEnd, AWholeSceneRunsAHundredFramesAndShutsDownCleanly) {
         ASSERT_NE(gui->GetFontManager()->LoadFont(0, &fontShader, "font.fnt"), nullptr);
         ShaderDescriptor panelShader(false, "panel.tga", "", true);
         const Vector2 panelAt(50, 450), panelSize(300, 100);
-        GUIWindow* panel = gui->CreateGUIWindow(GUI_WINDOW_SHOWN, panelAt, panelSize, &panelShader, nullptr,
-                                                Vector2(1, 1));
+        GUIWindow* panel =
+            gui->CreateGUIWindow(GUI_WINDOW_SHOWN, panelAt, panelSize, &panelShader, nullptr, Vector2(1, 1));
         ASSERT_NE(panel, nullptr);
-        GUIButton* button = gui->CreateButton(GUI_WINDOW_SHOWN, Vector2(50, 380), Vector2(120, 40),
-                                              panel->GetModel(), nullptr);
+        GUIButton* button =
+            gui->CreateButton(GUI_WINDOW_SHOWN, Vector2(50, 380), Vector2(120, 40), panel->GetModel(), nullptr);
         ASSERT_NE(button, nullptr);
 
         // The console as the framework makes it, over the window's texture.
         ShaderDescriptor consoleShader(false, "panel.tga", "", true);
-        engine.CreateConsole(engine.GetCaption(), consoleShader, 0, u'_', u']', u'^', "~", 0.95f, 308.0f,
-                             1000.0f);
+        engine.CreateConsole(engine.GetCaption(), consoleShader, 0, u'_', u']', u'^', "~", 0.95f, 308.0f, 1000.0f);
         Console* console = engine.GetConsole();
         ASSERT_NE(console, nullptr);
 
@@ -210,19 +214,23 @@ TEST(EngineEndToEnd, AWholeSceneRunsAHundredFramesAndShutsDownCleanly) {
 
         for (int frame = 0; frame < 100; ++frame) {
             // The console key opens it, again closes it before the picture.
-            if (frame == 50 || frame == 80) input.keyboard.SetKey(Platform::DIK_GRAVE, true);
-            if (frame == 51 || frame == 81) input.keyboard.SetKey(Platform::DIK_GRAVE, false);
-            if (frame == 98) input.keyboard.SetKey(Platform::DIK_SYSRQ, true);
+            if (frame == 50 || frame == 80)
+                input.keyboard.SetKey(Platform::DIK_GRAVE, true);
+            if (frame == 51 || frame == 81)
+                input.keyboard.SetKey(Platform::DIK_GRAVE, false);
+            if (frame == 98)
+                input.keyboard.SetKey(Platform::DIK_SYSRQ, true);
             engine.BeginFrame();
             // The screen queues its text again every frame.
             panel->AddText(GUI_TEXT_ALIGN_CENTER, 0, Vector2(0, 0), Color(1, 1, 0, 1), u"HELLO", 0.0f, 40.0f);
-            if (frame == 10) sounds->Play(click, false);
+            if (frame == 10)
+                sounds->Play(click, false);
             engine.EndFrame(0);
             if (frame == 79) {
                 EXPECT_EQ(console->GetState(), Console::OPEN);
             }
             if (frame == 10) {
-                EXPECT_EQ(click->GetState(), SoundState::Playing);  // the frame's flush started it
+                EXPECT_EQ(click->GetState(), SoundState::Playing); // the frame's flush started it
             }
             Platform::AdvanceManualClockMs(20);
         }
@@ -237,8 +245,8 @@ TEST(EngineEndToEnd, AWholeSceneRunsAHundredFramesAndShutsDownCleanly) {
         ASSERT_EQ(picture.height, int(HEIGHT));
 
         // The clear colour at the corners.
-        for (auto corner : {std::pair<int, int>{2, 2}, {int(WIDTH) - 3, 2}, {2, int(HEIGHT) - 3},
-                            {int(WIDTH) - 3, int(HEIGHT) - 3}})
+        for (auto corner :
+             {std::pair<int, int>{2, 2}, {int(WIDTH) - 3, 2}, {2, int(HEIGHT) - 3}, {int(WIDTH) - 3, int(HEIGHT) - 3}})
             EXPECT_TRUE(IsColor(picture.At(corner.first, corner.second), 0, 0, 0, 8));
 
         // The box's face toward the light: its texture times the light's colour.
@@ -259,8 +267,7 @@ TEST(EngineEndToEnd, AWholeSceneRunsAHundredFramesAndShutsDownCleanly) {
         Vector2 sprite;
         engine.GetCameraManager()->WorldToScreen(sprite, camera, Vector3(-5.0f, 0.5f, 0));
         const int sx = int(std::lround(sprite.x)), sy = int(HEIGHT) - 1 - int(std::lround(sprite.y));
-        EXPECT_GT(picture.Count(sx - 10, sy - 10, 20, 20, [](const Pixel& p) { return p.b > 150 && p.r < 60; }),
-                  100);
+        EXPECT_GT(picture.Count(sx - 10, sy - 10, 20, 20, [](const Pixel& p) { return p.b > 150 && p.r < 60; }), 100);
 
         // The window's colour, and yellow glyphs inside its text rectangle.
         const float toPixelsX = WIDTH / gui->GetScreenWidth(), toPixelsY = HEIGHT / gui->GetScreenHeight();

@@ -43,7 +43,8 @@ TEST(GameExecutable, StartsRunsAndEndsCleanlyOnACloseRequest)
             variables.push_back(entry);
     }
     std::vector<char*> env;
-    for (std::string& v : variables) env.push_back(v.data());
+    for (std::string& v : variables)
+        env.push_back(v.data());
     env.push_back(nullptr);
     std::string name = program;
     char* argv[] = {name.data(), nullptr};

@@ -28,7 +28,9 @@ protected:
     void Load(DataKeeper& keeper, const std::string& relative, const std::string& xml)
     {
         std::string host = relative;
-        for (char& c : host) if (c == '\\') c = '/';
+        for (char& c : host)
+            if (c == '\\')
+                c = '/';
         dir.WriteFile(host, xml);
         keeper.GetResourceFiles().push_back(relative);
         keeper.StartLoad();
@@ -53,7 +55,8 @@ TEST_F(DataKeeperResourcesTest, LoopsRepeatTheirChildrenWithExpandedCounters)
          "<loop start=\"-3\" count=\"2\"><model name=\"negative_start_%i%\" /></loop>\r\n"
          "<loop count=\"-1\"><model name=\"negative_count_%i%\" /></loop>\r\n");
     std::string keys;
-    for (const auto& entry : keeper.GetModels()) keys += entry.first + " ";
+    for (const auto& entry : keeper.GetModels())
+        keys += entry.first + " ";
     EXPECT_EQ(keys, "c2_0 c2_1 c3_0 c3_1 c4_0 c4_1 default_0 tree_02 tree_03 tree_04 ");
     ASSERT_NE(ModelOf(keeper, "tree_03"), nullptr);
     // The files do not exist: the boxes carry the path they were loaded from.
@@ -77,7 +80,8 @@ TEST_F(DataKeeperResourcesTest, ModelAttributesGroupPrefixesAndTheLanguageFilter
          "  <model name=\"\" />\r\n"
          "</resources>\r\n");
     std::string keys;
-    for (const auto& entry : keeper.GetModels()) keys += entry.first + " ";
+    for (const auto& entry : keeper.GetModels())
+        keys += entry.first + " ";
     EXPECT_EQ(keys, "english group/kept lit menu/icons/star plain ");
     EXPECT_EQ(ModelOf(keeper, "plain")->GetName(), "a.mlf") << "a list directly in data\\ has no base path";
     EXPECT_EQ(ModelOf(keeper, "plain")->GetFlags() & 0x20u, 0u);
@@ -126,14 +130,16 @@ TEST_F(DataKeeperResourcesTest, BadListsAreLoggedAndWhatWasReadStillLoads)
     EXPECT_TRUE(Logged("XML format error at line 2: code 7"));
     EXPECT_TRUE(Logged("missing.xml"));
     std::string keys;
-    for (const auto& entry : keeper.GetModels()) keys += entry.first + " ";
+    for (const auto& entry : keeper.GetModels())
+        keys += entry.first + " ";
     EXPECT_EQ(keys, "first second third ") << "second was created before its repeated attribute";
 }
 
 TEST_F(DataKeeperResourcesTest, EndlessNestingIsCutOffWithAnError)
 {
     std::string xml;
-    for (int i = 0; i < 5000; ++i) xml += "<g>";
+    for (int i = 0; i < 5000; ++i)
+        xml += "<g>";
     xml += "<model name=\"deep\" />";
     DataKeeper keeper(engine.get(), "en");
     Load(keeper, "data\\deep.xml", xml);

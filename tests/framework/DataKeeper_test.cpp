@@ -66,9 +66,11 @@ TEST_F(DataKeeperTest, DuplicatesAreLoggedAndDestroyedAndTheFirstStays)
 TEST_F(DataKeeperTest, GeneratedNamesFollowTheSizeOfEachMap)
 {
     DataKeeper keeper(engine.get(), "en");
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(keeper.AddUnnamedParticleSystem(System()));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(keeper.AddUnnamedParticleSystem(System()));
     std::vector<std::string> names;
-    for (const auto& entry : keeper.GetParticleSystems()) names.push_back(entry.first);
+    for (const auto& entry : keeper.GetParticleSystems())
+        names.push_back(entry.first);
     EXPECT_EQ(names, (std::vector<std::string>{"123456789", "123456790", "123456791"}));
 
     EXPECT_TRUE(keeper.AddModel("named", Box()));

@@ -64,7 +64,8 @@ protected:
     {
         KestrelEngine::MessageManager* log = engine->GetMessageManager();
         for (unsigned i = 0; i < log->GetRecordCount(); ++i)
-            if (log->GetRecord(i).text.find(fragment) != std::string::npos) return true;
+            if (log->GetRecord(i).text.find(fragment) != std::string::npos)
+                return true;
         return false;
     }
 

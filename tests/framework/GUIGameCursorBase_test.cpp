@@ -37,7 +37,8 @@ protected:
     // A frame in which the configuration's changed flags are those of now.
     bool FrameUpdate(const char* customValue = nullptr)
     {
-        if (customValue) engine->GetConfig()->Set("ui_custom_cursor", customValue);
+        if (customValue)
+            engine->GetConfig()->Set("ui_custom_cursor", customValue);
         BeginFrame();
         const bool shown = cursor->Update();
         EndFrame();
@@ -82,7 +83,7 @@ TEST_F(CursorTest, ChoosingAShapeSwapsTheShownModelAndUnknownIdsChangeNothingVis
     EXPECT_EQ(cursor->GetCurrentId(), 7);
     EXPECT_EQ(cursor->GetCurrentEntry()->modelCursor, hand);
     EXPECT_EQ(hand->visible, 1);
-    cursor->SetCursor(1);  // no longer the current id, so it is not ignored
+    cursor->SetCursor(1); // no longer the current id, so it is not ignored
     EXPECT_EQ(cursor->GetCurrentId(), 1);
 
     // A second registration of an id keeps the first entry.

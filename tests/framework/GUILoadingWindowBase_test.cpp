@@ -27,18 +27,19 @@ class SlowKeeper : public DataKeeper {
 public:
     SlowKeeper(KestrelEngine::Engine* engine, bool fatal, Platform::DWORD ms = 100)
         : DataKeeper(engine, "en"), fatal(fatal), ms(ms)
-    {
-    }
+    { }
     void Load() override
     {
         thread = std::this_thread::get_id();
         const Platform::DWORD start = Platform::GetTickCount();
-        while (Platform::GetTickCount() - start < ms) std::this_thread::yield();
-        if (fatal) messageManager->LogFatal("Failed to open \"data\\boards\\b1.vlf\" file");
+        while (Platform::GetTickCount() - start < ms)
+            std::this_thread::yield();
+        if (fatal)
+            messageManager->LogFatal("Failed to open \"data\\boards\\b1.vlf\" file");
         loaded.store(true);
     }
     const bool fatal;
-    const Platform::DWORD ms;  // only the waiting main thread advances the clock
+    const Platform::DWORD ms; // only the waiting main thread advances the clock
     std::thread::id thread;
     std::atomic<bool> loaded{false};
 };

@@ -20,15 +20,14 @@ namespace {
 
 class PlainProfile : public ProfileBase {
 public:
-    PlainProfile(Engine* engine, const std::string& folder) : ProfileBase(engine, "", folder, "VLPRF", 101) {}
+    PlainProfile(Engine* engine, const std::string& folder) : ProfileBase(engine, "", folder, "VLPRF", 101) { }
 };
 
 class PlainProfiles : public ProfileManagerBase {
 public:
     PlainProfiles(Engine* engine, SoundPlayer* player, const std::string& folder)
         : ProfileManagerBase(engine, player, folder, "TQPMF", 100), engine(engine), folder(folder)
-    {
-    }
+    { }
     ProfileBase* LoadProfile(const std::string& fileName) override
     {
         auto profile = std::make_unique<PlainProfile>(engine, folder);
@@ -63,7 +62,8 @@ protected:
     {
         window.reset();
         profiles.reset();
-        if (engine) engine->GetConfig()->Unregister("g_update_video_mode");
+        if (engine)
+            engine->GetConfig()->Unregister("g_update_video_mode");
         player.reset();
         EngineRig::TearDown();
     }
@@ -168,7 +168,7 @@ TEST_F(OptionsTest, ApplyWritesWhatChangedAndIssuesTheVideoModeCheck)
     EXPECT_TRUE(VideoModeIssued());
     EXPECT_EQ(config->GetEngineVariables().v_mode, "640x480x16");
 
-    window->selectedMode = 3;  // past the end: the mode is left alone
+    window->selectedMode = 3; // past the end: the mode is left alone
     window->Apply();
     EXPECT_EQ(config->GetEngineVariables().v_mode, "640x480x16");
 }

@@ -58,7 +58,7 @@ void PrintTo(const RenameCase& c, std::ostream* out)
     *out << KestrelEngine::ToNarrow(c.to);
 }
 
-class GUIRenameTest : public GUIWindowBasesTest, public ::testing::WithParamInterface<RenameCase> {};
+class GUIRenameTest : public GUIWindowBasesTest, public ::testing::WithParamInterface<RenameCase> { };
 
 TEST_P(GUIRenameTest, RenameKeepsNamesUniqueAndIgnoresACaseChange)
 {

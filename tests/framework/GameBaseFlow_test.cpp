@@ -7,7 +7,7 @@ using namespace GameBaseTest;
 
 namespace {
 
-class GameBaseFlowTest : public GameRig {};
+class GameBaseFlowTest : public GameRig { };
 
 TEST_F(GameBaseFlowTest, ACodeSetInOneFrameIsHandledOnceInTheNext)
 {
@@ -15,17 +15,17 @@ TEST_F(GameBaseFlowTest, ACodeSetInOneFrameIsHandledOnceInTheNext)
     ASSERT_EQ(game->logos->record.shows, 1);
     game->logos->record.report = WindowAction::Done;
 
-    Frame();  // the logos report during their update
+    Frame(); // the logos report during their update
     EXPECT_EQ(game->logos->record.hides, 0);
     EXPECT_EQ(game->loading->record.shows, 0);
 
-    Frame();  // the first pass handles it; the clear stops passes 2 and 3
+    Frame(); // the first pass handles it; the clear stops passes 2 and 3
     EXPECT_EQ(game->logos->record.hides, 1);
     EXPECT_EQ(game->loading->record.shows, 1);
     EXPECT_EQ(game->loading->GetDataKeeper(), game->Data());
     EXPECT_EQ(game->logos->action, WindowAction::None);
 
-    Frame();  // loaded: every screen exists; no profile leads to the welcome
+    Frame(); // loaded: every screen exists; no profile leads to the welcome
     EXPECT_EQ(game->loading->record.hides, 1);
     ASSERT_NE(game->welcome, nullptr);
     EXPECT_EQ(game->welcome->record.shows, 1);
@@ -74,7 +74,7 @@ TEST_F(GameBaseFlowTest, TheLevelDataOfALevelLivesUntilTheNextLevelStarts)
     Start();
     ToMenus();
     MakeProfile();
-    ASSERT_EQ(game->keepersAlive, 1);  // the game data
+    ASSERT_EQ(game->keepersAlive, 1); // the game data
 
     StartLevel();
     EXPECT_EQ(game->levelLoading->record.hides, 1);
@@ -97,14 +97,14 @@ TEST_F(GameBaseFlowTest, TheLevelDataOfALevelLivesUntilTheNextLevelStarts)
     game->mainMenu->record.report = WindowAction::Play;
     Frame(2);
     StartLevel();
-    EXPECT_EQ(game->keepersAlive, 3);  // this level's and the one before
+    EXPECT_EQ(game->keepersAlive, 3); // this level's and the one before
 
     game->restart->record.report = WindowAction::Map;
     Frame(2);
     EXPECT_EQ(game->startGame->lastMode, 6);
     StartLevel();
     EXPECT_EQ(game->levelKeepersMade, 3);
-    EXPECT_EQ(game->keepersAlive, 3);  // the first level's data is gone
+    EXPECT_EQ(game->keepersAlive, 3); // the first level's data is gone
 }
 
 struct WonCase {
@@ -118,7 +118,7 @@ void PrintTo(const WonCase& c, std::ostream* out)
     *out << c.played.stage << "-" << c.played.level;
 }
 
-class GameBaseLevelWonTest : public GameRig, public ::testing::WithParamInterface<WonCase> {};
+class GameBaseLevelWonTest : public GameRig, public ::testing::WithParamInterface<WonCase> { };
 
 TEST_P(GameBaseLevelWonTest, MovesTheProfileOnAndBanksTheScore)
 {
@@ -209,7 +209,7 @@ void PrintTo(const LostCase& c, std::ostream* out)
     *out << c.profileScore << "+" << c.levelScore;
 }
 
-class GameBaseGameOverTest : public GameRig, public ::testing::WithParamInterface<LostCase> {};
+class GameBaseGameOverTest : public GameRig, public ::testing::WithParamInterface<LostCase> { };
 
 TEST_P(GameBaseGameOverTest, ATotalOfZeroGoesToTheMainMenuElseToTheHighScores)
 {
@@ -253,7 +253,7 @@ TEST_F(GameBaseFlowTest, NoDialogOpensOverAWonOrLostLevel)
         StartLevel();
         game->Logic()->SetState(end);
         game->display->record.report = WindowAction::Pause;
-        Frame();  // the end is handled; the display's code comes during the update
+        Frame(); // the end is handled; the display's code comes during the update
         Frame();
         EXPECT_EQ(game->pause->record.shows, 0);
         game->display->record.report = WindowAction::GameMenu;

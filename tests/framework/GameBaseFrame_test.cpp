@@ -27,7 +27,8 @@ protected:
     int CheatBanners() const
     {
         int n = 0;
-        for (const std::string& line : game->cheatHelp) n += line.rfind("- CHEAT MODE ON", 0) == 0;
+        for (const std::string& line : game->cheatHelp)
+            n += line.rfind("- CHEAT MODE ON", 0) == 0;
         return n;
     }
 };
@@ -39,7 +40,7 @@ TEST_F(GameBaseFrameTest, LosingTheFocusDuringPlayPausesAtOnceThenIdlesUntilTheP
     MakeProfile();
     StartLevel();
     GameLogicBase* logic = game->Logic();
-    logic->SetTimerPaused(false);  // the level's clock runs, as the game's logic starts it
+    logic->SetTimerPaused(false); // the level's clock runs, as the game's logic starts it
 
     LoseFocus();
     Frame();
@@ -115,11 +116,11 @@ TEST_F(GameBaseFrameTest, AWindowModeRequestBecomesAVideoModeCheckTwoFramesLater
     // The display follows the pending request.
     EXPECT_EQ(game->display->fullscreen, wanted);
 
-    Frame();  // n + 1: acknowledged, the check is issued
+    Frame(); // n + 1: acknowledged, the check is issued
     EXPECT_TRUE(config->IsDone("v_window_change_mode"));
     EXPECT_FALSE(config->IsDone("g_update_video_mode"));
 
-    Frame();  // n + 2: checked
+    Frame(); // n + 2: checked
     EXPECT_TRUE(config->IsDone("g_update_video_mode"));
 }
 
@@ -134,7 +135,7 @@ void PrintTo(const PhraseCase& c, std::ostream* out)
     *out << '"' << c.typed << '"';
 }
 
-class GameBaseCheatPhraseTest : public GameBaseFrameTest, public ::testing::WithParamInterface<PhraseCase> {};
+class GameBaseCheatPhraseTest : public GameBaseFrameTest, public ::testing::WithParamInterface<PhraseCase> { };
 
 TEST_P(GameBaseCheatPhraseTest, TypedCharactersBuildThePhrase)
 {
@@ -209,13 +210,13 @@ TEST_F(GameBaseFrameTest, MapCommandsWithoutStagesOrProfileOnlyAcknowledge)
     ToMenus();
     Config()->SetDone("g_open_map", false);
     Config()->SetDone("g_reset_map", false);
-    Frame();  // no profile yet
+    Frame(); // no profile yet
     EXPECT_TRUE(Config()->IsDone("g_open_map"));
     EXPECT_TRUE(Config()->IsDone("g_reset_map"));
 
     ProfileBase* profile = MakeProfile();
     Config()->SetDone("g_open_map", false);
-    Frame();  // a profile, but no stage to open up to
+    Frame(); // a profile, but no stage to open up to
     EXPECT_TRUE(Config()->IsDone("g_open_map"));
     EXPECT_EQ(profile->GetFurthestPosition(), LevelPosition(0, 0));
 }

@@ -74,39 +74,45 @@ struct Record {
 
 // Screens whose Show takes no argument (the base Show is kept for the bases
 // that store something).
-#define GAMEBASE_TEST_WINDOW(Name, BaseClass, ...)              \
-    struct Name : BaseClass {                                   \
-        using Base = BaseClass;                                 \
-        using BaseClass::BaseClass;                             \
-        Record record;                                          \
-        void Update() override                                  \
-        {                                                       \
-            Base::Update();                                     \
-            ++record.updates;                                   \
-            if (record.report != WindowAction::None) {          \
-                action = record.report;                         \
-                record.report = WindowAction::None;             \
-            }                                                   \
-        }                                                       \
-        void Hide() override                                    \
-        {                                                       \
-            Base::Hide();                                       \
-            record.visible = false;                             \
-            ++record.hides;                                     \
-        }                                                       \
-        __VA_ARGS__                                             \
+#define GAMEBASE_TEST_WINDOW(Name, BaseClass, ...)                                                                     \
+    struct Name : BaseClass {                                                                                          \
+        using Base = BaseClass;                                                                                        \
+        using BaseClass::BaseClass;                                                                                    \
+        Record record;                                                                                                 \
+        void Update() override                                                                                         \
+        {                                                                                                              \
+            Base::Update();                                                                                            \
+            ++record.updates;                                                                                          \
+            if (record.report != WindowAction::None) {                                                                 \
+                action = record.report;                                                                                \
+                record.report = WindowAction::None;                                                                    \
+            }                                                                                                          \
+        }                                                                                                              \
+        void Hide() override                                                                                           \
+        {                                                                                                              \
+            Base::Hide();                                                                                              \
+            record.visible = false;                                                                                    \
+            ++record.hides;                                                                                            \
+        }                                                                                                              \
+        __VA_ARGS__                                                                                                    \
     };
 
 // Each window forwards Show to its base and records it.
-#define GAMEBASE_PLAIN_WINDOW(Name, Base) \
-    GAMEBASE_TEST_WINDOW(Name, Base, void Show() override { Base::Show(); record.visible = true; ++record.shows; })
-#define GAMEBASE_MODE_WINDOW(Name, Base)                                                                      \
-    GAMEBASE_TEST_WINDOW(Name, Base, void Show(std::int32_t m) override {                                    \
-        Base::Show(m);                                                                                        \
-        record.visible = true;                                                                                \
-        ++record.shows;                                                                                       \
-        lastMode = m;                                                                                         \
-    } std::int32_t lastMode = -1;)
+#define GAMEBASE_PLAIN_WINDOW(Name, Base)                                                                              \
+    GAMEBASE_TEST_WINDOW(                                                                                              \
+        Name, Base, void Show() override {                                                                             \
+            Base::Show();                                                                                              \
+            record.visible = true;                                                                                     \
+            ++record.shows;                                                                                            \
+        })
+#define GAMEBASE_MODE_WINDOW(Name, Base)                                                                               \
+    GAMEBASE_TEST_WINDOW(                                                                                              \
+        Name, Base, void Show(std::int32_t m) override {                                                               \
+            Base::Show(m);                                                                                             \
+            record.visible = true;                                                                                     \
+            ++record.shows;                                                                                            \
+            lastMode = m;                                                                                              \
+        } std::int32_t lastMode = -1;)
 
 GAMEBASE_PLAIN_WINDOW(LogosWindow, GUILogosWindowBase)
 GAMEBASE_PLAIN_WINDOW(WelcomeWindow, GUIWelcomeWindowBase)
@@ -127,53 +133,57 @@ GAMEBASE_PLAIN_WINDOW(GameExitWindow, GUIGameLogicGameExitWindowBase)
 GAMEBASE_PLAIN_WINDOW(GameCompleteWindow, GUIGameCompleteWindowBase)
 GAMEBASE_PLAIN_WINDOW(GameOverWindow, GUIGameOverWindowBase)
 
-GAMEBASE_TEST_WINDOW(RenameWindow, GUIRenameProfileWindowBase,
-                     void Show(bool take, const std::u16string& name) override {
-                         Base::Show(take, name);
-                         record.visible = true;
-                         ++record.shows;
-                     })
-GAMEBASE_TEST_WINDOW(DeleteWindow, GUIDeleteProfileWindowBase, void Show(const std::u16string& name) override {
-    Base::Show(name);
-    record.visible = true;
-    ++record.shows;
-})
-GAMEBASE_TEST_WINDOW(HighScoresWindow, GUIHighScoresWindowBase,
-                     void Show(std::int32_t m, HighScoreEntry* entry) override {
-                         Base::Show(m, entry);
-                         record.visible = true;
-                         ++record.shows;
-                     })
-GAMEBASE_TEST_WINDOW(GameLogicWindow, GUIGameLogicWindowBase, void Show(GameLogicBase* logic) override {
-    Base::Show(logic);
-    record.visible = true;
-    ++record.shows;
-})
-GAMEBASE_TEST_WINDOW(LevelCompleteWindow, GUILevelCompleteWindowBase,
-                     void Show(const LevelPosition& position, float seconds) override {
-                         Base::Show(position, seconds);
-                         record.visible = true;
-                         ++record.shows;
-                     })
-GAMEBASE_TEST_WINDOW(StageCompleteWindow, GUIStageCompleteWindowBase,
-                     void Show(const LevelPosition& position) override {
-                         Base::Show(position);
-                         record.visible = true;
-                         ++record.shows;
-                     })
+GAMEBASE_TEST_WINDOW(
+    RenameWindow, GUIRenameProfileWindowBase, void Show(bool take, const std::u16string& name) override {
+        Base::Show(take, name);
+        record.visible = true;
+        ++record.shows;
+    })
+GAMEBASE_TEST_WINDOW(
+    DeleteWindow, GUIDeleteProfileWindowBase, void Show(const std::u16string& name) override {
+        Base::Show(name);
+        record.visible = true;
+        ++record.shows;
+    })
+GAMEBASE_TEST_WINDOW(
+    HighScoresWindow, GUIHighScoresWindowBase, void Show(std::int32_t m, HighScoreEntry* entry) override {
+        Base::Show(m, entry);
+        record.visible = true;
+        ++record.shows;
+    })
+GAMEBASE_TEST_WINDOW(
+    GameLogicWindow, GUIGameLogicWindowBase, void Show(GameLogicBase* logic) override {
+        Base::Show(logic);
+        record.visible = true;
+        ++record.shows;
+    })
+GAMEBASE_TEST_WINDOW(
+    LevelCompleteWindow, GUILevelCompleteWindowBase, void Show(const LevelPosition& position, float seconds) override {
+        Base::Show(position, seconds);
+        record.visible = true;
+        ++record.shows;
+    })
+GAMEBASE_TEST_WINDOW(
+    StageCompleteWindow, GUIStageCompleteWindowBase, void Show(const LevelPosition& position) override {
+        Base::Show(position);
+        record.visible = true;
+        ++record.shows;
+    })
 
 // A loading screen that loads its keeper in the first update after Show and
 // reports Done, as the game's loading screens do after their fade.
-GAMEBASE_TEST_WINDOW(LoadingWindow, GUILoadingWindowBase, void Show(DataKeeper* keeper) override {
-    Base::Show(keeper);
-    record.visible = true;
-    ++record.shows;
-} void Load() {
-    if (record.visible && GetDataKeeper() && !IsDone()) {
-        RunLoading();
-        action = WindowAction::Done;
-    }
-})
+GAMEBASE_TEST_WINDOW(
+    LoadingWindow, GUILoadingWindowBase,
+    void Show(DataKeeper* keeper) override {
+        Base::Show(keeper);
+        record.visible = true;
+        ++record.shows;
+    } void Load() {
+        if (record.visible && GetDataKeeper() && !IsDone()) {
+            RunLoading();
+            action = WindowAction::Done;
+        }
+    })
 
 #undef GAMEBASE_TEST_WINDOW
 #undef GAMEBASE_PLAIN_WINDOW
@@ -188,8 +198,7 @@ struct CountedKeeper : DataKeeper {
 
 // Stages of the given level counts, held in memory.
 struct MemoryLevelManager : LevelManagerBase {
-    MemoryLevelManager(KestrelEngine::Engine* engine, const std::vector<int>& levelCounts)
-        : LevelManagerBase(engine)
+    MemoryLevelManager(KestrelEngine::Engine* engine, const std::vector<int>& levelCounts) : LevelManagerBase(engine)
     {
         for (std::size_t s = 0; s < levelCounts.size(); ++s) {
             auto stage = std::make_unique<Stage>();
@@ -257,8 +266,10 @@ public:
         GameBase::Update();
         // The loading screens load after the frame, as the game's own do
         // inside their update; the code reaches the flow in the next frame.
-        if (loading) loading->Load();
-        if (levelLoading) levelLoading->Load();
+        if (loading)
+            loading->Load();
+        if (levelLoading)
+            levelLoading->Load();
     }
 
     LogosWindow* logos = nullptr;
@@ -454,10 +465,11 @@ inline void WriteStartupData(const TempFolder& install, bool fontList = true)
     font.fontFile = "ui\\fonts\\test.fnt";
     font.diffuse = "ui\\fonts\\test.tga";
     font.size = 20.0f;
-    if (fontList) install.WriteFile("data/ui/fonts/en.ini", Forge::BuildFontList(0, {font}));
-    install.WriteFile("data/ui/texts/en/game_title.ini",
-                      Forge::BuildTextFile({{"GAME_TITLE", u"Test Caption"}},
-                                           KestrelEngine::TextEncoding::Utf16LittleEndian));
+    if (fontList)
+        install.WriteFile("data/ui/fonts/en.ini", Forge::BuildFontList(0, {font}));
+    install.WriteFile(
+        "data/ui/texts/en/game_title.ini",
+        Forge::BuildTextFile({{"GAME_TITLE", u"Test Caption"}}, KestrelEngine::TextEncoding::Utf16LittleEndian));
     install.WriteFile("data/ui/texts/en/common.ini",
                       Forge::BuildTextFile({{"OK", u"OK"}}, KestrelEngine::TextEncoding::Utf16LittleEndian));
 }
@@ -522,7 +534,8 @@ protected:
     {
         KestrelEngine::MessageManager* log = game->Engine()->GetMessageManager();
         for (unsigned i = 0; i < log->GetRecordCount(); ++i)
-            if (log->GetRecord(i).text.find(fragment) != std::string::npos) return true;
+            if (log->GetRecord(i).text.find(fragment) != std::string::npos)
+                return true;
         return false;
     }
     KestrelEngine::Config* Config() const { return game->Engine()->GetConfig(); }

@@ -18,7 +18,7 @@ using namespace GameBaseTest;
 
 namespace {
 
-class GameBaseStartupTest : public GameRig {};
+class GameBaseStartupTest : public GameRig { };
 
 TEST_F(GameBaseStartupTest, InitShowsTheLogosWithTheConsoleLockedAndTheCaptionFromTheTexts)
 {
@@ -96,8 +96,7 @@ TEST_F(GameBaseStartupTest, TheRunnerShowsTheFatalTextAfterTheGameIsDestroyed)
     struct Loader : GameLoaderBase {
         Loader(const TempFolder& install, const TempFolder& user)
             : GameLoaderBase(nullptr, nullptr, "", 1), install(install), user(user)
-        {
-        }
+        { }
         void Create() override { game = new TestGame(install, user, Options()); }
         const TempFolder& install;
         const TempFolder& user;
@@ -133,7 +132,7 @@ TEST_F(GameBaseStartupTest, AWindowCloseEndsTheMainLoopBeforeAnotherFrame)
     Start();
     struct Adopter : GameLoaderBase {
         explicit Adopter(GameBase* adopted) : GameLoaderBase(nullptr, nullptr, "", 1) { game = adopted; }
-        void Create() override {}
+        void Create() override { }
     };
     TestGame* running = game.get();
     Adopter loader(game.release());
@@ -145,7 +144,7 @@ TEST_F(GameBaseStartupTest, AWindowCloseEndsTheMainLoopBeforeAnotherFrame)
 }
 
 struct VersionCase {
-    const char* registryText;  // null: no value
+    const char* registryText; // null: no value
     int version;
 };
 
@@ -163,7 +162,8 @@ protected:
 TEST_P(GameBaseVersionTest, TheRegistryVersionReplacesTheArgument)
 {
     std::string registry = "[SOFTWARE\\Test Studio\\Test Game]\n";
-    if (GetParam().registryText) registry += std::string("Version=") + GetParam().registryText + "\n";
+    if (GetParam().registryText)
+        registry += std::string("Version=") + GetParam().registryText + "\n";
     folder.WriteFile("registry.ini", registry);
     Platform::SetRegistryFileForRoot(Platform::HKEY_LOCAL_MACHINE, folder.Win("registry.ini"));
 
@@ -177,8 +177,8 @@ TEST_P(GameBaseVersionTest, TheRegistryVersionReplacesTheArgument)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, GameBaseVersionTest,
-                         ::testing::Values(VersionCase{nullptr, 100}, VersionCase{"101", 101},
-                                           VersionCase{"2x", 2}, VersionCase{"none", 0}));
+                         ::testing::Values(VersionCase{nullptr, 100}, VersionCase{"101", 101}, VersionCase{"2x", 2},
+                                           VersionCase{"none", 0}));
 
 TEST(GameBaseInstallFolder, AnInstallPathIsUsedOnlyWithoutAFirstPackBesideTheExecutable)
 {

@@ -15,7 +15,7 @@ using namespace GameBaseTest;
 namespace {
 
 struct CountedGame : BareGame {
-    explicit CountedGame(int* deleted) : BareGame("Test Studio", "Test Game", 100), deleted(deleted) {}
+    explicit CountedGame(int* deleted) : BareGame("Test Studio", "Test Game", 100), deleted(deleted) { }
     ~CountedGame() override { ++*deleted; }
     int* deleted;
 };
@@ -24,15 +24,15 @@ struct CountedGame : BareGame {
 struct Loader : GameLoaderBase {
     Loader(std::function<void()> step, bool throwInDestroy = false)
         : GameLoaderBase(nullptr, nullptr, "unused", 1), step(std::move(step)), throwInDestroy(throwInDestroy)
-    {
-    }
+    { }
     void Create() override { game = new CountedGame(&deleted); }
     void MainLoop() override { step(); }
     void Destroy() override
     {
         ++destroyCalls;
         GameLoaderBase::Destroy();
-        if (throwInDestroy) throw std::runtime_error("destroy failed");
+        if (throwInDestroy)
+            throw std::runtime_error("destroy failed");
     }
     std::function<void()> step;
     bool throwInDestroy;
@@ -53,7 +53,7 @@ struct ThrowCase {
     const char* shown;
 };
 
-class GameLoaderBaseThrowTest : public ::testing::TestWithParam<ThrowCase> {};
+class GameLoaderBaseThrowTest : public ::testing::TestWithParam<ThrowCase> { };
 
 TEST_P(GameLoaderBaseThrowTest, TheMessageBoxShowsTheFatalTextOrTheFixedOne)
 {
@@ -69,8 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ThrowCase{"Fatal", [] { throw KestrelEngine::FatalError("no usable video mode"); }, "no usable video mode"},
         ThrowCase{"Error", [] { throw KestrelEngine::Error("device lost"); }, "Unhandled exception!"},
-        ThrowCase{"File", [] { throw KestrelEngine::FileError("Failed to open \"x\" file"); },
-                  "Unhandled exception!"},
+        ThrowCase{"File", [] { throw KestrelEngine::FileError("Failed to open \"x\" file"); }, "Unhandled exception!"},
         ThrowCase{"Std", [] { throw std::runtime_error("other"); }, "Unhandled exception!"},
         ThrowCase{"Int", [] { throw 7; }, "Unhandled exception!"}),
     [](const ::testing::TestParamInfo<ThrowCase>& info) { return std::string(info.param.name); });

@@ -52,7 +52,7 @@ TEST_F(HeadedFileTest, WritesHeaderWithFinalLengthAndReadsItBack)
     const std::vector<uint8_t> expected =
         Forge::BuildHeadedFile("ABCDE", 101, Forge::BodyBytes().U32(0x04030201u).WString(u"").Bytes());
     EXPECT_EQ(Bytes("f.bin"), expected);
-    ASSERT_EQ(expected.size(), 13u + 4u + 3u);  // an empty wide string is 3 bytes
+    ASSERT_EQ(expected.size(), 13u + 4u + 3u); // an empty wide string is 3 bytes
     EXPECT_EQ(U32At(expected, 0), 20u);
 
     file.Open(Path(), HeadedFile::MODE_READ);
@@ -65,7 +65,7 @@ TEST_F(HeadedFileTest, EmptyBodyIsThirteenBytesAndMagicIsCutToFive)
     {
         HeadedFile file(&files, "QWERTYU", 7);
         file.Open(Path(), HeadedFile::MODE_WRITE);
-    }  // the destructor finishes the file
+    } // the destructor finishes the file
     const std::vector<uint8_t> bytes = Bytes("f.bin");
     ASSERT_EQ(bytes.size(), 13u);
     EXPECT_EQ(U32At(bytes, 0), 13u);
@@ -113,7 +113,7 @@ TEST_F(HeadedFileTest, AbandonedWriteLeavesOldFileWhole)
     file.Abandon();
 
     EXPECT_EQ(Bytes("f.bin"), old);
-    EXPECT_EQ(EntriesInFolder(), 1u);  // no temporary left behind
+    EXPECT_EQ(EntriesInFolder(), 1u); // no temporary left behind
 }
 
 TEST_F(HeadedFileTest, ReopeningFinishesThePreviousWrite)
@@ -137,7 +137,7 @@ TEST_F(HeadedFileTest, ProcessEndingBeforeCloseKeepsOldFile)
         file->Open(Path(), HeadedFile::MODE_WRITE);
         WriteUInt32(file->GetFile(), 2);
         std::fflush(nullptr);
-        _exit(0);  // no Close, no destructors
+        _exit(0); // no Close, no destructors
     }
     int status = 0;
     waitpid(child, &status, 0);

@@ -46,7 +46,7 @@ TEST_F(HighScoresTest, TiesGoToTheOlderEntryOnAFullList)
 {
     auto fresh = Open();
     for (int i = 0; i < 10; ++i)
-        fresh->AddEntry(u"p", 0, 950 - 50 * i);  // 950 .. 500
+        fresh->AddEntry(u"p", 0, 950 - 50 * i); // 950 .. 500
     const std::vector<int32_t> before = Scores(*fresh, 0);
     const uint32_t order = fresh->GetNextOrder();
 
@@ -62,9 +62,12 @@ TEST_F(HighScoresTest, TiesGoToTheOlderEntryOnAFullList)
 
 TEST_F(HighScoresTest, KeysKeepTheirOwnListsInOneTable)
 {
-    temp.WriteFile("high_scores.hsf",
-                   Forge::BuildHighScores(9, {{u"a", 1, 10, 0}, {u"b", 0, 5, 1}, {u"c", 1, 50, 2},
-                                              {u"d", 0, 70, 3}, {u"e", 0, 60, 4}, {u"f", 0, 80, 5}}));
+    temp.WriteFile("high_scores.hsf", Forge::BuildHighScores(9, {{u"a", 1, 10, 0},
+                                                                 {u"b", 0, 5, 1},
+                                                                 {u"c", 1, 50, 2},
+                                                                 {u"d", 0, 70, 3},
+                                                                 {u"e", 0, 60, 4},
+                                                                 {u"f", 0, 80, 5}}));
     auto table = Open(3);
     // File order until the next addition sorts.
     EXPECT_EQ(Scores(*table, 0), (std::vector<int32_t>{5, 70, 60, 80}));
@@ -74,20 +77,20 @@ TEST_F(HighScoresTest, KeysKeepTheirOwnListsInOneTable)
 
     table->AddEntry(u"g", 0, 65);
     EXPECT_EQ(Scores(*table, 0), (std::vector<int32_t>{80, 70, 65}));
-    EXPECT_EQ(Scores(*table, 1), (std::vector<int32_t>{50, 10}));  // other keys untouched
+    EXPECT_EQ(Scores(*table, 1), (std::vector<int32_t>{50, 10})); // other keys untouched
 }
 
 TEST_F(HighScoresTest, UnreadableFileIsKeptAsBackupBeforeTheEmptyTable)
 {
     const std::vector<std::vector<uint8_t>> bad = {
-        Forge::BuildHighScores(1, {{u"x", 0, 5, 0}}, 102),  // newer version
-        {1, 2, 3},                                           // too short for a header
-        Forge::BuildHighScores(0, {}, 101),                  // fine, but see below
+        Forge::BuildHighScores(1, {{u"x", 0, 5, 0}}, 102), // newer version
+        {1, 2, 3},                                         // too short for a header
+        Forge::BuildHighScores(0, {}, 101),                // fine, but see below
     };
     for (size_t i = 0; i < bad.size(); ++i) {
         std::vector<uint8_t> bytes = bad[i];
         if (i == 2)
-            bytes[17] = 5;  // count 5 with no entries: a short read
+            bytes[17] = 5; // count 5 with no entries: a short read
         temp.WriteFile("high_scores.hsf", bytes);
         auto table = Open();
         EXPECT_EQ(table->GetCount(0), 0u) << i;

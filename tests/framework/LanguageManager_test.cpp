@@ -49,7 +49,8 @@ protected:
     }
     void FontLists(const std::vector<std::string>& codes)
     {
-        for (const std::string& code : codes) dir.WriteFile("data/ui/fonts/" + code + ".ini", "0 font.fnt\r\n");
+        for (const std::string& code : codes)
+            dir.WriteFile("data/ui/fonts/" + code + ".ini", "0 font.fnt\r\n");
     }
 
     TempFolder dir;
@@ -61,7 +62,7 @@ TEST_F(LanguageManagerTest, ChoiceFromRegistryAndFontLists)
 {
     struct Case {
         const char* what;
-        const char* machine;  // "Language=..." line or ""
+        const char* machine; // "Language=..." line or ""
         const char* user;
         std::vector<std::string> fonts;
         const char* code;
@@ -74,8 +75,12 @@ TEST_F(LanguageManagerTest, ChoiceFromRegistryAndFontLists)
         {"no value: the first font list in table order", "", "", {"cz", "fr"}, "fr", 1252},
         {"no font list for the registry's choice", "Language=ru", "", {"cz"}, "cz", 1250},
         {"machine value before user value", "Language=cz", "Language=ru", {"cz", "ru"}, "cz", 1250},
-        {"a number is no value; the user's string is used", "Language=dword:00000419", "Language=ge",
-         {"en", "ge"}, "ge", 1252},
+        {"a number is no value; the user's string is used",
+         "Language=dword:00000419",
+         "Language=ge",
+         {"en", "ge"},
+         "ge",
+         1252},
         {"a number is no value at all", "Language=dword:00000419", "", {"sp"}, "sp", 1252},
         {"nothing anywhere: English", "", "", {}, "en", 1252},
     };

@@ -77,7 +77,7 @@ TEST_F(LevelManagerBaseTest, MissingListsAndEmptyStagesAreFatal)
 {
     {
         auto manager = std::make_unique<PlainLevels>(&log, &files);
-        EXPECT_THROW(manager->Load(), KestrelEngine::FatalError);  // no stages file at all
+        EXPECT_THROW(manager->Load(), KestrelEngine::FatalError); // no stages file at all
     }
     Lists({"2", "3"});
     std::filesystem::remove(temp.Host("data/levels/stage1/levels_info.ini"));

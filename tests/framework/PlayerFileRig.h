@@ -14,8 +14,7 @@
 #include "platform/files/ShellFileOperation.h"
 
 struct PlayerFileRig {
-    PlayerFileRig()
-        : log("T", false, false, "", ""), files(&log, temp.Win(), "")
+    PlayerFileRig() : log("T", false, false, "", ""), files(&log, temp.Win(), "")
     {
         Platform::AddDeletableFolder(temp.Win());
     }

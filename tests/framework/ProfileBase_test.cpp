@@ -33,8 +33,7 @@ class PlainProfile : public ProfileBase {
 public:
     PlainProfile(KestrelEngine::MessageManager* log, KestrelEngine::FileManager* files, const std::string& folder)
         : ProfileBase(log, files, "", folder, MAGIC, 101)
-    {
-    }
+    { }
 };
 
 struct ProfileBaseTest : ::testing::Test, PlayerFileRig {
@@ -114,8 +113,8 @@ TEST_F(ProfileBaseTest, BodyRoundTripsFieldByField)
 
 TEST_F(ProfileBaseTest, DamagedVolumesAreBroughtIntoRange)
 {
-    const float cases[][2] = {{-0.5f, 0.0f}, {2.0f, 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 1.0f},
-                              {0.4f, 0.4f}};
+    const float cases[][2] = {
+        {-0.5f, 0.0f}, {2.0f, 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 1.0f}, {0.4f, 0.4f}};
     for (const auto& c : cases) {
         Forge::ProfileRecord record;
         record.musicVolume = c[0];
@@ -138,8 +137,8 @@ TEST_F(ProfileBaseTest, FileNamesFromDisplayNames)
         {u"abcdefghijklmn", "abcdefghijklmn", 1},  // 14 letters: one digit
         {u"abcdefghijklmno", "abcdefghijklmn", 1}, // 15: cut to 14
         {u"Abcdefghij Klmnopqrstuvwxyz", "abcdefghijklmn", 1},
-        {u"\u0410\u043d\u043d\u0430", "", 15},     // Cyrillic only
-        {u"R2-D2 ../..\\x", "rdx", 12},            // never a path
+        {u"\u0410\u043d\u043d\u0430", "", 15}, // Cyrillic only
+        {u"R2-D2 ../..\\x", "rdx", 12},        // never a path
     };
     for (const auto& c : cases) {
         auto profile = Created(c.name);
@@ -153,15 +152,16 @@ TEST_F(ProfileBaseTest, NeverTakesAnExistingFileName)
     // As many fifteen-letter profiles as one-digit names exist, and one more:
     // each finds its own file, the last with a longer random part.
     const std::vector<uint8_t> other = File(Forge::ProfileRecord{});
-    Place("abcdefghijklmno.prf", other);  // the name the letters alone would give
+    Place("abcdefghijklmno.prf", other); // the name the letters alone would give
     std::vector<std::string> names;
     for (int i = 0; i < 11; ++i)
         names.push_back(Created(u"abcdefghijklmno")->GetFileName());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
-    EXPECT_EQ(std::count_if(names.begin(), names.end(),
-                            [](const std::string& n) { return n.size() == std::string("abcdefghijklmn_00.prf").size(); }),
-              1);
+    EXPECT_EQ(
+        std::count_if(names.begin(), names.end(),
+                      [](const std::string& n) { return n.size() == std::string("abcdefghijklmn_00.prf").size(); }),
+        1);
     EXPECT_EQ(Bytes("profiles/abcdefghijklmno.prf"), other);
 }
 
@@ -172,20 +172,17 @@ TEST_F(ProfileBaseTest, AddResultKeepsTheBestTimePerLevel)
     const struct {
         LevelResult result;
         size_t count;
-        float time;  // of (0, 1, 2)
+        float time; // of (0, 1, 2)
     } steps[] = {
-        {{0, 1, 2, 95.5f}, 1, 80.0f},
-        {{0, 1, 2, 80.0f}, 1, 80.0f},
-        {{0, 1, 2, 70.0f}, 1, 70.0f},
-        {{0, 1, 3, 10.0f}, 2, 70.0f},
-        {{1, 1, 2, 5.0f}, 3, 70.0f},  // another key is another result
+        {{0, 1, 2, 95.5f}, 1, 80.0f}, {{0, 1, 2, 80.0f}, 1, 80.0f}, {{0, 1, 2, 70.0f}, 1, 70.0f},
+        {{0, 1, 3, 10.0f}, 2, 70.0f}, {{1, 1, 2, 5.0f}, 3, 70.0f}, // another key is another result
     };
     for (const auto& s : steps) {
         profile->AddResult(new LevelResult(s.result));
         EXPECT_EQ(profile->GetResultCount(), s.count);
         EXPECT_EQ(profile->FindResult(0, 1, 2)->time, s.time);
     }
-    EXPECT_EQ(Loaded(profile->GetFileName())->GetResultCount(), 3u);  // saved each time
+    EXPECT_EQ(Loaded(profile->GetFileName())->GetResultCount(), 3u); // saved each time
 }
 
 TEST_F(ProfileBaseTest, FurthestPositionOnlyMovesForward)
@@ -221,7 +218,7 @@ TEST_F(ProfileBaseTest, FailedLoadLogsAndThrowsAnEmptyError)
     std::vector<uint8_t> lying = Forge::BuildHeadedFile(MAGIC, 101, [] {
         Forge::ProfileRecord r;
         std::vector<uint8_t> body = Forge::BuildProfileBody(r);
-        body[1 + 2 + 28 + 1] = 0xFF;  // a result count far beyond the file
+        body[1 + 2 + 28 + 1] = 0xFF; // a result count far beyond the file
         return body;
     }());
     Place("lying.prf", lying);

@@ -23,22 +23,34 @@ constexpr int GUI_WIDTH = 800; // the GUI's own screen, stretched over the back 
 constexpr int GUI_HEIGHT = 600;
 constexpr int MODEL_COUNT = 64;
 constexpr int PARTICLE_SYSTEM_COUNT = 2;
-constexpr std::uint32_t PARTICLES = 1000;  // per system
+constexpr std::uint32_t PARTICLES = 1000; // per system
 // Per second, per particle of the pool: a pool fills within half a second.
 constexpr float PARTICLE_RATE_PER_SLOT = 2;
-constexpr float PARTICLE_LIFE = 10;     // seconds
+constexpr float PARTICLE_LIFE = 10; // seconds
 constexpr float PARTICLE_SIZE = 0.1f;
-constexpr float PARTICLE_SPEED = 100;   // units per second: speed 1, as the engine scales it
+constexpr float PARTICLE_SPEED = 100; // units per second: speed 1, as the engine scales it
 constexpr float CAMERA_Z = 30;
 constexpr float LIGHT_DIRECTION[3] = {0.3f, -0.3f, -1};
-constexpr int WARM_UP_FRAMES = 30;      // caches settle; the pools are filled on top
+constexpr int WARM_UP_FRAMES = 30; // caches settle; the pools are filled on top
 constexpr int BUTTONS = 3;
 
 // Rows of eight models; beyond 64 the grid grows upwards and away.
-inline float ModelX(int i) { return -14.0f + (i % 8) * 4.0f; }
-inline float ModelY(int i) { return -10.0f + ((i / 8) % 8) * 3.0f; }
-inline float ModelZ(int i) { return -6.0f * float(i / 64); }
-inline float ParticleX(int i) { return i ? 8.0f : -8.0f; }
+inline float ModelX(int i)
+{
+    return -14.0f + (i % 8) * 4.0f;
+}
+inline float ModelY(int i)
+{
+    return -10.0f + ((i / 8) % 8) * 3.0f;
+}
+inline float ModelZ(int i)
+{
+    return -6.0f * float(i / 64);
+}
+inline float ParticleX(int i)
+{
+    return i ? 8.0f : -8.0f;
+}
 
 // 42 boxes in a row, 504 triangles, swinging over four key frames.
 inline Forge::ModelSpec Mesh()

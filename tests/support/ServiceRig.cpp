@@ -33,10 +33,9 @@ std::string VideoMode(const RigOptions& options)
 
 ServiceRig::ServiceRig(const RigOptions& rigOptions)
     : options(rigOptions), clock(rigOptions.manualClock),
-      fake(rigOptions.fakeDevice ? std::make_unique<Platform::FakeDirectDraw>() : nullptr),
-      files(MakeFiles()),
-      config(&log, rigOptions.loadConfig ? files.get() : nullptr, rigOptions.loadConfig ? dir.Win() : "", "test",
-             false, VideoMode(rigOptions), false, false)
+      fake(rigOptions.fakeDevice ? std::make_unique<Platform::FakeDirectDraw>() : nullptr), files(MakeFiles()),
+      config(&log, rigOptions.loadConfig ? files.get() : nullptr, rigOptions.loadConfig ? dir.Win() : "", "test", false,
+             VideoMode(rigOptions), false, false)
 {
     if (options.loadConfig)
         config.Load();
@@ -81,8 +80,8 @@ ServiceRig::ServiceRig(const RigOptions& rigOptions)
     if (options.top < Layer::Gui)
         return;
 
-    gui = std::make_unique<GUIManager>(&log, files.get(), window, &timers, cameras.get(), shaders.get(),
-                                       models.get(), controls.get(), sounds.get());
+    gui = std::make_unique<GUIManager>(&log, files.get(), window, &timers, cameras.get(), shaders.get(), models.get(),
+                                       controls.get(), sounds.get());
 }
 
 std::unique_ptr<FileManager> ServiceRig::MakeFiles()

@@ -36,12 +36,12 @@ namespace TestSupport {
 
 // Each layer holds the ones before it, in the order the engine builds them.
 enum class Layer {
-    Core,    // log, files, timers, configuration
-    Render,  // window, render system, cameras, lights
-    Scene,   // shaders, models, sprite groups, particle systems, screen capture
-    Input,   // controls
-    Sound,   // sound system on the null output, sound manager
-    Gui,     // GUI manager
+    Core,   // log, files, timers, configuration
+    Render, // window, render system, cameras, lights
+    Scene,  // shaders, models, sprite groups, particle systems, screen capture
+    Input,  // controls
+    Sound,  // sound system on the null output, sound manager
+    Gui,    // GUI manager
 };
 
 struct RigOptions {
@@ -79,7 +79,6 @@ public:
     // Writes the bytes as data\<name> ('\' or '/' separated).
     void WriteData(const std::string& dataName, const std::vector<std::uint8_t>& bytes) const;
 
-
     const RigOptions options;
 
 private:
@@ -99,7 +98,7 @@ public:
     std::unique_ptr<KestrelEngine::FileManager> files;
     KestrelEngine::TimerManager timers;
     KestrelEngine::Config config;
-    KestrelEngine::Window* window = nullptr;  // shared by the program, never closed
+    KestrelEngine::Window* window = nullptr; // shared by the program, never closed
     std::unique_ptr<KestrelEngine::RenderSystem_D3D7> render;
     std::unique_ptr<KestrelEngine::CameraManager> cameras;
     std::unique_ptr<KestrelEngine::LightManager> lights;

@@ -33,10 +33,7 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     // Host path of a name inside ('/' separated).
-    std::string Host(const std::string& relative = "") const
-    {
-        return relative.empty() ? host : host + "/" + relative;
-    }
+    std::string Host(const std::string& relative = "") const { return relative.empty() ? host : host + "/" + relative; }
     // Windows form of a name inside ('/' or '\' separated).
     std::string Win(const std::string& relative = "") const
     {

@@ -92,7 +92,7 @@ TEST_F(DoubleClickTest, TheSecondReleaseMustComeWithinTheWindow)
     CursorAt(150, 150);
     Click();
     Press();
-    rig.Frame(0.6f);  // held past 0.6 s after the first press
+    rig.Frame(0.6f); // held past 0.6 s after the first press
     EXPECT_EQ(detecter->GetClickCount(), 2u);
     Release();
     EXPECT_TRUE(completions.empty());

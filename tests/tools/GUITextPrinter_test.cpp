@@ -23,8 +23,8 @@ protected:
     {
         rig.Start();
         rig.LoadPlainFonts({1});
-        window = rig.gui->CreateGUIWindowFromModel(GUI_WINDOW_SHOWN, Vector2(100, 200), Vector2(400, 50), nullptr,
-                                                   nullptr);
+        window =
+            rig.gui->CreateGUIWindowFromModel(GUI_WINDOW_SHOWN, Vector2(100, 200), Vector2(400, 50), nullptr, nullptr);
         rig.onUpdate = [this] {
             if (!printer)
                 return;
@@ -97,7 +97,7 @@ TEST_F(PrinterTest, ANewOrClearedPrinterIsDoneAndDrawsNothing)
 
 TEST_F(PrinterTest, AReplacedTextIsErasedFromItsEndThenTheNewOneTyped)
 {
-    Make(0, 15);  // one and a half characters per 0.1 s frame
+    Make(0, 15); // one and a half characters per 0.1 s frame
     printer->SetText(u"ABCD");
     rig.Frames(6, 0.1f);
     ASSERT_EQ(frames.back().text, u"ABCD");
@@ -125,8 +125,8 @@ TEST_F(PrinterTest, SpeedFortyAtAClampedTenthOfASecondTypesFourCharactersAFrame)
 {
     Make(0, 40);
     printer->SetText(u"ABCDEFGHIJ");
-    rig.Frame(0.1f);  // erases the empty shown text at once
-    rig.Frame(0.5f);  // the frame time is clamped to 0.1 s
+    rig.Frame(0.1f); // erases the empty shown text at once
+    rig.Frame(0.5f); // the frame time is clamped to 0.1 s
     rig.Frame(0.1f);
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[1].text, u"ABCD");

@@ -17,7 +17,8 @@ class RegistryReaderTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT}) SetRegistryFileForRoot(root, "");
+        for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT})
+            SetRegistryFileForRoot(root, "");
     }
     void Hive(HKEY root, const std::string& file, const std::string& lines)
     {
@@ -55,8 +56,8 @@ TEST_F(RegistryReaderTest, MachineValueBeforeUserValueAndUserAsFallback)
 TEST_F(RegistryReaderTest, MissingWrongTypeAndOversizedValuesFailAndLeaveTheOutput)
 {
     const std::string tooLong(5000, 'x');
-    Hive(HKEY_LOCAL_MACHINE, "machine.ini", "Number=dword:00000065\r\nLong=" + tooLong + "\r\nFits=" +
-                                                std::string(4095, 'y') + "\r\n");
+    Hive(HKEY_LOCAL_MACHINE, "machine.ini",
+         "Number=dword:00000065\r\nLong=" + tooLong + "\r\nFits=" + std::string(4095, 'y') + "\r\n");
     std::string out = "kept";
     EXPECT_FALSE(ReadRegistryString("SOFTWARE\\Studio\\Title", "Number", out));
     EXPECT_FALSE(ReadRegistryString("SOFTWARE\\Studio\\Title", "Long", out));

@@ -147,19 +147,22 @@ TEST(XMLParserTest, AnErrorKeepsWhatWasReadBeforeIt)
 TEST(XMLParserTest, DeepNestingNeedsNoRecursionNorRescans)
 {
     std::u16string open;
-    for (int i = 0; i < 100000; ++i) open += u"<a>";
+    for (int i = 0; i < 100000; ++i)
+        open += u"<a>";
     auto root = std::make_unique<XMLNode>();
     XMLNode* given = root.get();
     XMLParser::ParseText(given, open); // unclosed elements are no error
     XMLNode* node = root.get();
     int depth = 0;
-    while (!node->GetChildren().empty()) node = node->GetChildren()[0], ++depth;
+    while (!node->GetChildren().empty())
+        node = node->GetChildren()[0], ++depth;
     EXPECT_EQ(depth, 100000);
 
     // White space collects across closing tags; a reader that scanned it
     // again at every tag would take minutes here.
     std::u16string closed = open;
-    for (int i = 0; i < 100000; ++i) closed += u"\r\n </a>";
+    for (int i = 0; i < 100000; ++i)
+        closed += u"\r\n </a>";
     XMLNode other;
     XMLNode* otherRoot = &other;
     XMLParser::ParseText(otherRoot, closed + u"x<b />");

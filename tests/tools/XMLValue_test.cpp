@@ -24,12 +24,11 @@ TEST(XMLValueTest, IntListReadsRunsOfNumberCharactersAndLeavesTheRest)
         int expected[3];
     };
     const Case cases[] = {
-        {u"10, -3; 7", 3, {10, -3, 7}},
-        {u"1 2 3", 2, {1, 2, 99}},        // stops after count numbers
-        {u"1a2", 2, {1, 99, 99}},         // one run, read as its leading digit
-        {u"", 3, {99, 99, 99}},           // no number: entries untouched
-        {u"  5  ", 3, {5, 99, 99}},       // a number that ends with the text
-        {u"+4.5,,x", 3, {4, 0, 99}},      // a run without digits still fills its entry
+        {u"10, -3; 7", 3, {10, -3, 7}}, {u"1 2 3", 2, {1, 2, 99}}, // stops after count numbers
+        {u"1a2", 2, {1, 99, 99}},                                  // one run, read as its leading digit
+        {u"", 3, {99, 99, 99}},                                    // no number: entries untouched
+        {u"  5  ", 3, {5, 99, 99}},                                // a number that ends with the text
+        {u"+4.5,,x", 3, {4, 0, 99}},                               // a run without digits still fills its entry
     };
     for (const Case& c : cases) {
         int values[3] = {99, 99, 99};
@@ -117,7 +116,8 @@ TEST(XMLNodeTest, ADeepTreeIsFreedWithoutExhaustingTheStack)
 {
     auto* root = new XMLNode();
     XMLNode* node = root;
-    for (int i = 0; i < 200000; ++i) node = new XMLNode("a", node);
+    for (int i = 0; i < 200000; ++i)
+        node = new XMLNode("a", node);
     delete root;
 }
 

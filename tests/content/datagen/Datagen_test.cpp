@@ -88,7 +88,7 @@ TEST(Datagen, DeterministicPackAndResources)
     ASSERT_TRUE(std::filesystem::exists(DatagenPath())) << "build the datagen target";
     TempFolder dir;
     ASSERT_EQ(RunDatagen(dir.Host("one/data")), 0);
-    ASSERT_EQ(RunDatagen(dir.Host("two/data/")), 0);  // a trailing separator changes nothing
+    ASSERT_EQ(RunDatagen(dir.Host("two/data/")), 0); // a trailing separator changes nothing
     for (const char* file : {"data/pack0.pak", "resources/cursor1000.bmp", "resources/icon101.bmp"}) {
         const std::string first = dir.ReadFile(std::string("one/") + file);
         ASSERT_FALSE(first.empty()) << file;
@@ -141,7 +141,7 @@ TEST(Datagen, RefusesBadArguments)
 // The engine's scene services over the generated pack (and nothing loose).
 class DatagenSamples : public SceneTest::SceneRig {
 protected:
-    DatagenSamples() : SceneRig(WithGeneratedData()) {}
+    DatagenSamples() : SceneRig(WithGeneratedData()) { }
 
     static TestSupport::RigOptions WithGeneratedData()
     {
@@ -195,7 +195,7 @@ TEST_F(DatagenSamples, EverySceneFileAndPictureLoadsCleanly)
         ASSERT_NE(model, nullptr);
         EXPECT_EQ(model->GetName(), name) << "a fallback box instead of " << name;
         EXPECT_GT(model->GetTriangleCount(), 0u) << name;
-        delete model;  // unmanaged: ours to delete
+        delete model; // unmanaged: ours to delete
     }
     for (const std::string& name : Named(".psf")) {
         ParticleSystem* system = particles->LoadParticleSystemUnmanaged(name, nullptr);
@@ -205,7 +205,7 @@ TEST_F(DatagenSamples, EverySceneFileAndPictureLoadsCleanly)
     }
     ASSERT_FALSE(Named(".srf").empty());
     for (const std::string& name : Named(".srf")) {
-        ShaderUser* user = shaders->LoadShaderUser(name);  // loads its textures too
+        ShaderUser* user = shaders->LoadShaderUser(name); // loads its textures too
         ASSERT_NE(user, nullptr);
         EXPECT_EQ(user->GetStageCount(), 1u) << "not the default descriptor: " << name;
         shaders->DestroyShaderUser(user);
@@ -239,7 +239,7 @@ TEST_F(DatagenSamples, AnimatedModelsKeepTheirFrames)
         } else {
             EXPECT_EQ(model->GetKeyframeBoxes().size(), frames);
         }
-        delete model;  // unmanaged: ours to delete
+        delete model; // unmanaged: ours to delete
     }
     EXPECT_EQ(Complaints(), "");
 }
@@ -284,7 +284,7 @@ TEST_F(DatagenSamples, EveryLanguageHasItsFontsAndTexts)
     ASSERT_GE(lists.size(), 2u);
     bool sawRussian = false;
     for (const std::string& list : lists) {
-        const std::string code = list.substr(9, list.size() - 9 - 4);  // ui\fonts\<code>.ini
+        const std::string code = list.substr(9, list.size() - 9 - 4); // ui\fonts\<code>.ini
         sawRussian = sawRussian || code == "ru";
 
         GUITextManager texts(&log, files.get());
@@ -366,10 +366,11 @@ TEST_F(DatagenSamples, GameModelsHaveTheFramesTheScreensNeed)
     auto frames = [&](const std::string& name) -> uint32_t {
         std::unique_ptr<Model> model(models->LoadModelUnmanaged(name, nullptr, 0));
         if (!model || model->GetName() != name)
-            return 0;  // missing: a fallback
+            return 0; // missing: a fallback
         return FrameCount(model.get());
     };
-    const std::string items = "game_objects\\pumpkin\\", menus = "ui\\menus\\models\\", map = "ui\\menus\\map\\models\\";
+    const std::string items = "game_objects\\pumpkin\\", menus = "ui\\menus\\models\\",
+                      map = "ui\\menus\\map\\models\\";
     const uint32_t itemFrames = frames(items + "pumpkin_0.mlf");
     struct Case {
         std::string name;
@@ -400,7 +401,7 @@ TEST_F(DatagenSamples, GameModelsHaveTheFramesTheScreensNeed)
         cases.push_back({items + "pumpkin_" + n + "_disapper.mlf", 16, false});
     }
     for (const char* node : {"start", "finish", "check_point", "path", "path_check_point"})
-        cases.push_back({map + node + ".mlf", 6, false});  // reached .. shadow: frames 0-5
+        cases.push_back({map + node + ".mlf", 6, false}); // reached .. shadow: frames 0-5
     for (const Case& c : cases) {
         const uint32_t n = frames(c.name);
         ASSERT_NE(n, 0u) << "missing " << c.name;
@@ -486,8 +487,8 @@ TEST_F(DatagenSamples, EveryTextKeyLoadsAndEveryFontHoldsItsCharacters)
             if (key.size() < 5 || key.compare(key.size() - 5, 5, "_SIZE") != 0)
                 continue;
             const std::u16string value = texts.GetText(key);
-            ASSERT_TRUE(!value.empty() && std::all_of(value.begin(), value.end(),
-                                                      [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+            ASSERT_TRUE(!value.empty() &&
+                        std::all_of(value.begin(), value.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
                 << code << " " << key;
             const int lines = std::stoi(std::string(value.begin(), value.end()));
             const std::string stem = key.substr(0, key.size() - 4);

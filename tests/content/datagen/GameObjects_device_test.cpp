@@ -168,7 +168,7 @@ TEST_F(GameObjectsLook, TheFiveItemTypesDifferInColourAndOutline)
         ASSERT_GT(areas[size_t(n)], 300) << "item " << n << " is not drawn";
         Rgb& c = colours[size_t(n)];
         const float sum = c.r + c.g + c.b;
-        c = Rgb{c.r / sum, c.g / sum, c.b / sum};  // hue-like: brightness divided out
+        c = Rgb{c.r / sum, c.g / sum, c.b / sum}; // hue-like: brightness divided out
     }
     for (int a = 0; a < 5; ++a)
         for (int b = a + 1; b < 5; ++b) {
@@ -200,8 +200,11 @@ TEST_F(GameObjectsLook, CellDecorationsAndBonusesAreDrawn)
 
     // One column each, on a cell: the lock, the selection ring, the pointer,
     // then an item under each bonus.
-    const char* const decorations[6] = {"cell\\cell_block.mlf", "cell\\cell_select.mlf", "cell\\cell_tip.mlf",
-                                        "bonuses\\item_destruction.mlf", "bonuses\\combination_destruction.mlf",
+    const char* const decorations[6] = {"cell\\cell_block.mlf",
+                                        "cell\\cell_select.mlf",
+                                        "cell\\cell_tip.mlf",
+                                        "bonuses\\item_destruction.mlf",
+                                        "bonuses\\combination_destruction.mlf",
                                         "bonuses\\color_destruction.mlf"};
     std::vector<Model*> decoration;
     for (int n = 0; n < 6; ++n) {

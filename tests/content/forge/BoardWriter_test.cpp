@@ -60,7 +60,7 @@ TEST_F(TextRoundTrip, EnvironmentListGivesCountThenFiveWordsARecord)
     EXPECT_EQ(file->ReadInt(), 2);
     std::string word;
     ASSERT_TRUE(file->ReadWord(word, false));
-    EXPECT_EQ(word, "old_tree");  // underscores stay
+    EXPECT_EQ(word, "old_tree"); // underscores stay
     EXPECT_EQ(file->ReadInt(), 1);
     EXPECT_EQ(file->ReadInt(), 0);
     EXPECT_EQ(file->ReadInt(), 1);
@@ -81,15 +81,15 @@ TEST(BoardFile, LayoutIsTheHeaderThreeCountsAndSixtyOneBytesACell)
     Forge::BoardSpec spec = Forge::BoardFromGrid({"ox"}, 20.0f);
     const std::vector<uint8_t> bytes = Forge::BuildBoardFile(spec);
     ASSERT_EQ(bytes.size(), 25u + 61u * 2u);
-    EXPECT_EQ(bytes[0], bytes.size());  // the stored length
+    EXPECT_EQ(bytes[0], bytes.size()); // the stored length
     EXPECT_EQ(std::string(bytes.begin() + 4, bytes.begin() + 9), "VLVLF");
     EXPECT_EQ(bytes[9], 100);
-    EXPECT_EQ(bytes[13], 2);  // width
-    EXPECT_EQ(bytes[17], 1);  // height
-    EXPECT_EQ(bytes[21], 2);  // count
-    EXPECT_EQ(bytes[25], 0);  // first cell unlocked
-    EXPECT_EQ(bytes[25 + 61], 1);  // second locked
-    EXPECT_EQ(bytes[25 + 61 + 1], 1);  // in column 1
+    EXPECT_EQ(bytes[13], 2);          // width
+    EXPECT_EQ(bytes[17], 1);          // height
+    EXPECT_EQ(bytes[21], 2);          // count
+    EXPECT_EQ(bytes[25], 0);          // first cell unlocked
+    EXPECT_EQ(bytes[25 + 61], 1);     // second locked
+    EXPECT_EQ(bytes[25 + 61 + 1], 1); // in column 1
 }
 
 } // namespace

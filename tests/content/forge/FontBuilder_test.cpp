@@ -12,7 +12,7 @@ namespace {
 const char* const SANS = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 struct PixelRect {
-    int x, y, w, h;  // bottom-left corner, rows from the bottom
+    int x, y, w, h; // bottom-left corner, rows from the bottom
 };
 
 PixelRect ToPixels(const Forge::FontGlyph& g, uint32_t size)

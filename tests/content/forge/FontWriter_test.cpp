@@ -69,8 +69,8 @@ TEST(FontWriter, FontListReadsWordByWord)
     std::vector<std::string> words;
     for (std::string w; in >> w;)
         words.push_back(w);
-    const std::vector<std::string> row = {"ui\\fonts\\button_caption.fnt", "ui\\fonts\\button_caption.tga", "32bit",
-                                          "24.5", "0.25", "1", "1", "0"};
+    const std::vector<std::string> row = {
+        "ui\\fonts\\button_caption.fnt", "ui\\fonts\\button_caption.tga", "32bit", "24.5", "0.25", "1", "1", "0"};
     std::vector<std::string> expected = {"2", "1"};
     expected.insert(expected.end(), row.begin(), row.end());
     expected.insert(expected.end(), row.begin(), row.end());

@@ -14,8 +14,8 @@ TEST(PackWriter, RoundTripThroughTheReader)
 {
     std::vector<Forge::PackEntry> entries;
     const std::string longName = "data\\" + std::string(250, 'n');
-    for (const std::string& name : {std::string("data\\a.txt"), std::string("data\\sub\\B.bin"),
-                                    std::string("data\\empty"), longName}) {
+    for (const std::string& name :
+         {std::string("data\\a.txt"), std::string("data\\sub\\B.bin"), std::string("data\\empty"), longName}) {
         Forge::PackEntry entry;
         entry.name = name;
         for (size_t i = 0; i < name.size() * 3 % 17; ++i)

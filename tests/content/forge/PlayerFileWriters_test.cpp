@@ -23,9 +23,9 @@ TEST(PlayerFileWriters, HeaderAndBodyFields)
 TEST(PlayerFileWriters, HighScoresAndIndex)
 {
     EXPECT_EQ(Forge::BuildHighScores(1, {{u"A", 2, 300, 0}}),
-              (Bytes{38, 0, 0, 0, 'G', 'F', 'H', 'S', 'F', 101, 0, 0, 0,  // header
-                     1, 0, 0, 0, 1, 0, 0, 0,                              // next order, count
-                     2, 'A', 0, 0, 0, 2, 0, 0, 0, 44, 1, 0, 0, 0, 0, 0, 0}));
+              (Bytes{38, 0,   0, 0, 'G', 'F', 'H', 'S', 'F', 101, 0, 0, 0, // header
+                     1,  0,   0, 0, 1,   0,   0,   0,                      // next order, count
+                     2,  'A', 0, 0, 0,   2,   0,   0,   0,   44,  1, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Forge::BuildProfileIndex(u""),
               (Bytes{20, 0, 0, 0, 'T', 'Q', 'P', 'M', 'F', 100, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
 }
@@ -34,14 +34,13 @@ TEST(PlayerFileWriters, NewProfile)
 {
     Forge::ProfileRecord record;
     record.name = u"B";
-    const Bytes expected = {
-        70, 0, 0, 0, 'V', 'L', 'P', 'R', 'F', 101, 0, 0, 0,  // header
-        2, 'B', 0, 0, 0,                                       // name
-        0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0,                    // key, lives, score
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,        // current, furthest
-        0, 0, 0, 0, 0,                                         // finished, no results
-        0, 0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F,                 // saved game, music, sound
-        0, 1, 1, 1, 1, 1, 1, 1, 1, 1};                         // the game's flags
+    const Bytes expected = {70, 0,   0, 0,    'V',  'L', 'P', 'R',  'F',  101, 0, 0, 0,          // header
+                            2,  'B', 0, 0,    0,                                                 // name
+                            0,  0,   0, 0,    3,    0,   0,   0,    0,    0,   0, 0,             // key, lives, score
+                            0,  0,   0, 0,    0,    0,   0,   0,    0,    0,   0, 0, 0, 0, 0, 0, // current, furthest
+                            0,  0,   0, 0,    0,                                                 // finished, no results
+                            0,  0,   0, 0x80, 0x3F, 0,   0,   0x80, 0x3F,     // saved game, music, sound
+                            0,  1,   1, 1,    1,    1,   1,   1,    1,    1}; // the game's flags
     ASSERT_EQ(expected.size(), 70u);
     EXPECT_EQ(Forge::BuildProfile(record), expected);
 }

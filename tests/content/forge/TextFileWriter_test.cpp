@@ -42,8 +42,8 @@ TEST(TextFileWriter, RoundTripThroughTheReader)
     MessageManager log("T", false, false, "", "");
     FileManager files(&log, dir.Win(), "");
     for (TextEncoding encoding : {TextEncoding::Utf16LittleEndian, TextEncoding::Utf8}) {
-        dir.WriteFile("t.ini", Forge::BuildTextFile({{"ONE", u"\u041e\u0434\u0438\u043d"}, {"TWO", u" two "}},
-                                                    encoding));
+        dir.WriteFile("t.ini",
+                      Forge::BuildTextFile({{"ONE", u"\u041e\u0434\u0438\u043d"}, {"TWO", u" two "}}, encoding));
         std::unique_ptr<FileTextual> file(files.OpenTextual("t.ini", false));
         EXPECT_EQ(file->GetEncoding(), encoding);
         std::u16string line;

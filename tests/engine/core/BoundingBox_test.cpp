@@ -39,7 +39,7 @@ TEST(BoundingBox, TransformEnclosesRotatedCornersAndSetDropsIt)
     ExpectVec({-1, 0, 0}, box.worldMin);
     ExpectVec({0, 2, 1}, box.worldMax);
     ExpectVec({-0.5f, 1, 0.5f}, box.centre);
-    ExpectVec({0, 0, 0}, box.localMin);  // local corners untouched
+    ExpectVec({0, 0, 0}, box.localMin); // local corners untouched
     ExpectVec({2, 1, 1}, box.localMax);
 
     // Copies carry the matrices and derived values with them.
@@ -70,7 +70,7 @@ TEST(BoundingBox, MergeTakesOtherWorldBoundsAndDropsTransform)
 {
     BoundingBox box({0, 0, 0}, {1, 1, 1});
     BoundingBox other({0, 0, 0}, {1, 1, 0.5f});
-    other.SetTransform(Matrix4::MakeTranslation({2, -1, 0}));  // world (2,-1,0)..(3,0,0.5)
+    other.SetTransform(Matrix4::MakeTranslation({2, -1, 0})); // world (2,-1,0)..(3,0,0.5)
     box.SetTransform(Matrix4::MakeScale({5, 5, 5}));
 
     box.Merge(other);
@@ -85,7 +85,11 @@ TEST(BoundingBox, MergeTakesOtherWorldBoundsAndDropsTransform)
 TEST(BoundingBox, SegmentTest)
 {
     const BoundingBox box({-1, -1, -1}, {1, 1, 1});
-    struct Case { const char* what; Vector3 origin, direction; bool hit; };
+    struct Case {
+        const char* what;
+        Vector3 origin, direction;
+        bool hit;
+    };
     const Case cases[] = {
         {"through the centre", {-5, 0, 0}, {10, 0, 0}, true},
         {"starts inside", {0, 0, 0}, {0, 0, 7}, true},

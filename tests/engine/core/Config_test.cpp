@@ -26,32 +26,40 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string WindowsForm(const fs::path& host) { return Platform::ToWindowsPath(host.string()); }
+std::string WindowsForm(const fs::path& host)
+{
+    return Platform::ToWindowsPath(host.string());
+}
 
 class ConfigTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         log = std::make_unique<MessageManager>("Test", false, false, "", "");
         files = std::make_unique<FileManager>(log.get(), WindowsForm(folder), "");
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         config.reset();
         files.reset();
         log.reset();
     }
 
-    void Make(const std::string& defaultMode = "1024x768x32", bool forceMode = false) {
-        config = std::make_unique<Config>(log.get(), files.get(), WindowsForm(folder), "game",
-                                          forceMode, defaultMode, false, true);
+    void Make(const std::string& defaultMode = "1024x768x32", bool forceMode = false)
+    {
+        config = std::make_unique<Config>(log.get(), files.get(), WindowsForm(folder), "game", forceMode, defaultMode,
+                                          false, true);
     }
 
-    void WriteFile(const std::string& bytes) {
+    void WriteFile(const std::string& bytes)
+    {
         std::ofstream out(folder / "game.ini", std::ios::binary);
         out << bytes;
     }
 
-    std::string ReadFile() {
+    std::string ReadFile()
+    {
         std::ifstream in(folder / "game.ini", std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
@@ -63,7 +71,8 @@ protected:
     std::unique_ptr<Config> config;
 };
 
-TEST_F(ConfigTest, ExecuteTable) {
+TEST_F(ConfigTest, ExecuteTable)
+{
     Make();
     std::string say = "unset";
     int number = 0;
@@ -75,7 +84,7 @@ TEST_F(ConfigTest, ExecuteTable) {
         const char* line;
         ExecuteResult result;
         const char* name;
-        bool vsyncAfter;  // v_vsync starts true in every row
+        bool vsyncAfter; // v_vsync starts true in every row
     };
     const Case cases[] = {
         {"v_vsync 0", ExecuteResult::Done, "v_vsync", false},
@@ -86,7 +95,7 @@ TEST_F(ConfigTest, ExecuteTable) {
         {"v_vsync", ExecuteResult::Query, "v_vsync", true},
         {"v_vsync   ", ExecuteResult::Query, "v_vsync", true},
         {"v_vsync \\\\ 0", ExecuteResult::Query, "v_vsync", true},
-        {"v_vsync true", ExecuteResult::Done, "v_vsync", false},  // a word is no number
+        {"v_vsync true", ExecuteResult::Done, "v_vsync", false}, // a word is no number
         {"v_vsync 2", ExecuteResult::Done, "v_vsync", true},
         {"", ExecuteResult::Empty, "", true},
         {" \t  ", ExecuteResult::Empty, "", true},
@@ -114,7 +123,8 @@ TEST_F(ConfigTest, ExecuteTable) {
     EXPECT_FALSE(config->IsDone("exit"));
 }
 
-TEST_F(ConfigTest, ValuesAsTextByType) {
+TEST_F(ConfigTest, ValuesAsTextByType)
+{
     Make();
     int i = 0;
     float f = 0;
@@ -137,15 +147,15 @@ TEST_F(ConfigTest, ValuesAsTextByType) {
     EXPECT_EQ(f, 2.25f);
 }
 
-TEST_F(ConfigTest, PendingLineAppliedAtRegisterFirstWins) {
-    WriteFile(
-        "// saved settings\r\n"
-        "ui_console_alpha 0.5\r\n"
-        "\r\n"
-        "ui_console_alpha 0.7\r\n"
-        "ui_console_size\r\n"
-        "v_vsync 0 // not now\r\n"
-        "v_mode 640x480x16");  // no line end on the last line
+TEST_F(ConfigTest, PendingLineAppliedAtRegisterFirstWins)
+{
+    WriteFile("// saved settings\r\n"
+              "ui_console_alpha 0.5\r\n"
+              "\r\n"
+              "ui_console_alpha 0.7\r\n"
+              "ui_console_size\r\n"
+              "v_vsync 0 // not now\r\n"
+              "v_mode 640x480x16"); // no line end on the last line
     Make();
     config->Load();
     EXPECT_FALSE(config->GetEngineVariables().v_vsync);
@@ -156,15 +166,16 @@ TEST_F(ConfigTest, PendingLineAppliedAtRegisterFirstWins) {
     config->Register("ui_console_alpha", VariableType::Float, false, true, &alpha, "0.95", false);
     config->Register("ui_console_size", VariableType::Float, false, true, &size, "308", false);
     EXPECT_FLOAT_EQ(alpha, 0.5f);
-    EXPECT_FLOAT_EQ(size, 308.0f);  // a line without a value keeps the default
+    EXPECT_FLOAT_EQ(size, 308.0f); // a line without a value keeps the default
     EXPECT_EQ(config->GetDefault("ui_console_alpha"), "0.95");
 }
 
-TEST_F(ConfigTest, CommandsInTheFileActAtStartAndResetConfigCancelsThem) {
+TEST_F(ConfigTest, CommandsInTheFileActAtStartAndResetConfigCancelsThem)
+{
     WriteFile("exit\r\nv_vsync 0\r\n");
     Make();
     config->Load();
-    EXPECT_FALSE(config->IsDone("exit"));  // the game quits at its first check
+    EXPECT_FALSE(config->IsDone("exit")); // the game quits at its first check
     EXPECT_FALSE(config->GetEngineVariables().v_vsync);
 
     config->Execute("reset_config", nullptr);
@@ -183,12 +194,13 @@ TEST_F(ConfigTest, CommandsInTheFileActAtStartAndResetConfigCancelsThem) {
     EXPECT_TRUE(config->GetEngineVariables().v_vsync);
 }
 
-TEST_F(ConfigTest, AnIssuedCommandIsTakenOnceAndACommandStartsIdle) {
+TEST_F(ConfigTest, AnIssuedCommandIsTakenOnceAndACommandStartsIdle)
+{
     Make();
     // Idle after registration: nothing to take.
     EXPECT_FALSE(config->TakeCommand("sc_take_screenshot"));
     config->IssueCommand("sc_take_screenshot");
-    config->IssueCommand("sc_take_screenshot");  // issuing twice is one issue
+    config->IssueCommand("sc_take_screenshot"); // issuing twice is one issue
     EXPECT_TRUE(config->TakeCommand("sc_take_screenshot"));
     EXPECT_TRUE(config->IsDone("sc_take_screenshot"));
     EXPECT_FALSE(config->TakeCommand("sc_take_screenshot"));
@@ -198,20 +210,22 @@ TEST_F(ConfigTest, AnIssuedCommandIsTakenOnceAndACommandStartsIdle) {
     EXPECT_TRUE(config->TakeCommand("sc_start_movie_record"));
 }
 
-TEST_F(ConfigTest, ForcedDefaultVideoMode) {
+TEST_F(ConfigTest, ForcedDefaultVideoMode)
+{
     WriteFile("v_mode 640x480x16\r\n");
     Make("1024x768x32", true);
     config->Load();
     EXPECT_EQ(config->GetEngineVariables().v_mode, "1024x768x32");
 
     config.reset();
-    Make("", true);  // an empty default cannot be forced
+    Make("", true); // an empty default cannot be forced
     config->Load();
     EXPECT_EQ(config->GetEngineVariables().v_mode, "640x480x16");
     EXPECT_EQ(config->GetDefault("v_mode"), "800x600x32");
 }
 
-TEST_F(ConfigTest, SavedFileBytes) {
+TEST_F(ConfigTest, SavedFileBytes)
+{
     WriteFile("zz_never_registered 3\r\n");
     Make();
     config->Load();
@@ -228,28 +242,28 @@ TEST_F(ConfigTest, SavedFileBytes) {
         config->Unregister("g_camera_type");
     }
     config->Save();
-    EXPECT_EQ(ReadFile(),
-              "c_invert_mouse 0\r\n"
-              "g_camera_type fixed\r\n"
-              "g_music_volume 0.500000\r\n"
-              "r_show_faces_edges 0\r\n"
-              "r_show_faces_normals 0\r\n"
-              "r_show_mip_maps 0\r\n"
-              "r_show_octree_nodes 0\r\n"
-              "r_texture_anisotropy 1\r\n"
-              "r_use_mip_mapping 1\r\n"
-              "r_use_state_caching 1\r\n"
-              "sc_take_screenshot_format 0\r\n"
-              "v_brightness 1.000000\r\n"
-              "v_contrast 1.000000\r\n"
-              "v_fullscreen 1\r\n"
-              "v_gamma 1.000000\r\n"
-              "v_mode 1024x768x32\r\n"
-              "v_vsync 1\r\n"
-              "zz_never_registered 3\r\n");
+    EXPECT_EQ(ReadFile(), "c_invert_mouse 0\r\n"
+                          "g_camera_type fixed\r\n"
+                          "g_music_volume 0.500000\r\n"
+                          "r_show_faces_edges 0\r\n"
+                          "r_show_faces_normals 0\r\n"
+                          "r_show_mip_maps 0\r\n"
+                          "r_show_octree_nodes 0\r\n"
+                          "r_texture_anisotropy 1\r\n"
+                          "r_use_mip_mapping 1\r\n"
+                          "r_use_state_caching 1\r\n"
+                          "sc_take_screenshot_format 0\r\n"
+                          "v_brightness 1.000000\r\n"
+                          "v_contrast 1.000000\r\n"
+                          "v_fullscreen 1\r\n"
+                          "v_gamma 1.000000\r\n"
+                          "v_mode 1024x768x32\r\n"
+                          "v_vsync 1\r\n"
+                          "zz_never_registered 3\r\n");
 }
 
-TEST_F(ConfigTest, LinesOfOwnersThatNeverCameAreSavedUnchanged) {
+TEST_F(ConfigTest, LinesOfOwnersThatNeverCameAreSavedUnchanged)
+{
     // A start that fails before the console or the game registers: their
     // settings go back to the file as they were, the first of two lines only.
     WriteFile("ui_console_alpha   0.5\r\ng_profile \"Anna Lee\"\r\nui_console_alpha 0.9\r\nv_vsync 0\r\n");
@@ -271,30 +285,36 @@ TEST_F(ConfigTest, LinesOfOwnersThatNeverCameAreSavedUnchanged) {
     EXPECT_FLOAT_EQ(alpha, 0.5f);
 }
 
-TEST_F(ConfigTest, SaveFailureIsLoggedNotThrown) {
+TEST_F(ConfigTest, SaveFailureIsLoggedNotThrown)
+{
     // The configuration folder is a plain file, so nothing can be created in it.
-    { std::ofstream(folder / "blocker") << "x"; }
-    config = std::make_unique<Config>(log.get(), files.get(), WindowsForm(folder / "blocker"),
-                                      "game", false, "", false, true);
+    {
+        std::ofstream(folder / "blocker") << "x";
+    }
+    config = std::make_unique<Config>(log.get(), files.get(), WindowsForm(folder / "blocker"), "game", false, "", false,
+                                      true);
     log->ClearRecords();
     config->Save();
     ASSERT_GE(log->GetRecordCount(), 1u);
     EXPECT_EQ(log->GetRecord(log->GetRecordCount() - 1).type, MessageType::Error);
 }
 
-TEST_F(ConfigTest, SaveFailureCarriesTheSystemsCause) {
-    { std::ofstream(folder / "blocker") << "x"; }
-    config = std::make_unique<Config>(log.get(), files.get(), WindowsForm(folder / "blocker"),
-                                      "game", false, "", false, true);
+TEST_F(ConfigTest, SaveFailureCarriesTheSystemsCause)
+{
+    {
+        std::ofstream(folder / "blocker") << "x";
+    }
+    config = std::make_unique<Config>(log.get(), files.get(), WindowsForm(folder / "blocker"), "game", false, "", false,
+                                      true);
     log->ClearRecords();
     config->Save();
     ASSERT_GE(log->GetRecordCount(), 1u);
     const std::string line = log->GetRecord(log->GetRecordCount() - 1).text;
-    EXPECT_NE(line.find("game.ini\" file (" + std::string(std::strerror(ENOTDIR)) + ")!"), std::string::npos)
-        << line;
+    EXPECT_NE(line.find("game.ini\" file (" + std::string(std::strerror(ENOTDIR)) + ")!"), std::string::npos) << line;
 }
 
-TEST_F(ConfigTest, OwnersComeAndGo) {
+TEST_F(ConfigTest, OwnersComeAndGo)
+{
     Make();
     int first = 0;
     config->Register("g_level", VariableType::Int, false, true, &first, "3", true);
@@ -314,7 +334,7 @@ TEST_F(ConfigTest, OwnersComeAndGo) {
 
     // After the owner leaves, the value is kept as text and handed to the next.
     config->Unregister("g_level");
-    first = 1000;  // the old storage is no longer touched or read
+    first = 1000; // the old storage is no longer touched or read
     EXPECT_EQ(config->GetValue("g_level"), "8");
     EXPECT_EQ(config->Execute("g_level 5", nullptr), ExecuteResult::NotFound);
     std::vector<std::string> names;
@@ -325,11 +345,12 @@ TEST_F(ConfigTest, OwnersComeAndGo) {
     int third = 0;
     config->Register("g_level", VariableType::Int, false, true, &third, "42", false);
     EXPECT_EQ(third, 8);
-    EXPECT_EQ(config->GetDefault("g_level"), "3");  // the first registration's default stays
-    EXPECT_TRUE(config->HasChanged("g_level"));     // still watched, as first registered
+    EXPECT_EQ(config->GetDefault("g_level"), "3"); // the first registration's default stays
+    EXPECT_TRUE(config->HasChanged("g_level"));    // still watched, as first registered
 }
 
-TEST_F(ConfigTest, WatchedVariablesReportChangesForOneFrame) {
+TEST_F(ConfigTest, WatchedVariablesReportChangesForOneFrame)
+{
     Make();
     float level = 0;
     config->Register("g_level_f", VariableType::Float, false, true, &level, "1.0", true);
@@ -338,19 +359,20 @@ TEST_F(ConfigTest, WatchedVariablesReportChangesForOneFrame) {
     config->Update();
     EXPECT_FALSE(config->HasChanged("g_level_f"));
 
-    level = 1.00005f;  // within the tolerance
+    level = 1.00005f; // within the tolerance
     config->Update();
     EXPECT_FALSE(config->HasChanged("g_level_f"));
     level = 1.0002f;
     config->Update();
     EXPECT_TRUE(config->HasChanged("g_level_f"));
     config->Update();
-    EXPECT_TRUE(config->HasChanged("g_level_f"));  // until the frame ends
+    EXPECT_TRUE(config->HasChanged("g_level_f")); // until the frame ends
     config->ClearChanged();
     EXPECT_FALSE(config->HasChanged("g_level_f"));
 }
 
-TEST_F(ConfigTest, NumbersUseThePointUnderACommaLocale) {
+TEST_F(ConfigTest, NumbersUseThePointUnderACommaLocale)
+{
     // A locale with ',' as decimal separator, built on the fly when the host has none.
     const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"};
     const char* found = nullptr;
@@ -363,14 +385,16 @@ TEST_F(ConfigTest, NumbersUseThePointUnderACommaLocale) {
     if (!found) {
         const fs::path locales = folder / "locales";
         fs::create_directories(locales);
-        const std::string command = "localedef -i de_DE -f UTF-8 " +
-                                    (locales / "de_DE.UTF-8").string() + " >/dev/null 2>&1";
+        const std::string command =
+            "localedef -i de_DE -f UTF-8 " + (locales / "de_DE.UTF-8").string() + " >/dev/null 2>&1";
         if (std::system(command.c_str()) == 0) {
             setenv("LOCPATH", locales.c_str(), 1);
-            if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) found = "de_DE.UTF-8";
+            if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+                found = "de_DE.UTF-8";
         }
     }
-    if (!found) GTEST_SKIP() << "no locale with a decimal comma available";
+    if (!found)
+        GTEST_SKIP() << "no locale with a decimal comma available";
     char sample[16];
     std::snprintf(sample, sizeof sample, "%.1f", 0.5);
     const bool comma = std::string(sample) == "0,5";
@@ -387,15 +411,19 @@ TEST_F(ConfigTest, NumbersUseThePointUnderACommaLocale) {
     EXPECT_EQ(text, "1.250000");
 }
 
-TEST(ParseVideoMode, Table) {
+TEST(ParseVideoMode, Table)
+{
     struct Case {
         const char* text;
         std::uint32_t width, height, bits;
     };
     const Case cases[] = {
-        {"800x600x32", 800, 600, 32},  {"1280X1024x16", 1280, 1024, 16},
-        {"1024x768", 640, 480, 16},    {"desktop", 640, 480, 16},
-        {"", 640, 480, 16},            {"axbxc", 0, 0, 0},
+        {"800x600x32", 800, 600, 32},
+        {"1280X1024x16", 1280, 1024, 16},
+        {"1024x768", 640, 480, 16},
+        {"desktop", 640, 480, 16},
+        {"", 640, 480, 16},
+        {"axbxc", 0, 0, 0},
         {" 640x 480x32bit", 640, 480, 32},
     };
     for (const Case& c : cases) {

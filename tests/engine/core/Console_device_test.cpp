@@ -46,21 +46,18 @@ protected:
         settings.defaultFullscreen = false;
 
         std::vector<Forge::FontGlyph> glyphs;
-        for (char16_t c = 33; c < 127; ++c) glyphs.push_back({c, 0.0f, 0.0f, 1.0f / 64, 1.0f / 64, 0.5f});
+        for (char16_t c = 33; c < 127; ++c)
+            glyphs.push_back({c, 0.0f, 0.0f, 1.0f / 64, 1.0f / 64, 0.5f});
         fs::create_directories(folder / "data");
         const std::vector<uint8_t> bytes = Forge::BuildFontFile(glyphs);
         std::ofstream(folder / "data" / "console.fnt", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
-    void TearDown() override
-    {
-        Platform::UseRealClock();
-    }
+    void TearDown() override { Platform::UseRealClock(); }
 
     void CreateConsole(Engine& engine)
     {
-        engine.CreateConsole(engine.GetCaption(), ShaderDescriptor(), 0, u'_', u']', u'^', "~", 0.95f, 308.0f,
-                             1000.0f);
+        engine.CreateConsole(engine.GetCaption(), ShaderDescriptor(), 0, u'_', u']', u'^', "~", 0.95f, 308.0f, 1000.0f);
     }
 
     TempFolder temp;
@@ -94,7 +91,8 @@ TEST_F(ConsoleEngineTest, TakesTheWholeLogAndIsReleasedFirst)
         engine.BeginFrame();
         EXPECT_EQ(log->GetRecordCount(), 0u);
         std::u16string shown;
-        for (const ConsoleLine& line : console->GetLines().GetLines()) shown += line.text;
+        for (const ConsoleLine& line : console->GetLines().GetLines())
+            shown += line.text;
         EXPECT_EQ(shown.compare(0, first.size(), first), 0);
         engine.EndFrame(0);
 

@@ -18,7 +18,7 @@ namespace {
 
 using namespace GuiTest;
 
-const float FONT_SIZE = 20.0f;  // every glyph square: 20 units a character
+const float FONT_SIZE = 20.0f; // every glyph square: 20 units a character
 
 class ConsoleTest : public GuiRig {
 protected:
@@ -26,13 +26,14 @@ protected:
     {
         GuiRig::SetUp();
         std::u16string characters;
-        for (char16_t c = 33; c < 127; ++c) characters += c;
+        for (char16_t c = 33; c < 127; ++c)
+            characters += c;
         std::vector<Forge::FontGlyph> glyphs = Glyphs(characters);
-        glyphs.push_back({u'\u0416', 0.0f, 0.5f, 0.1f, 0.1f, 50.0f});  // 1000 units: wider than the screen
+        glyphs.push_back({u'\u0416', 0.0f, 0.5f, 0.1f, 0.1f, 50.0f}); // 1000 units: wider than the screen
         WriteFont("console.fnt", glyphs);
         GUIFont* font = gui->GetFontManager()->LoadFont(0, &fontShader, "console.fnt");
         font->size = FONT_SIZE;
-        timers.Update();  // the first frame time then starts from the manual clock
+        timers.Update(); // the first frame time then starts from the manual clock
         log.ClearRecords();
     }
 
@@ -45,9 +46,9 @@ protected:
 
     void Make(int32_t fontId = 0)
     {
-        console = std::make_unique<Console>(&log, &timers, &config, controls.get(), shaders.get(), gui.get(),
-                                            "Test 1.00", background, fontId, u'_', u']', u'^', "~", 0.95f,
-                                            308.0f, 1000.0f);
+        console =
+            std::make_unique<Console>(&log, &timers, &config, controls.get(), shaders.get(), gui.get(), "Test 1.00",
+                                      background, fontId, u'_', u']', u'^', "~", 0.95f, 308.0f, 1000.0f);
     }
 
     // Engine::BeginFrame's order up to the console, which takes this
@@ -74,7 +75,8 @@ protected:
     void OpenFully()
     {
         PressToggle();
-        for (int i = 0; i < 40 && console->GetState() != Console::OPEN; ++i) Step();
+        for (int i = 0; i < 40 && console->GetState() != Console::OPEN; ++i)
+            Step();
         ASSERT_EQ(console->GetState(), Console::OPEN);
     }
     // A virtual-key code as the window reports it for one frame.
@@ -99,9 +101,11 @@ protected:
         std::vector<std::u16string> rows(1);
         for (const ConsoleLine& line : console->GetLines().GetLines()) {
             rows.back() += line.text;
-            if (line.endsRow) rows.emplace_back();
+            if (line.endsRow)
+                rows.emplace_back();
         }
-        if (rows.back().empty()) rows.pop_back();
+        if (rows.back().empty())
+            rows.pop_back();
         return rows;
     }
     std::vector<std::u16string> RowsFrom(size_t first) const
@@ -112,7 +116,8 @@ protected:
     const ConsoleLine& LineWith(const std::u16string& text) const
     {
         for (const ConsoleLine& line : console->GetLines().GetLines())
-            if (line.text == text) return line;
+            if (line.text == text)
+                return line;
         ADD_FAILURE() << "no line";
         static ConsoleLine none;
         return none;
@@ -122,14 +127,16 @@ protected:
     {
         std::vector<std::u16string> texts;
         GUIWindow* w = console->GetWindow();
-        for (int32_t i = 0; i < w->GetTextEntriesUsed(); ++i) texts.push_back(w->GetTextEntry(i).text);
+        for (int32_t i = 0; i < w->GetTextEntriesUsed(); ++i)
+            texts.push_back(w->GetTextEntry(i).text);
         return texts;
     }
     const GUITextEntry* QueuedEntry(const std::u16string& text) const
     {
         GUIWindow* w = console->GetWindow();
         for (int32_t i = 0; i < w->GetTextEntriesUsed(); ++i)
-            if (w->GetTextEntry(i).text == text) return &w->GetTextEntry(i);
+            if (w->GetTextEntry(i).text == text)
+                return &w->GetTextEntry(i);
         return nullptr;
     }
 
@@ -207,7 +214,7 @@ TEST_F(ConsoleTest, LoadedValuesOutOfRangeFallBackToTheArguments)
         SCOPED_TRACE(c.line);
         Make();
         config.Execute(c.line);
-        console.reset();  // the value lives on in the configuration
+        console.reset(); // the value lives on in the configuration
         Make();
         EXPECT_EQ(config.GetValue(c.name), c.expected);
         console.reset();
@@ -242,7 +249,8 @@ TEST_F(ConsoleTest, ToggleKeySlidesOpenAndClosedAtItsSpeed)
     PressToggle();
     EXPECT_EQ(console->GetState(), Console::OPENING);
     PressToggle();
-    for (int i = 0; i < 40 && console->GetState() != Console::CLOSED; ++i) Step();
+    for (int i = 0; i < 40 && console->GetState() != Console::CLOSED; ++i)
+        Step();
     EXPECT_EQ(console->GetState(), Console::CLOSED);
     EXPECT_FALSE(console->GetWindow()->IsVisible());
     EXPECT_FLOAT_EQ(console->GetWindow()->position.y, 600.0f);
@@ -272,7 +280,8 @@ TEST_F(ConsoleTest, TypedCharactersReachTheInputOnlyWhileFullyOpen)
     window->typedKey = u'a';
     Step();
     EXPECT_EQ(InputText(), u"") << "still opening";
-    for (int i = 0; i < 40 && console->GetState() != Console::OPEN; ++i) Step();
+    for (int i = 0; i < 40 && console->GetState() != Console::OPEN; ++i)
+        Step();
     window->hasTypedKey = true;
     window->typedKeyIsCharacter = true;
     window->typedKey = u'a';
@@ -404,8 +413,7 @@ TEST_F(ConsoleTest, HistoryWalksBackAndForth)
     Run(u"v_vsync");
     Run(u"\\v_gamma");
     const std::pair<uint16_t, std::u16string> steps[] = {
-        {38, u"\\v_gamma"}, {38, u"\\v_vsync"}, {38, u"\\v_vsync"},
-        {40, u"\\v_gamma"}, {40, u""},          {40, u""},
+        {38, u"\\v_gamma"}, {38, u"\\v_vsync"}, {38, u"\\v_vsync"}, {40, u"\\v_gamma"}, {40, u""}, {40, u""},
     };
     for (const auto& [key, expected] : steps) {
         Key(key);
@@ -419,7 +427,8 @@ TEST_F(ConsoleTest, HistoryWalksBackAndForth)
 TEST_F(ConsoleTest, PageKeysScrollWithinTheRowsAndClosingResets)
 {
     Make();
-    for (int i = 0; i < 30; ++i) console->AddLine(WHITE, u"row " + ToWide(IntToString(i)) + u"\n");
+    for (int i = 0; i < 30; ++i)
+        console->AddLine(WHITE, u"row " + ToWide(IntToString(i)) + u"\n");
     OpenFully();
     Begin();
     EXPECT_NE(QueuedEntry(u"row 29\n"), nullptr);
@@ -438,14 +447,16 @@ TEST_F(ConsoleTest, PageKeysScrollWithinTheRowsAndClosingResets)
 
     Key(34);
     EXPECT_EQ(console->GetScrollOffset(), 1u);
-    for (int i = 0; i < 60; ++i) Key(33);
+    for (int i = 0; i < 60; ++i)
+        Key(33);
     Begin();
     EXPECT_EQ(console->GetScrollOffset(), uint32_t(Rows().size())) << "cut to the rows there are";
     EXPECT_NE(QueuedEntry(Rows().front()), nullptr) << "the oldest row is reached";
     End();
 
     PressToggle();
-    for (int i = 0; i < 40 && console->GetState() != Console::CLOSED; ++i) Step();
+    for (int i = 0; i < 40 && console->GetState() != Console::CLOSED; ++i)
+        Step();
     EXPECT_EQ(console->GetScrollOffset(), 0u);
 }
 
@@ -454,9 +465,9 @@ TEST_F(ConsoleTest, LinesWrapByTheFontsMeasure)
     Make();
     console->AddLine(WHITE, std::u16string(50, u'a'));
     console->AddLine(WHITE, u"\n");
-    console->AddLine(WHITE, u"a\u0416b\n");  // the wide glyph alone is wider than the screen
-    EXPECT_EQ(Rows(), (std::vector<std::u16string>{std::u16string(40, u'a') + u"\n",
-                                                   std::u16string(10, u'a') + u"\n", u"a\n", u"\u0416\n", u"b\n"}));
+    console->AddLine(WHITE, u"a\u0416b\n"); // the wide glyph alone is wider than the screen
+    EXPECT_EQ(Rows(), (std::vector<std::u16string>{std::u16string(40, u'a') + u"\n", std::u16string(10, u'a') + u"\n",
+                                                   u"a\n", u"\u0416\n", u"b\n"}));
 }
 
 TEST_F(ConsoleTest, MissingFontLogsAndKeepsWorking)

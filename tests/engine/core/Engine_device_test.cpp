@@ -29,7 +29,8 @@ const char* const EXIT_LINE = "\nExiting...\n\n";
 
 class EngineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         Platform::UseManualClock(5000ull * 1000000);
 
         const std::string windows = Platform::ToWindowsPath(folder.string());
@@ -47,11 +48,10 @@ protected:
         settings.centerWindow = true;
     }
 
-    void TearDown() override {
-        Platform::UseRealClock();
-    }
+    void TearDown() override { Platform::UseRealClock(); }
 
-    static std::string ReadAll(const fs::path& path) {
+    static std::string ReadAll(const fs::path& path)
+    {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
@@ -59,7 +59,8 @@ protected:
     std::string LogText() const { return ReadAll(folder / "Test.html"); }
     fs::path IniPath() const { return folder / "game.ini"; }
 
-    static bool LastRecordIs(Engine& engine, const std::string& text) {
+    static bool LastRecordIs(Engine& engine, const std::string& text)
+    {
         MessageManager* log = engine.GetMessageManager();
         const unsigned count = log->GetRecordCount();
         return count > 0 && log->GetRecord(count - 1).text == text;
@@ -67,7 +68,8 @@ protected:
 
     // The framework's main loop: one pending message, or else one tick; the
     // quit test after each step. Returns the ticks run.
-    static int RunLoop(Engine& engine, int exitOnTick, int maxSteps = 100) {
+    static int RunLoop(Engine& engine, int exitOnTick, int maxSteps = 100)
+    {
         int ticks = 0;
         for (int step = 0; step < maxSteps; ++step) {
             Platform::MSG msg;
@@ -77,11 +79,13 @@ protected:
             } else {
                 engine.BeginFrame();
                 ++ticks;
-                if (ticks == exitOnTick) engine.GetConfig()->Execute("exit");  // as the console does
+                if (ticks == exitOnTick)
+                    engine.GetConfig()->Execute("exit"); // as the console does
                 engine.EndFrame(0);
                 Platform::AdvanceManualClockMs(16);
             }
-            if (engine.IsQuitting()) break;
+            if (engine.IsQuitting())
+                break;
         }
         return ticks;
     }
@@ -91,7 +95,8 @@ protected:
     EngineSettings settings;
 };
 
-TEST_F(EngineTest, CaptionTable) {
+TEST_F(EngineTest, CaptionTable)
+{
     struct Case {
         const char* title;
         int version;
@@ -117,7 +122,8 @@ TEST_F(EngineTest, CaptionTable) {
     }
 }
 
-TEST_F(EngineTest, HeadlessFramesRunUntilExitAndTheTickFinishes) {
+TEST_F(EngineTest, HeadlessFramesRunUntilExitAndTheTickFinishes)
+{
     {
         Engine engine(settings);
         EXPECT_FALSE(engine.IsQuitting());
@@ -133,7 +139,8 @@ TEST_F(EngineTest, HeadlessFramesRunUntilExitAndTheTickFinishes) {
     EXPECT_NE(ReadAll(IniPath()).find("v_mode 640x480x32\r\n"), std::string::npos);
 }
 
-TEST_F(EngineTest, QuitDuringATickAndCloseBetweenTicks) {
+TEST_F(EngineTest, QuitDuringATickAndCloseBetweenTicks)
+{
     {
         Engine engine(settings);
         engine.BeginFrame();
@@ -154,15 +161,19 @@ TEST_F(EngineTest, QuitDuringATickAndCloseBetweenTicks) {
     EXPECT_EQ(LogText().find("Exiting..."), std::string::npos);
 }
 
-TEST_F(EngineTest, ConfigurationFileSetsTheWindowAndMayQuitAtOnce) {
-    { std::ofstream(IniPath(), std::ios::binary) << "v_mode 800x600x16\r\nexit\r\n"; }
+TEST_F(EngineTest, ConfigurationFileSetsTheWindowAndMayQuitAtOnce)
+{
+    {
+        std::ofstream(IniPath(), std::ios::binary) << "v_mode 800x600x16\r\nexit\r\n";
+    }
     Engine engine(settings);
     EXPECT_EQ(engine.GetWindow()->GetWidth(), 800u);
     EXPECT_EQ(engine.GetWindow()->GetHeight(), 600u);
     EXPECT_TRUE(engine.IsQuitting());
 }
 
-TEST_F(EngineTest, SaveConfigFalseWritesNothing) {
+TEST_F(EngineTest, SaveConfigFalseWritesNothing)
+{
     settings.saveConfig = false;
     {
         Engine engine(settings);
@@ -172,18 +183,20 @@ TEST_F(EngineTest, SaveConfigFalseWritesNothing) {
     EXPECT_FALSE(fs::exists(IniPath()));
 }
 
-TEST_F(EngineTest, EndFrameSleepsTheGivenMilliseconds) {
+TEST_F(EngineTest, EndFrameSleepsTheGivenMilliseconds)
+{
     Engine engine(settings);
     engine.BeginFrame();
     engine.EndFrame(0);
     engine.BeginFrame();
-    EXPECT_NEAR(engine.GetTimerManager()->GetFrameTime(), 0.001f, 1e-6);  // no sleep at 0
-    engine.EndFrame(30);  // the manual clock advances while sleeping
+    EXPECT_NEAR(engine.GetTimerManager()->GetFrameTime(), 0.001f, 1e-6); // no sleep at 0
+    engine.EndFrame(30);                                                 // the manual clock advances while sleeping
     engine.BeginFrame();
     EXPECT_NEAR(engine.GetTimerManager()->GetFrameTime(), 0.03f, 1e-6);
 }
 
-TEST_F(EngineTest, ThrowingServiceStillClosesTheLog) {
+TEST_F(EngineTest, ThrowingServiceStillClosesTheLog)
+{
     // The window class is taken, so the window's constructor fails fatally.
     Platform::WNDCLASSA taken;
     taken.lpfnWndProc = Platform::DefWindowProcA;
@@ -199,10 +212,9 @@ TEST_F(EngineTest, ThrowingServiceStillClosesTheLog) {
     Platform::UnregisterClassA(WINDOW_CLASS_NAME, nullptr);
 
     const std::string log = LogText();
-    EXPECT_NE(log.find("PROGRAM ABORTING: Failed to register the window class<BR>"),
-              std::string::npos);
+    EXPECT_NE(log.find("PROGRAM ABORTING: Failed to register the window class<BR>"), std::string::npos);
     EXPECT_NE(log.find("Test Log end: "), std::string::npos);
-    EXPECT_FALSE(fs::exists(IniPath()));  // nothing is saved from a half-built engine
+    EXPECT_FALSE(fs::exists(IniPath())); // nothing is saved from a half-built engine
     // COM was given back: the next initialisation on this thread is the first again.
     EXPECT_EQ(Platform::CoInitialize(nullptr), Platform::S_OK);
     Platform::CoUninitialize();
@@ -212,9 +224,12 @@ TEST_F(EngineTest, ThrowingServiceStillClosesTheLog) {
     EXPECT_FALSE(engine.IsQuitting());
 }
 
-TEST_F(EngineTest, DamagedVideoModeGivesAClearErrorOrAWindow) {
+TEST_F(EngineTest, DamagedVideoModeGivesAClearErrorOrAWindow)
+{
     // Sizes past the int range must not overflow the window rectangle.
-    { std::ofstream(IniPath(), std::ios::binary) << "v_mode 2147483647x4294967295x32\r\n"; }
+    {
+        std::ofstream(IniPath(), std::ios::binary) << "v_mode 2147483647x4294967295x32\r\n";
+    }
     settings.centerWindow = false;
     settings.windowPosition[0] = 10;
     settings.windowPosition[1] = 10;
@@ -228,14 +243,17 @@ TEST_F(EngineTest, DamagedVideoModeGivesAClearErrorOrAWindow) {
     }
 }
 
-TEST_F(EngineTest, AVideoModeNoWindowCanHaveFallsBackToTheDefault) {
+TEST_F(EngineTest, AVideoModeNoWindowCanHaveFallsBackToTheDefault)
+{
     // Each would fail the window, and a start that fails never rewrites the
     // file: the default mode stands in and the file is mended on the way out.
     const std::string tooLong = std::string(10 * 1024 * 1024, '9') + "x480x32";
     const std::string modes[] = {"20000x600x32", "800x16385x32", "-640x480x32", "0x0x32", tooLong};
     for (const std::string& mode : modes) {
         SCOPED_TRACE(mode.substr(0, 20));
-        { std::ofstream(IniPath(), std::ios::binary) << "v_mode " << mode << "\r\n"; }
+        {
+            std::ofstream(IniPath(), std::ios::binary) << "v_mode " << mode << "\r\n";
+        }
         {
             Engine engine(settings);
             EXPECT_EQ(engine.GetWindow()->GetWidth(), 640u);

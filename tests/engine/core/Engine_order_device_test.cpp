@@ -45,75 +45,100 @@ using Names = std::vector<std::string>;
 
 // Construction and destruction as the engine is specified to do them.
 const Names BUILD_ORDER = {
-    "MessageManager", "FileManager",        "TimerManager",          "Config",
-    "Window",         "RenderSystem",       "CameraManager",         "LightManager",
-    "ShaderManager",  "ModelManager",       "SpriteGroupManager",    "ParticleSystemManager",
-    "ScreenCapture",  "Controls",           "SoundSystem",           "SoundManager",
+    "MessageManager", "FileManager",  "TimerManager",       "Config",
+    "Window",         "RenderSystem", "CameraManager",      "LightManager",
+    "ShaderManager",  "ModelManager", "SpriteGroupManager", "ParticleSystemManager",
+    "ScreenCapture",  "Controls",     "SoundSystem",        "SoundManager",
     "GUIManager",
 };
 const Names RELEASE_ORDER = {
     "GUIManager",
-    "SoundManager", "SoundSystem",   "Controls",      "ScreenCapture", "ParticleSystemManager",
-    "SpriteGroupManager", "ModelManager", "ShaderManager", "LightManager", "CameraManager",
-    "RenderSystem", "Window",        "Config",        "TimerManager",  "FileManager",
+    "SoundManager",
+    "SoundSystem",
+    "Controls",
+    "ScreenCapture",
+    "ParticleSystemManager",
+    "SpriteGroupManager",
+    "ModelManager",
+    "ShaderManager",
+    "LightManager",
+    "CameraManager",
+    "RenderSystem",
+    "Window",
+    "Config",
+    "TimerManager",
+    "FileManager",
     "MessageManager",
 };
 const Names BEGIN_STEPS = {
-    "Config::Update", "TimerManager::Update", "Window::Update", "Controls::Update",
-    "GUIManager::Update", "MessageManager::ClearRecords",
+    "Config::Update",   "TimerManager::Update", "Window::Update",
+    "Controls::Update", "GUIManager::Update",   "MessageManager::ClearRecords",
 };
 const Names RENDER_STEPS = {
-    "RenderSystem::Refresh", "CameraManager::Update", "ParticleSystemManager::Update",
-    "SpriteGroupManager::Update", "GUIManager::Render", "LightManager::Update", "ShaderManager::Update",
-    "ModelManager::Render", "SoundSystem::Refresh", "SoundManager::Update",
+    "RenderSystem::Refresh", "CameraManager::Update", "ParticleSystemManager::Update", "SpriteGroupManager::Update",
+    "GUIManager::Render",    "LightManager::Update",  "ShaderManager::Update",         "ModelManager::Render",
+    "SoundSystem::Refresh",  "SoundManager::Update",
 };
 const Names END_STEPS = {
-    "ModelManager::Present", "Controls::ClearPressedKeys", "ScreenCapture::Update",
+    "ModelManager::Present",
+    "Controls::ClearPressedKeys",
+    "ScreenCapture::Update",
     "Config::ClearChanged",
 };
 
-Names Join(std::initializer_list<Names> parts) {
+Names Join(std::initializer_list<Names> parts)
+{
     Names all;
-    for (const Names& part : parts) all.insert(all.end(), part.begin(), part.end());
+    for (const Names& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
     return all;
 }
 
-Names Without(Names names, const std::string& name) {
+Names Without(Names names, const std::string& name)
+{
     names.erase(std::remove(names.begin(), names.end(), name), names.end());
     return names;
 }
 
 struct Recorder : Engine::Observer {
-    void Built(const char* service) override {
+    void Built(const char* service) override
+    {
         built.push_back(service);
         events.push_back(std::string("built ") + service);
         if (failAfter == service) {
-            if (failWithError) throw Error("injected");
+            if (failWithError)
+                throw Error("injected");
             throw std::runtime_error("injected");
         }
     }
-    void Released(const char* service) override {
+    void Released(const char* service) override
+    {
         released.push_back(service);
         events.push_back(std::string("released ") + service);
     }
-    void Step(const char* step) override {
+    void Step(const char* step) override
+    {
         steps.push_back(step);
         stepTimes.push_back(Platform::timeGetTime());
         events.push_back(std::string("step ") + step);
     }
 
     // The frame steps since the last phase marker named `phase` (markers dropped).
-    Names Phase(const std::string& phase) const {
+    Names Phase(const std::string& phase) const
+    {
         auto start = std::find(steps.rbegin(), steps.rend(), phase);
         Names out;
-        if (start == steps.rend()) return out;
+        if (start == steps.rend())
+            return out;
         for (auto it = start.base(); it != steps.end(); ++it) {
-            if (*it == "BeginFrame" || *it == "RenderFrame" || *it == "EndFrame") continue;
+            if (*it == "BeginFrame" || *it == "RenderFrame" || *it == "EndFrame")
+                continue;
             out.push_back(*it);
         }
         return out;
     }
-    std::size_t Index(const std::string& step) const {
+    std::size_t Index(const std::string& step) const
+    {
         return static_cast<std::size_t>(std::find(steps.begin(), steps.end(), step) - steps.begin());
     }
 
@@ -125,7 +150,8 @@ struct Recorder : Engine::Observer {
 
 class EngineOrderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         Platform::UseManualClock(5000ull * 1000000);
         Platform::ClearDirectSoundFaults();
         settings.title = "Order";
@@ -141,17 +167,20 @@ protected:
         settings.defaultFullscreen = false;
         settings.centerWindow = true;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         Platform::ClearDirectSoundFaults();
         Platform::UseRealClock();
     }
 
-    std::string LogText() const {
+    std::string LogText() const
+    {
         std::ifstream in(temp.Host("Order.html"), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    void Tick(Engine& engine, std::uint32_t sleep = 0) {
+    void Tick(Engine& engine, std::uint32_t sleep = 0)
+    {
         engine.BeginFrame();
         engine.EndFrame(sleep);
         Platform::AdvanceManualClockMs(16);
@@ -163,21 +192,27 @@ protected:
 };
 
 // Positions of the given texts in the log file; npos where missing.
-std::vector<std::size_t> Positions(const std::string& text, const Names& marks) {
+std::vector<std::size_t> Positions(const std::string& text, const Names& marks)
+{
     std::vector<std::size_t> out;
-    for (const std::string& mark : marks) out.push_back(text.find(mark));
+    for (const std::string& mark : marks)
+        out.push_back(text.find(mark));
     return out;
 }
 
-bool Ascending(const std::vector<std::size_t>& positions) {
+bool Ascending(const std::vector<std::size_t>& positions)
+{
     for (std::size_t i = 0; i < positions.size(); ++i) {
-        if (positions[i] == std::string::npos) return false;
-        if (i > 0 && positions[i] <= positions[i - 1]) return false;
+        if (positions[i] == std::string::npos)
+            return false;
+        if (i > 0 && positions[i] <= positions[i - 1])
+            return false;
     }
     return true;
 }
 
-TEST_F(EngineOrderTest, ServicesAreBuiltSteppedAndReleasedInTheirOrders) {
+TEST_F(EngineOrderTest, ServicesAreBuiltSteppedAndReleasedInTheirOrders)
+{
     {
         Engine engine(settings, &recorder);
         EXPECT_EQ(recorder.built, BUILD_ORDER);
@@ -189,8 +224,8 @@ TEST_F(EngineOrderTest, ServicesAreBuiltSteppedAndReleasedInTheirOrders) {
         EXPECT_EQ(recorder.Phase("BeginFrame"), Join({BEGIN_STEPS, RENDER_STEPS, END_STEPS}));
 
         // The console comes later, and steps before the log records go.
-        engine.CreateConsole(engine.GetCaption(), ShaderDescriptor(0), 0, u'_', u']', u'^', "~", 0.95f,
-                             308.0f, 1000.0f);
+        engine.CreateConsole(engine.GetCaption(), ShaderDescriptor(0), 0, u'_', u']', u'^', "~", 0.95f, 308.0f,
+                             1000.0f);
         EXPECT_EQ(recorder.built.back(), "Console");
         Tick(engine);
         Names begin = BEGIN_STEPS;
@@ -207,18 +242,19 @@ TEST_F(EngineOrderTest, ServicesAreBuiltSteppedAndReleasedInTheirOrders) {
 
     // What the device-facing services log of themselves agrees.
     const std::string log = LogText();
-    EXPECT_TRUE(Ascending(Positions(
-        log, {"Initialization of File Manager", "Window creation:", "Initialization of Direct3D subsystem",
-              "Initialization of DirectInput devices", "Initialization of DirectSound Subsystem:",
-              "DirectSound system destroying:", "DirectInput devices destroying:",
-              "Direct3D Subsystem destroying:", "Window destroying:", "Order Log end: "})))
+    EXPECT_TRUE(Ascending(
+        Positions(log, {"Initialization of File Manager", "Window creation:", "Initialization of Direct3D subsystem",
+                        "Initialization of DirectInput devices", "Initialization of DirectSound Subsystem:",
+                        "DirectSound system destroying:", "DirectInput devices destroying:",
+                        "Direct3D Subsystem destroying:", "Window destroying:", "Order Log end: "})))
         << log;
 }
 
-TEST_F(EngineOrderTest, AFailingServiceReleasesWhatWasBuiltInReverse) {
+TEST_F(EngineOrderTest, AFailingServiceReleasesWhatWasBuiltInReverse)
+{
     // Failing after a service stands for the next one's constructor failing.
-    for (const char* last : {"MessageManager", "Config", "Window", "RenderSystem", "ModelManager",
-                             "ScreenCapture", "Controls", "SoundManager"}) {
+    for (const char* last : {"MessageManager", "Config", "Window", "RenderSystem", "ModelManager", "ScreenCapture",
+                             "Controls", "SoundManager"}) {
         SCOPED_TRACE(last);
         Recorder failing;
         failing.failAfter = last;
@@ -226,13 +262,12 @@ TEST_F(EngineOrderTest, AFailingServiceReleasesWhatWasBuiltInReverse) {
             Engine engine(settings, &failing);
             ADD_FAILURE() << "the engine was built";
         } catch (const std::runtime_error& error) {
-            EXPECT_STREQ(error.what(), "injected");  // passed on as thrown
+            EXPECT_STREQ(error.what(), "injected"); // passed on as thrown
         }
         Names expected = failing.built;
         std::reverse(expected.begin(), expected.end());
         EXPECT_EQ(failing.released, expected);
-        EXPECT_EQ(std::find(failing.steps.begin(), failing.steps.end(), "Config::Save"),
-                  failing.steps.end());
+        EXPECT_EQ(std::find(failing.steps.begin(), failing.steps.end(), "Config::Save"), failing.steps.end());
         EXPECT_NE(LogText().find("Order Log end: "), std::string::npos);
         EXPECT_FALSE(fs::exists(temp.Host("order.ini")));
         fs::remove(temp.Host("Order.html"));
@@ -243,10 +278,11 @@ TEST_F(EngineOrderTest, AFailingServiceReleasesWhatWasBuiltInReverse) {
     EXPECT_FALSE(engine.IsQuitting());
 }
 
-TEST_F(EngineOrderTest, WithoutSoundFramesRunEverythingElse) {
+TEST_F(EngineOrderTest, WithoutSoundFramesRunEverythingElse)
+{
     struct Case {
         const char* name;
-        bool deviceFails;  // else the sound manager's constructor fails
+        bool deviceFails; // else the sound manager's constructor fails
     };
     for (const Case& c : {Case{"no device", true}, Case{"no sound manager", false}}) {
         SCOPED_TRACE(c.name);
@@ -267,21 +303,24 @@ TEST_F(EngineOrderTest, WithoutSoundFramesRunEverythingElse) {
         EXPECT_EQ(engine.GetSoundSystem() != nullptr, !c.deviceFails);
         EXPECT_EQ(engine.GetSoundManager(), nullptr);
         Names built = Without(BUILD_ORDER, "SoundManager");
-        if (c.deviceFails) built = Without(built, "SoundSystem");
-        EXPECT_EQ(silent.built, built);  // the GUI is built all the same
+        if (c.deviceFails)
+            built = Without(built, "SoundSystem");
+        EXPECT_EQ(silent.built, built); // the GUI is built all the same
 
         input.keyboard.SetKey(Platform::DIK_A, true);
         const std::uint64_t calls = Platform::GlCallCount();
         Tick(engine);
-        EXPECT_GT(Platform::GlCallCount(), calls);  // the frame was drawn and presented
+        EXPECT_GT(Platform::GlCallCount(), calls); // the frame was drawn and presented
         EXPECT_TRUE(engine.GetControls()->IsKeyDown("A"));
         Names render = Without(RENDER_STEPS, "SoundManager::Update");
-        if (c.deviceFails) render = Without(render, "SoundSystem::Refresh");
+        if (c.deviceFails)
+            render = Without(render, "SoundSystem::Refresh");
         EXPECT_EQ(silent.Phase("BeginFrame"), Join({BEGIN_STEPS, render, END_STEPS}));
     }
 }
 
-TEST_F(EngineOrderTest, PrintScreenSavesThatFramesPictureAfterPresenting) {
+TEST_F(EngineOrderTest, PrintScreenSavesThatFramesPictureAfterPresenting)
+{
     Platform::FakeDirectInput input;
     Platform::ScopedDirectInputOverride useFakeInput(&input);
     Engine engine(settings, &recorder);
@@ -306,7 +345,8 @@ TEST_F(EngineOrderTest, PrintScreenSavesThatFramesPictureAfterPresenting) {
     EXPECT_FALSE(fs::exists(temp.Host("ScreenCaptures/picture001.bmp")));
 }
 
-TEST_F(EngineOrderTest, EndFrameSleepsOnlyForMoreThanZeroBetweenDrawingAndPresenting) {
+TEST_F(EngineOrderTest, EndFrameSleepsOnlyForMoreThanZeroBetweenDrawingAndPresenting)
+{
     Engine engine(settings, &recorder);
     for (std::uint32_t sleep : {0u, 25u}) {
         SCOPED_TRACE(sleep);
@@ -329,20 +369,23 @@ namespace {
 
 // Where a call first reaches the recording device from `from` on; the log's
 // size when it never does.
-std::size_t FirstCall(const std::vector<Platform::DDrawCall>& calls, const std::string& name, std::size_t from = 0) {
+std::size_t FirstCall(const std::vector<Platform::DDrawCall>& calls, const std::string& name, std::size_t from = 0)
+{
     for (std::size_t i = from; i < calls.size(); ++i)
-        if (calls[i].name == name) return i;
+        if (calls[i].name == name)
+            return i;
     return calls.size();
 }
 
 } // namespace
 
-TEST_F(EngineOrderTest, TheFrameStepsReachTheDeviceInTheirOrder) {
+TEST_F(EngineOrderTest, TheFrameStepsReachTheDeviceInTheirOrder)
+{
     // The steps as the device sees them, not as the engine labels them.
     Platform::FakeDirectDraw fake;
     Engine engine(settings, &recorder);
-    std::unique_ptr<Model> box(engine.GetModelManager()->CreateBoxModelUnmanaged(
-        Vector3(-1, -1, -1), Vector3(1, 1, 1), nullptr, nullptr, 0));
+    std::unique_ptr<Model> box(
+        engine.GetModelManager()->CreateBoxModelUnmanaged(Vector3(-1, -1, -1), Vector3(1, 1, 1), nullptr, nullptr, 0));
     engine.GetModelManager()->CloneModel(*box, nullptr, 0);
     Light* light = engine.GetLightManager()->CreateLight();
     light->enabled = true;
@@ -355,7 +398,8 @@ TEST_F(EngineOrderTest, TheFrameStepsReachTheDeviceInTheirOrder) {
         Tick(engine);
         const std::vector<Platform::DDrawCall> calls = fake.Calls();
         std::string seen;
-        for (const Platform::DDrawCall& call : calls) seen += call.Text() + "\n";
+        for (const Platform::DDrawCall& call : calls)
+            seen += call.Text() + "\n";
         // RenderSystem::Refresh tests the device first; LightManager::Update
         // sends the light; ModelManager::Render clears, opens the scene and
         // draws; ModelManager::Present ends it, waits for the blank (v_vsync)

@@ -48,13 +48,13 @@ std::vector<int64_t> Script(FileBinary& file)
     } steps[] = {
         {0, 10, 4},
         {2, 100, 16},
-        {1, 0, 10},                  // clamped to the last byte: one byte left
-        {2, static_cast<uint32_t>(-5), 3},  // backwards from the position
-        {0, size, 2},                // to the very end: clamped
-        {1, size + 1, 5},            // further back than the start
+        {1, 0, 10},                        // clamped to the last byte: one byte left
+        {2, static_cast<uint32_t>(-5), 3}, // backwards from the position
+        {0, size, 2},                      // to the very end: clamped
+        {1, size + 1, 5},                  // further back than the start
         {0, size - 4000000, 4096},
         {1, 3, 0},
-        {7, 1, 1},                   // unknown origin leaves the position
+        {7, 1, 1}, // unknown origin leaves the position
     };
     for (const Step& step : steps) {
         seen.push_back(file.Seek(step.origin, step.offset));
@@ -101,7 +101,7 @@ TEST(FileBinary, ShortReadsAndOverflowingCounts)
     EXPECT_EQ(file.GetPosition(), 20u);
     EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 4), std::vector<uint8_t>(bytes.begin() + 16, bytes.end()));
     uint32_t got = 99;
-    file.Read(buffer, 0, &got);  // nothing at the end is no error
+    file.Read(buffer, 0, &got); // nothing at the end is no error
     EXPECT_EQ(got, 0u);
     file.Read(buffer, 0);
 
@@ -128,19 +128,11 @@ TEST(FileBinary, SeekClampTable)
         bool result;
         uint32_t position;
     } cases[] = {
-        {5, 0, 0, 4, true, 4},
-        {5, 0, 0, 5, false, 4},   // the end itself lands on the last byte
-        {5, 1, 0, 0, false, 4},
-        {5, 1, 0, 2, true, 3},
-        {5, 1, 3, 6, false, 0},   // further back than the start
-        {5, 2, 1, 2, true, 3},
-        {5, 2, 3, 0xFFFFFFFEu, true, 1},
-        {5, 2, 3, 9, false, 4},
-        {5, 5, 2, 9, true, 2},
-        {0, 0, 0, 0, true, 0},    // an empty file has no last byte
-        {0, 0, 0, 1, false, 0},
-        {0, 1, 0, 0, true, 0},
-        {0, 2, 0, 3, false, 0},
+        {5, 0, 0, 4, true, 4},  {5, 0, 0, 5, false, 4}, // the end itself lands on the last byte
+        {5, 1, 0, 0, false, 4}, {5, 1, 0, 2, true, 3},           {5, 1, 3, 6, false, 0}, // further back than the start
+        {5, 2, 1, 2, true, 3},  {5, 2, 3, 0xFFFFFFFEu, true, 1}, {5, 2, 3, 9, false, 4},
+        {5, 5, 2, 9, true, 2},  {0, 0, 0, 0, true, 0}, // an empty file has no last byte
+        {0, 0, 0, 1, false, 0}, {0, 1, 0, 0, true, 0},           {0, 2, 0, 3, false, 0},
     };
     for (const Case& c : cases) {
         FileBinary file(nullptr, "seek", false, false, true, c.size, bytes.data());
@@ -163,12 +155,15 @@ TEST(FileBinary, StringForms)
         out.Write("xyz", 3);
         out.WriteByte(4);
         out.Write("xyz\0", 4);
-        out.WriteByte(200);  // a count the file cannot satisfy
+        out.WriteByte(200); // a count the file cannot satisfy
         EXPECT_EQ(out.GetSize(), out.GetPosition());
     }
     const std::string raw = dir.ReadFile("s.bin");
-    EXPECT_EQ(raw.substr(0, 12), std::string("\x04" "A\0b\0c\0\0\0" "\x01\0\0", 12));
-    EXPECT_EQ(static_cast<uint8_t>(raw[12]), 255);  // cut to 254 characters plus the zero
+    EXPECT_EQ(raw.substr(0, 12), std::string("\x04"
+                                             "A\0b\0c\0\0\0"
+                                             "\x01\0\0",
+                                             12));
+    EXPECT_EQ(static_cast<uint8_t>(raw[12]), 255); // cut to 254 characters plus the zero
     EXPECT_EQ(raw.size(), 12u + 1 + 2 * 255 + 4 + 5 + 1);
 
     FileBinary in(nullptr, dir.Win("s.bin"), false, false);
@@ -198,7 +193,7 @@ TEST(FileBinary, OpenAndWriteFailures)
         EXPECT_EQ(error.GetText(), "Failed to open \"" + missing + "\" file");
     }
     EXPECT_THROW(FileBinary(nullptr, dir.Win("no\\such\\folder.bin"), true, false), FileError);
-    EXPECT_THROW(FileBinary(nullptr, dir.Win(), false, false), FileError);  // a folder
+    EXPECT_THROW(FileBinary(nullptr, dir.Win(), false, false), FileError); // a folder
 
     const uint8_t bytes[3] = {1, 2, 3};
     FileBinary held(nullptr, "held", false, false, true, 3, bytes);

@@ -57,7 +57,7 @@ TEST_F(FileManagerTest, LooseFilesWinThenPacksInOrder)
 
     FileManager files(&log, dir.Win(), "Data");
     EXPECT_EQ(log.GetRecord(0).text, "Initialization of File Manager...\n");
-    EXPECT_EQ(files.GetPackCount(), 3u);  // a, b and the one in the ".pak" folder
+    EXPECT_EQ(files.GetPackCount(), 3u); // a, b and the one in the ".pak" folder
     EXPECT_EQ(ReadAllOf(files, "data\\x.txt"), "pack a");
     EXPECT_EQ(ReadAllOf(files, "data\\y.txt"), "loose y");
     EXPECT_EQ(ReadAllOf(files, "data\\inner.txt"), "inner");
@@ -71,14 +71,14 @@ TEST_F(FileManagerTest, LooseFilesWinThenPacksInOrder)
 
     bool brokenLogged = false;
     for (unsigned i = 0; i + 1 < log.GetRecordCount(); ++i)
-        brokenLogged |= log.GetRecord(i).text == "......" &&
-                        log.GetRecord(i + 1).text == "Error: Incorrect pack file format!\n";
+        brokenLogged |=
+            log.GetRecord(i).text == "......" && log.GetRecord(i + 1).text == "Error: Incorrect pack file format!\n";
     EXPECT_TRUE(brokenLogged);
 }
 
 TEST_F(FileManagerTest, OpenFailuresAndWriting)
 {
-    FileManager files(&log, dir.Win(), "Data");  // no pack folder at all
+    FileManager files(&log, dir.Win(), "Data"); // no pack folder at all
     EXPECT_EQ(files.GetPackCount(), 0u);
     try {
         std::unique_ptr<FileBinary> file(files.Open("data\\none.bin", false));
@@ -201,8 +201,8 @@ TEST_F(FileManagerTest, FindFilesMergesWithoutDuplicates)
     files.FindFiles("profiles", "*.prf", list);
     // Loose files come with full paths, pack entries with their keys; the
     // caller's entry survives its pack twin.
-    EXPECT_EQ(list, (std::vector<std::string>{"profiles\\BOB.PRF", dir.Win("profiles\\anna.prf"),
-                                              "profiles\\anna.prf"}));
+    EXPECT_EQ(list,
+              (std::vector<std::string>{"profiles\\BOB.PRF", dir.Win("profiles\\anna.prf"), "profiles\\anna.prf"}));
 }
 
 TEST_F(FileManagerTest, EmptyBaseIsTheExecutableFolder)

@@ -20,7 +20,7 @@ TEST(FilePaths, NameRules)
         {GetDirectory("file.txt"), ""},
         {GetDirectory("a\\b\\c.txt"), "a\\b"},
         {GetExtension("a\\b.TXT"), "TXT"},
-        {GetExtension("dir.d\\file"), "d\\file"},  // the last dot of the whole path
+        {GetExtension("dir.d\\file"), "d\\file"}, // the last dot of the whole path
         {GetExtension("noext"), ""},
     };
     for (const Case& c : cases)

@@ -14,8 +14,8 @@ namespace {
 
 std::unique_ptr<FileTextual> Reader(const std::string& bytes)
 {
-    auto* file = new FileBinary(nullptr, "t.txt", false, false, true, static_cast<uint32_t>(bytes.size()),
-                                bytes.data());
+    auto* file =
+        new FileBinary(nullptr, "t.txt", false, false, true, static_cast<uint32_t>(bytes.size()), bytes.data());
     return std::make_unique<FileTextual>(nullptr, file, false, TextEncoding::Ansi);
 }
 
@@ -51,10 +51,20 @@ TEST(FileTextual, ByteOrderMarks)
         TextEncoding encoding;
         std::u16string first;
     } cases[] = {
-        {std::string("\xFF\xFE" "A\0\x16\x04", 6), TextEncoding::Utf16LittleEndian, u"A\u0416"},
-        {std::string("\xFE\xFF" "\0A\x04\x16", 6), TextEncoding::Utf16BigEndian, u"A\u0416"},
-        {"\xEF\xBB\xBF" "A\xD0\x96", TextEncoding::Utf8, u"A\u0416"},
-        {"\xEF\xBB" "A", TextEncoding::Ansi, u"\u00EF\u00BBA"},  // no byte lost
+        {std::string("\xFF\xFE"
+                     "A\0\x16\x04",
+                     6),
+         TextEncoding::Utf16LittleEndian, u"A\u0416"},
+        {std::string("\xFE\xFF"
+                     "\0A\x04\x16",
+                     6),
+         TextEncoding::Utf16BigEndian, u"A\u0416"},
+        {"\xEF\xBB\xBF"
+         "A\xD0\x96",
+         TextEncoding::Utf8, u"A\u0416"},
+        {"\xEF\xBB"
+         "A",
+         TextEncoding::Ansi, u"\u00EF\u00BBA"}, // no byte lost
         {"\xEF\xBB", TextEncoding::Ansi, u"\u00EF\u00BB"},
         {"x", TextEncoding::Ansi, u"x"},
         {"", TextEncoding::Ansi, u""},
@@ -67,7 +77,11 @@ TEST(FileTextual, ByteOrderMarks)
         EXPECT_EQ(line, c.first) << c.bytes;
         EXPECT_FALSE(reader->ReadLine(line, false, false));
     }
-    EXPECT_EQ(Reader(std::string("\xFF\xFE" "a\0b\0", 6))->GetLength(), 3u);
+    EXPECT_EQ(Reader(std::string("\xFF\xFE"
+                                 "a\0b\0",
+                                 6))
+                  ->GetLength(),
+              3u);
 }
 
 TEST(FileTextual, LineEndings)
@@ -77,7 +91,7 @@ TEST(FileTextual, LineEndings)
     EXPECT_EQ(Lines("a\r\nb\r\n"), (Strings{"a", "b", ""}));
     EXPECT_EQ(Lines("a\rb\nc"), (Strings{"a", "b", "c"}));
     EXPECT_EQ(Lines("a\r\n\r\nb"), (Strings{"a", "", "b"}));
-    EXPECT_EQ(Lines("a\n\r"), (Strings{"a", "", ""}));  // LF then CR: two line ends
+    EXPECT_EQ(Lines("a\n\r"), (Strings{"a", "", ""})); // LF then CR: two line ends
     // A line far longer than the 1024-byte buffer, crossing several refills.
     const std::string longLine(3000, 'q');
     EXPECT_EQ(Lines(longLine + "\r\n" + "end"), (Strings{longLine, "end"}));
@@ -99,7 +113,7 @@ TEST(FileTextual, CommentsAndWords)
     EXPECT_EQ(reader->ReadInt(), 12);
     EXPECT_FLOAT_EQ(reader->ReadFloat(), 3.5f);
     EXPECT_TRUE(reader->ReadBool());
-    EXPECT_EQ(reader->ReadInt(), 0);  // "x"
+    EXPECT_EQ(reader->ReadInt(), 0); // "x"
     EXPECT_FALSE(reader->ReadWord(word, false));
     EXPECT_EQ(reader->ReadInt(), 0);
 }
@@ -110,9 +124,11 @@ TEST(FileTextual, Utf8Decoding)
     EXPECT_EQ(WideLine(mark + "\xE2\x82\xAC"), u"\u20AC");
     EXPECT_EQ(WideLine(mark + "\xC3\xA9"), u"\u00E9");
     EXPECT_EQ(WideLine(mark + "\xF0\x9F\x98\x80"), u"\uFFFD\uFFFD\uFFFD\uFFFD");
-    EXPECT_EQ(WideLine(mark + "a\x80" "b"), u"a\uFFFDb");  // stray continuation
+    EXPECT_EQ(WideLine(mark + "a\x80"
+                              "b"),
+              u"a\uFFFDb"); // stray continuation
     EXPECT_EQ(WideLine(mark + "\xFF"), u"\uFFFD");
-    EXPECT_EQ(WideLine(mark + "a\xE2\x82"), u"a");  // cut short: the end comes first
+    EXPECT_EQ(WideLine(mark + "a\xE2\x82"), u"a"); // cut short: the end comes first
 }
 
 TEST(FileTextual, CodePageConversions)
@@ -120,10 +136,14 @@ TEST(FileTextual, CodePageConversions)
     CodePageGuard guard;
     ASSERT_TRUE(Platform::SetCurrentCodePage(1251));
     EXPECT_EQ(WideLine("\xCC\xE8\xF0"), u"\u041C\u0438\u0440");
-    auto reader = Reader(std::string("\xFF\xFE" "\x1C\x04" "\xE9\0" "z\0", 8));
+    auto reader = Reader(std::string("\xFF\xFE"
+                                     "\x1C\x04"
+                                     "\xE9\0"
+                                     "z\0",
+                                     8));
     std::string narrow;
     reader->ReadLine(narrow, false, false);
-    EXPECT_EQ(narrow, "\xCC?z");  // no e acute in 1251
+    EXPECT_EQ(narrow, "\xCC?z"); // no e acute in 1251
 }
 
 TEST(FileTextual, ReadAllJoinsLines)
@@ -144,15 +164,19 @@ TEST(FileTextual, WritingEachEncoding)
         TextEncoding encoding;
         std::string want;
     } cases[] = {
-        {TextEncoding::Ansi, "\xE9" "a\r\n"},
-        {TextEncoding::Utf8, "\xEF\xBB\xBF\xC3\xA9" "a\r\n"},
+        {TextEncoding::Ansi, "\xE9"
+                             "a\r\n"},
+        {TextEncoding::Utf8, "\xEF\xBB\xBF\xC3\xA9"
+                             "a\r\n"},
         {TextEncoding::Utf16LittleEndian, std::string("\xFF\xFE\xE9\0a\0\r\0\n\0", 10)},
         {TextEncoding::Utf16BigEndian, std::string("\xFE\xFF\0\xE9\0a\0\r\0\n", 10)},
     };
     for (const Case& c : cases) {
         {
             FileTextual out(nullptr, new FileBinary(nullptr, dir.Win("w.txt"), true, false), true, c.encoding);
-            out.Write(std::string("\xE9" "a\0ignored", 10));
+            out.Write(std::string("\xE9"
+                                  "a\0ignored",
+                                  10));
             out.WriteNewLine();
         }
         EXPECT_EQ(dir.ReadFile("w.txt"), c.want) << static_cast<int>(c.encoding);

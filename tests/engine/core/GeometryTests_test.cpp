@@ -8,14 +8,12 @@ using namespace KestrelEngine;
 
 namespace {
 
-struct PointCase
-{
+struct PointCase {
     Vector3 x;
     bool inside;
 };
 
-void CheckTriangle(const Vector3& p1, const Vector3& p2, const Vector3& p3,
-                   std::initializer_list<PointCase> cases)
+void CheckTriangle(const Vector3& p1, const Vector3& p2, const Vector3& p3, std::initializer_list<PointCase> cases)
 {
     Plane plane;
     plane.SetFromPoints(p1, p2, p3);
@@ -29,44 +27,66 @@ void CheckTriangle(const Vector3& p1, const Vector3& p2, const Vector3& p3,
 TEST(IsPointInTriangle, VerticesAndEdgesAreInside)
 {
     // First edge along u: the general branch.
-    CheckTriangle({0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {
-        {{0, 0, 0}, true}, {{4, 0, 0}, true}, {{0, 4, 0}, true},
-        {{2, 0, 0}, true}, {{0, 2, 0}, true}, {{2, 2, 0}, true},
-        {{1, 1, 0}, true},
-        {{2.01f, 2.01f, 0}, false}, {{-0.01f, 1, 0}, false}, {{1, -0.01f, 0}, false},
-        {{5, 0, 0}, false},
-    });
+    CheckTriangle({0, 0, 0}, {4, 0, 0}, {0, 4, 0},
+                  {
+                      {{0, 0, 0}, true},
+                      {{4, 0, 0}, true},
+                      {{0, 4, 0}, true},
+                      {{2, 0, 0}, true},
+                      {{0, 2, 0}, true},
+                      {{2, 2, 0}, true},
+                      {{1, 1, 0}, true},
+                      {{2.01f, 2.01f, 0}, false},
+                      {{-0.01f, 1, 0}, false},
+                      {{1, -0.01f, 0}, false},
+                      {{5, 0, 0}, false},
+                  });
 }
 
 TEST(IsPointInTriangle, FirstEdgeParallelToVTakesSecondBranch)
 {
-    CheckTriangle({0, 0, 0}, {0, 4, 0}, {4, 0, 0}, {
-        {{1, 1, 0}, true}, {{0, 4, 0}, true}, {{0, 2, 0}, true}, {{2, 2, 0}, true},
-        {{3, 3, 0}, false}, {{-0.1f, 1, 0}, false}, {{1, -0.1f, 0}, false},
-    });
+    CheckTriangle({0, 0, 0}, {0, 4, 0}, {4, 0, 0},
+                  {
+                      {{1, 1, 0}, true},
+                      {{0, 4, 0}, true},
+                      {{0, 2, 0}, true},
+                      {{2, 2, 0}, true},
+                      {{3, 3, 0}, false},
+                      {{-0.1f, 1, 0}, false},
+                      {{1, -0.1f, 0}, false},
+                  });
 }
 
 TEST(IsPointInTriangle, TiedNormalDropsXAndProjectsOntoYZ)
 {
     // Normal (1, 1, 0): dropping z would flatten the triangle to a line.
-    CheckTriangle({2, 0, 0}, {0, 2, 0}, {1, 1, 2}, {
-        {{1, 1, 0.5f}, true}, {{2, 0, 0}, true}, {{1, 1, 2}, true}, {{1.5f, 0.5f, 0.5f}, true},
-        {{1.5f, 0.5f, 1.5f}, false}, {{1, 1, 2.1f}, false}, {{2.5f, -0.5f, 0.5f}, false},
-    });
+    CheckTriangle({2, 0, 0}, {0, 2, 0}, {1, 1, 2},
+                  {
+                      {{1, 1, 0.5f}, true},
+                      {{2, 0, 0}, true},
+                      {{1, 1, 2}, true},
+                      {{1.5f, 0.5f, 0.5f}, true},
+                      {{1.5f, 0.5f, 1.5f}, false},
+                      {{1, 1, 2.1f}, false},
+                      {{2.5f, -0.5f, 0.5f}, false},
+                  });
 }
 
 TEST(IsPointInTriangle, TrianglesWithoutAreaContainNothing)
 {
     const Vector3 points[] = {{0, 0, 0}, {1, 1, 1}, {0.5f, 0.5f, 0.5f}, {2, 2, 2}, {5, 0, 0}, {1, 0, 0}};
-    struct Tri { Vector3 p1, p2, p3; Plane plane; };
+    struct Tri {
+        Vector3 p1, p2, p3;
+        Plane plane;
+    };
     Plane flatZ;
     flatZ.Set(0, 0, 1, 0);
     Plane collinear;
-    collinear.SetFromPoints({0, 0, 0}, {1, 1, 1}, {2, 2, 2});  // zero normal
+    collinear.SetFromPoints({0, 0, 0}, {1, 1, 1}, {2, 2, 2}); // zero normal
     const Tri tris[] = {
         {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, collinear},
-        {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, flatZ},  // a line in the xy plane
-        {{0, 0, 0}, {0, 0, 0}, {2, 0, 0}, flatZ},  // repeated corner
+        {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, flatZ}, // a line in the xy plane
+        {{0, 0, 0}, {0, 0, 0}, {2, 0, 0}, flatZ}, // repeated corner
         {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, collinear},
     };
     for (const Tri& t : tris)

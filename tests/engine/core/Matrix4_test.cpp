@@ -53,12 +53,12 @@ TEST(Matrix4, ProductAppliesRightOperandFirstAndMayAlias)
 {
     const Matrix4 t = Matrix4::MakeTranslation({10, 0, 0});
     const Matrix4 s = Matrix4::MakeScale({2, 2, 2});
-    ExpectVec({12, 2, 2}, (t * s) * Vector3(1, 1, 1));  // scaled, then moved
+    ExpectVec({12, 2, 2}, (t * s) * Vector3(1, 1, 1)); // scaled, then moved
     ExpectVec({22, 2, 2}, (s * t) * Vector3(1, 1, 1));
 
     Matrix4 a = FromElements({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
-    const Matrix4 expected = FromElements({90, 100, 110, 120, 202, 228, 254, 280,
-                                           314, 356, 398, 440, 426, 484, 542, 600});
+    const Matrix4 expected =
+        FromElements({90, 100, 110, 120, 202, 228, 254, 280, 314, 356, 398, 440, 426, 484, 542, 600});
     a = a * a;
     EXPECT_TRUE(a == expected);
 
@@ -82,11 +82,14 @@ TEST(Matrix4, VectorProductsAndRays)
     EXPECT_FLOAT_EQ(15, h.z);
     EXPECT_FLOAT_EQ(45, h.w);
 
-    struct Case { Matrix4 m; Vector3 origin, direction; };
+    struct Case {
+        Matrix4 m;
+        Vector3 origin, direction;
+    };
     const Ray ray({1, 2, 3}, {0, 0, -1});
     const Case cases[] = {
-        {Matrix4::MakeTranslation({5, 5, 5}), {6, 7, 8}, {0, 0, -1}},  // direction unchanged
-        {Matrix4::MakeScale({2, 2, 2}), {2, 4, 6}, {0, 0, -2}},        // scale kept, not normalised
+        {Matrix4::MakeTranslation({5, 5, 5}), {6, 7, 8}, {0, 0, -1}}, // direction unchanged
+        {Matrix4::MakeScale({2, 2, 2}), {2, 4, 6}, {0, 0, -2}},       // scale kept, not normalised
         {Matrix4::MakeRotationZ(PI / 2), {-2, 1, 3}, {0, 0, -1}},
     };
     for (const Case& c : cases) {
@@ -102,7 +105,7 @@ TEST(Matrix4, InverseTimesMatrixIsIdentity)
         Matrix4::MakeTranslation({1, 2, 3}),
         Matrix4::MakeTranslation({-4, 0.5f, 7}) * Matrix4::MakeRotation({1, 2, 3}, 0.9f) *
             Matrix4::MakeScale({2, 0.5f, 3}),
-        FromElements({2, -1, 0, 3, 1, 3, 2, -2, 0, 1, 4, 1, 5, 0, -1, 2}),  // dense, non-affine
+        FromElements({2, -1, 0, 3, 1, 3, 2, -2, 0, 1, 4, 1, 5, 0, -1, 2}), // dense, non-affine
     };
     for (const Matrix4& m : cases) {
         Matrix4 inv = m;
@@ -120,7 +123,7 @@ TEST(Matrix4, SingularInverseIsNonFiniteWithoutTrapping)
 {
     const Matrix4 cases[] = {
         FromElements({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
-        FromElements({1, 2, 3, 4, 2, 4, 6, 8, 0, 1, 0, 1, 1, 0, 1, 0}),  // row 1 = 2 * row 0
+        FromElements({1, 2, 3, 4, 2, 4, 6, 8, 0, 1, 0, 1, 1, 0, 1, 0}), // row 1 = 2 * row 0
         Matrix4::MakeScale({1, 0, 1}),
     };
     for (const Matrix4& m : cases) {
@@ -129,7 +132,7 @@ TEST(Matrix4, SingularInverseIsNonFiniteWithoutTrapping)
         for (int k = 0; k < 16; ++k)
             EXPECT_FALSE(std::isfinite(inv.m[k])) << "element " << k;
         EXPECT_FALSE(inv.IsIdentity());
-        EXPECT_FALSE(inv == inv);  // NaN never compares equal, so a cache resends it
+        EXPECT_FALSE(inv == inv); // NaN never compares equal, so a cache resends it
     }
 }
 
@@ -147,7 +150,10 @@ TEST(Matrix4, TransposeAndToleranceComparisons)
     EXPECT_EQ(13.0f, s.m[3]);
     EXPECT_EQ(4.0f, s.m[12]);
 
-    struct Case { Matrix4 m; bool identity; };
+    struct Case {
+        Matrix4 m;
+        bool identity;
+    };
     const Case cases[] = {
         {Matrix4::MakeScale({1, 1, 1.00005f}), true},
         {Matrix4::MakeScale({1, 1, 1.0002f}), false},

@@ -35,7 +35,8 @@ bool IsCtimeText(const std::string& t)
     for (int i : {11, 12, 14, 15, 17, 18, 20, 21, 22, 23})
         if (!std::isdigit(static_cast<unsigned char>(t[i])))
             return false;
-    return std::isdigit(static_cast<unsigned char>(t[9])) && (t[8] == ' ' || std::isdigit(static_cast<unsigned char>(t[8])));
+    return std::isdigit(static_cast<unsigned char>(t[9])) &&
+           (t[8] == ' ' || std::isdigit(static_cast<unsigned char>(t[8])));
 }
 
 // Replaces each date after a banner with DATE; a malformed date stays, so the
@@ -76,14 +77,13 @@ TEST(MessageManager, WritesEveryKindByteForByte)
         log.Write(static_cast<MessageType>(9), "odd");
         EXPECT_THROW(log.LogFatal("z"), FatalError);
     }
-    const std::string body =
-        "a<BR>b<BR>"
-        "<FONT color=\"#00FF00\">h <b>&<BR></FONT>"
-        "<FONT color=\"#7F7F7F\"><BR>Warning: w!<BR><BR></FONT>"
-        "<FONT color=\"#FF0000\"><BR>Error: x!<BR><BR></FONT>"
-        "......<FONT color=\"#FF0000\">Error: y!<BR></FONT>"
-        "<FONT color=\"#FFFFFF\">odd</FONT>"
-        "<FONT color=\"#FF0000\">PROGRAM ABORTING: z<BR></FONT>";
+    const std::string body = "a<BR>b<BR>"
+                             "<FONT color=\"#00FF00\">h <b>&<BR></FONT>"
+                             "<FONT color=\"#7F7F7F\"><BR>Warning: w!<BR><BR></FONT>"
+                             "<FONT color=\"#FF0000\"><BR>Error: x!<BR><BR></FONT>"
+                             "......<FONT color=\"#FF0000\">Error: y!<BR></FONT>"
+                             "<FONT color=\"#FFFFFF\">odd</FONT>"
+                             "<FONT color=\"#FF0000\">PROGRAM ABORTING: z<BR></FONT>";
     const std::string html = dir.ReadFile("run.html");
     EXPECT_EQ(MaskDates(html), HEADER + body + FOOTER);
     EXPECT_EQ(html.find('\n'), std::string::npos);
@@ -97,7 +97,7 @@ TEST(MessageManager, RecordsKeepTextAndKind)
     try {
         log.LogFatal("y");
         FAIL();
-    } catch (const Error& error) {  // caught as the base too
+    } catch (const Error& error) { // caught as the base too
         EXPECT_EQ(error.GetText(), "y");
     }
     ASSERT_EQ(log.GetRecordCount(), 3u);
@@ -123,7 +123,7 @@ TEST(MessageManager, PathRulesAndMissingFolderCreated)
     EXPECT_NE(dir.ReadFile("user/logs/Title.html").find("first<BR>"), std::string::npos);
 
     MessageManager memoryOnly("T", false, false, "logs", "x");
-    EXPECT_TRUE(memoryOnly.GetFilePath().empty());  // nothing touches the disk
+    EXPECT_TRUE(memoryOnly.GetFilePath().empty()); // nothing touches the disk
 }
 
 TEST(MessageManager, RelativeFolderLiesUnderExecutable)
@@ -173,7 +173,7 @@ TEST(MessageManager, TwoThreadsLogAtOnce)
     // Every message reached the file whole, none interleaved with another.
     EXPECT_EQ(Count(html, std::string(32, 'a') + "<BR>"), static_cast<size_t>(PER_THREAD));
     EXPECT_EQ(Count(html, std::string(32, 'b') + "<BR>"), static_cast<size_t>(PER_THREAD));
-    EXPECT_EQ(Count(html, "<BR>"), 2u * PER_THREAD + 4);  // and the banners' own four
+    EXPECT_EQ(Count(html, "<BR>"), 2u * PER_THREAD + 4); // and the banners' own four
 }
 
 TEST(MessageManager, AnUnopenableLogSaysSoOnceWithTheReason)

@@ -12,7 +12,7 @@ using KestrelEngine::ObjectManager;
 namespace {
 
 struct Tracked {
-    explicit Tracked(int id, std::vector<int>* deleted = nullptr) : id(id), deleted(deleted) {}
+    explicit Tracked(int id, std::vector<int>* deleted = nullptr) : id(id), deleted(deleted) { }
     virtual ~Tracked()
     {
         if (deleted)
@@ -56,8 +56,8 @@ TEST_F(PoolTest, FreedSlotIsReusedMostRecentFirst)
     ASSERT_TRUE(pool.Remove(&s));
     EXPECT_EQ(Ids(pool), (std::vector<int>{1, 0, 3, 0, 5}));
     Tracked u{6}, v{7};
-    pool.Add(&u);  // takes the slot of s, removed last
-    pool.Add(&v);  // then the slot of q
+    pool.Add(&u); // takes the slot of s, removed last
+    pool.Add(&v); // then the slot of q
     EXPECT_EQ(Ids(pool), (std::vector<int>{1, 7, 3, 6, 5}));
     EXPECT_EQ(pool.GetCount(), 5u);
     pool.Remove(&u);
@@ -70,9 +70,9 @@ TEST_F(PoolTest, CompactsWhenLessThanHalfFull)
     for (Tracked* t : {&p, &q, &r, &s})
         pool.Add(t);
     pool.Remove(&q);
-    pool.Remove(&s);  // 2 of 4: not yet
+    pool.Remove(&s); // 2 of 4: not yet
     EXPECT_EQ(Ids(pool), (std::vector<int>{1, 0, 3, 0}));
-    pool.Remove(&p);  // 1 of 4: compacts, free stack emptied
+    pool.Remove(&p); // 1 of 4: compacts, free stack emptied
     EXPECT_EQ(Ids(pool), (std::vector<int>{3}));
     pool.Add(&s);
     EXPECT_EQ(Ids(pool), (std::vector<int>{3, 4}));
@@ -87,7 +87,7 @@ TEST_F(PoolTest, RefusesNullUnknownAndDuplicates)
 {
     EXPECT_FALSE(pool.Add(nullptr));
     EXPECT_TRUE(pool.Add(&p));
-    EXPECT_FALSE(pool.Add(&p));  // held twice would be deleted twice
+    EXPECT_FALSE(pool.Add(&p)); // held twice would be deleted twice
     EXPECT_EQ(pool.GetCount(), 1u);
     EXPECT_EQ(pool.GetSlotCount(), 1u);
     EXPECT_FALSE(pool.Remove(nullptr));
@@ -110,7 +110,7 @@ TEST_F(PoolTest, WalkToleratesRemoval)
         }
     });
     EXPECT_EQ(visited, (std::vector<int>{1, 4}));
-    EXPECT_EQ(Ids(pool), (std::vector<int>{4}));  // compacted once the walk ended
+    EXPECT_EQ(Ids(pool), (std::vector<int>{4})); // compacted once the walk ended
 }
 
 TEST_F(PoolTest, IndexWalkUnderGuardKeepsSlots)
@@ -125,7 +125,7 @@ TEST_F(PoolTest, IndexWalkUnderGuardKeepsSlots)
             if (!t)
                 continue;
             visited.push_back(t->id);
-            pool.Remove(t);  // an owner destroying as it goes
+            pool.Remove(t); // an owner destroying as it goes
         }
         EXPECT_EQ(pool.GetSlotCount(), 3u);
     }
@@ -142,7 +142,7 @@ TEST_F(PoolTest, ObjectAddedDuringWalkTakesFreedSlot)
         visited.push_back(t->id);
         if (t == &q) {
             pool.Remove(&r);
-            pool.Add(&s);  // reuses r's slot, still ahead of the walker
+            pool.Add(&s); // reuses r's slot, still ahead of the walker
         }
     });
     EXPECT_EQ(visited, (std::vector<int>{1, 2, 4}));
@@ -160,7 +160,7 @@ TEST(ObjectPool, DestructorDeletesHeldObjectsOnce)
         pool.Add(a);
         pool.Add(b);
         pool.Add(c);
-        pool.Remove(b);  // the owner deletes what Remove gave back
+        pool.Remove(b); // the owner deletes what Remove gave back
         delete b;
     }
     EXPECT_EQ(deleted, (std::vector<int>{2, 1, 3}));

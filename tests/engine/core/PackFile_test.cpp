@@ -86,7 +86,7 @@ TEST_F(PackTest, RejectsDamagedHeaders)
 TEST_F(PackTest, RejectsCountsTheFileCannotHold)
 {
     std::vector<uint8_t> bytes = Forge::BuildPack({Entry("a", "x")});
-    bytes[13] = bytes[14] = bytes[15] = bytes[16] = 0xFF;  // 4 billion entries
+    bytes[13] = bytes[14] = bytes[15] = bytes[16] = 0xFF; // 4 billion entries
     dir.WriteFile("p.pak", bytes);
     EXPECT_THROW(PackFile(&log, dir.Win("p.pak")), Error);
     EXPECT_EQ(FailureLine(), "......Error: Incorrect pack file format!\n");
@@ -110,7 +110,7 @@ TEST_F(PackTest, LooksUpNamesWithoutCase)
     PackFile pack(&log, path);
     EXPECT_EQ(log.GetRecord(0).text, "...Pack file " + path + " found...\n");
     EXPECT_EQ(log.GetRecord(1).text, "......It contains 5 files...\n");
-    EXPECT_EQ(ReadEntry(pack, "data\\models\\box.mlf"), "box");  // the first of two wins
+    EXPECT_EQ(ReadEntry(pack, "data\\models\\box.mlf"), "box"); // the first of two wins
     EXPECT_EQ(ReadEntry(pack, "Data\\MODELS\\box.Mlf"), "box");
     EXPECT_TRUE(pack.Contains("DATA\\EMPTY"));
     EXPECT_EQ(ReadEntry(pack, "data\\empty"), "");

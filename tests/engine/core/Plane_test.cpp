@@ -44,8 +44,14 @@ TEST(Plane, FromPointsFollowsRightHandRule)
 TEST(Plane, IntersectRay)
 {
     Plane p;
-    p.Set(0, 0, 1, 0);  // z = 0
-    struct Case { const char* what; Ray ray; bool hit; bool writes; float t; };
+    p.Set(0, 0, 1, 0); // z = 0
+    struct Case {
+        const char* what;
+        Ray ray;
+        bool hit;
+        bool writes;
+        float t;
+    };
     const Case cases[] = {
         {"ahead, t in direction lengths", Ray({0, 0, 4}, {0, 0, -2}), true, true, 2},
         {"slanted", Ray({1, 1, 3}, {1, 0, -1}), true, true, 3},

@@ -50,13 +50,15 @@ TEST(Quaternion, ProductAppliesLeftOperandFirst)
 TEST(Quaternion, FromAxisAngleTable)
 {
     const float s = std::sqrt(0.5f);
-    struct Case { Vector3 axis; float angle; Quaternion expected; };
+    struct Case {
+        Vector3 axis;
+        float angle;
+        Quaternion expected;
+    };
     const Case cases[] = {
-        {{0, 0, 0}, 1.3f, {0, 0, 0, 1}},               // no axis: identity
-        {{0.00005f, 0, 0}, 1.3f, {0, 0, 0, 1}},
-        {{0, 0, 2}, PI, {0, 0, 1, 0}},                 // axis need not be unit
-        {{3, 0, 0}, PI / 2, {s, 0, 0, s}},
-        {{0, -1, 0}, PI / 2, {0, -s, 0, s}},
+        {{0, 0, 0}, 1.3f, {0, 0, 0, 1}},                                       // no axis: identity
+        {{0.00005f, 0, 0}, 1.3f, {0, 0, 0, 1}}, {{0, 0, 2}, PI, {0, 0, 1, 0}}, // axis need not be unit
+        {{3, 0, 0}, PI / 2, {s, 0, 0, s}},      {{0, -1, 0}, PI / 2, {0, -s, 0, s}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.axis.x << "," << c.axis.y << "," << c.axis.z << " " << c.angle);

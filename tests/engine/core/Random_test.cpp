@@ -26,7 +26,10 @@ uint32_t SeedGiving(uint32_t wanted)
 
 TEST(Random, KnownSequences)
 {
-    struct Case { uint32_t seed; std::vector<uint32_t> values; };
+    struct Case {
+        uint32_t seed;
+        std::vector<uint32_t> values;
+    };
     const Case cases[] = {
         {0, {0, 21468, 9988, 22117, 3498, 16927}},
         {1, {16838, 5758, 10113}},
@@ -41,14 +44,8 @@ TEST(Random, KnownSequences)
 TEST(Random, EveryFunctionDrawsExactlyOnce)
 {
     const std::function<void()> draws[] = {
-        [] { Random(); },
-        [] { RandomInt(3, 3); },
-        [] { RandomInt(-5, 5); },
-        [] { RandomIndex(7); },
-        [] { RandomUnit(); },
-        [] { RandomFloat(2, 2); },
-        [] { RandomSigned(); },
-        [] { RandomAround(1, 2); },
+        [] { Random(); },     [] { RandomInt(3, 3); },   [] { RandomInt(-5, 5); }, [] { RandomIndex(7); },
+        [] { RandomUnit(); }, [] { RandomFloat(2, 2); }, [] { RandomSigned(); },   [] { RandomAround(1, 2); },
     };
     for (size_t i = 0; i < sizeof(draws) / sizeof(draws[0]); ++i) {
         SetRandomSeed(0);
@@ -60,7 +57,11 @@ TEST(Random, EveryFunctionDrawsExactlyOnce)
 TEST(Random, RangeEnds)
 {
     const uint32_t top = SeedGiving(32767);
-    struct Case { const char* what; float (*draw)(); float expected; };
+    struct Case {
+        const char* what;
+        float (*draw)();
+        float expected;
+    };
     const Case cases[] = {
         {"unit", [] { return RandomUnit(); }, 0.999969482421875f},
         {"signed", [] { return RandomSigned(); }, 0.99993896484375f},
@@ -78,7 +79,7 @@ TEST(Random, RangeEnds)
     SetRandomSeed(bottom);
     EXPECT_EQ(-1.0f, RandomSigned());
     SetRandomSeed(bottom);
-    EXPECT_EQ(5.0f, RandomFloat(5, 1));  // reversed bounds run from min downwards
+    EXPECT_EQ(5.0f, RandomFloat(5, 1)); // reversed bounds run from min downwards
     SetRandomSeed(top);
     const float down = RandomFloat(5, 1);
     EXPECT_GT(down, 1.0f);
@@ -102,7 +103,7 @@ TEST(Random, IntegerRanges)
 
     // Ranges that would divide by zero answer without trapping.
     SetRandomSeed(0);
-    EXPECT_EQ(INT_MIN, RandomInt(INT_MIN, INT_MAX));  // first draw is 0
+    EXPECT_EQ(INT_MIN, RandomInt(INT_MIN, INT_MAX)); // first draw is 0
     EXPECT_EQ(0u, RandomIndex(0));
-    EXPECT_EQ(9988u, Random());  // both still drew
+    EXPECT_EQ(9988u, Random()); // both still drew
 }

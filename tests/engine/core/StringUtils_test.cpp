@@ -32,8 +32,8 @@ TEST(StringUtils, NumberFormats)
         {FloatToString(3.14159f, 2), "3.14"},
         {FloatToString(2.5f, 0), "2"},
         {FloatToString(-0.25f, 2), "-0.25"},
-        {IntToString(5, -2), "5"},                        // no malformed pattern
-        {FloatToString(1e30f, 60).size() == 63 ? "cut" : "", "cut"},  // cut to the buffer
+        {IntToString(5, -2), "5"},                                   // no malformed pattern
+        {FloatToString(1e30f, 60).size() == 63 ? "cut" : "", "cut"}, // cut to the buffer
         {BoolToString(true), "1"},
         {BoolToString(false), "0"},
     };
@@ -50,7 +50,7 @@ TEST(StringUtils, NumberParsing)
     EXPECT_EQ(StringToInt("abc"), 0);
     EXPECT_EQ(StringToInt("  -7"), -7);
     EXPECT_EQ(StringToInt("ff", 16), 255);
-    EXPECT_EQ(StringToInt("99999999999"), 2147483647);  // clamps, no wrap
+    EXPECT_EQ(StringToInt("99999999999"), 2147483647); // clamps, no wrap
     EXPECT_EQ(StringToUnsigned("FFFFFFFF", 16), 4294967295u);
     EXPECT_EQ(StringToUnsigned("-1"), 4294967295u);
     EXPECT_EQ(StringToUnsigned("99999999999"), 4294967295u);
@@ -61,8 +61,10 @@ TEST(StringUtils, NumberParsing)
     EXPECT_FALSE(StringToBool("true"));
     EXPECT_FALSE(StringToBool(""));
     EXPECT_EQ(WStringToInt(u" 42z"), 42);
-    EXPECT_EQ(WStringToInt(u"\u3000" u"5"), 5);        // wide white space skipped
-    EXPECT_EQ(WStringToInt(u"\u0661"), 0);             // only ASCII digits count
+    EXPECT_EQ(WStringToInt(u"\u3000"
+                           u"5"),
+              5);                          // wide white space skipped
+    EXPECT_EQ(WStringToInt(u"\u0661"), 0); // only ASCII digits count
     EXPECT_FLOAT_EQ(WStringToFloat(u"1.25"), 1.25f);
     EXPECT_TRUE(WStringToBool(u"3"));
 }
@@ -72,7 +74,7 @@ TEST(StringUtils, TrimStripReplace)
     std::string blank = " \t \t";
     Trim(blank);
     EXPECT_EQ(blank, "");
-    std::string high = "\xA0x\xA0";  // not C white space, must stay (and not crash)
+    std::string high = "\xA0x\xA0"; // not C white space, must stay (and not crash)
     Trim(high);
     EXPECT_EQ(high, "\xA0x\xA0");
     EXPECT_EQ(TrimmedRight(" a b \r\n"), " a b");
@@ -86,9 +88,9 @@ TEST(StringUtils, TrimStripReplace)
     struct Case {
         std::string text, search, replacement, want;
     } cases[] = {
-        {"a\\\\\\b", "\\\\", "\\", "a\\\\b"},     // three backslashes become two
-        {"a\\\\\\\\b", "\\\\", "\\", "a\\\\b"},   // four become two
-        {"aaa", "a", "aa", "aaaaaa"},             // no rescan of inserted text
+        {"a\\\\\\b", "\\\\", "\\", "a\\\\b"},   // three backslashes become two
+        {"a\\\\\\\\b", "\\\\", "\\", "a\\\\b"}, // four become two
+        {"aaa", "a", "aa", "aaaaaa"},           // no rescan of inserted text
         {"abc", "", "x", "abc"},
         {"a_b_c", "_", " ", "a b c"},
     };
@@ -128,7 +130,7 @@ TEST(StringUtils, CaseInEachCodePage)
         unsigned codePage;
         std::string upper, lower;
     } cases[] = {
-        {1252, "ABC\xC9\xDE", "abc\xE9\xFE"},   // E acute, thorn
+        {1252, "ABC\xC9\xDE", "abc\xE9\xFE"},         // E acute, thorn
         {1251, "ABC\xC0\xDF\xA8", "abc\xE0\xFF\xB8"}, // A, YA, YO
         {1250, "ABC\x8A\xC8\xA3", "abc\x9A\xE8\xB3"}, // S caron, C caron, L stroke
     };
@@ -156,8 +158,8 @@ TEST(StringUtils, NarrowWideRoundTrip)
     }
     ASSERT_TRUE(Platform::SetCurrentCodePage(1251));
     EXPECT_EQ(ToWide("\xCC\xE8\xF0"), u"\u041C\u0438\u0440");
-    EXPECT_EQ(ToNarrow(u"a\u00E9b"), "ab");              // no e acute in 1251: skipped
-    EXPECT_EQ(ToWide(std::string("a\0b", 3)), u"a");     // a zero ends the text
+    EXPECT_EQ(ToNarrow(u"a\u00E9b"), "ab");          // no e acute in 1251: skipped
+    EXPECT_EQ(ToWide(std::string("a\0b", 3)), u"a"); // a zero ends the text
     ASSERT_TRUE(Platform::SetCurrentCodePage(1252));
-    EXPECT_EQ(ToWide("x\x81y"), u"xy");                  // undefined byte skipped
+    EXPECT_EQ(ToWide("x\x81y"), u"xy"); // undefined byte skipped
 }

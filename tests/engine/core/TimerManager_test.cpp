@@ -8,26 +8,28 @@ using namespace KestrelEngine;
 
 namespace {
 
-constexpr std::uint64_t MS = 1000000;  // nanoseconds
+constexpr std::uint64_t MS = 1000000; // nanoseconds
 
 class ManualClock : public ::testing::Test {
 protected:
     void SetUp() override { Platform::UseManualClock(1000 * MS); }
-    void TearDown() override {
+    void TearDown() override
+    {
         Platform::SetTimerDevCapsFailing(false);
         Platform::UseRealClock();
     }
 };
 
-TEST_F(ManualClock, FrameTimeIsClamped) {
+TEST_F(ManualClock, FrameTimeIsClamped)
+{
     TimerManager timers;
     struct Case {
         std::uint64_t frameNs;
         float expected;
     };
     const Case cases[] = {
-        {200 * MS, 0.1f}, {200000, 0.001f}, {50 * MS, 0.05f}, {0, 0.001f}, {100 * MS, 0.1f},
-        {1 * MS, 0.001f}, {5 * MS, 0.005f},
+        {200 * MS, 0.1f}, {200000, 0.001f}, {50 * MS, 0.05f}, {0, 0.001f},
+        {100 * MS, 0.1f}, {1 * MS, 0.001f}, {5 * MS, 0.005f},
     };
     timers.Update();
     for (const Case& c : cases) {
@@ -38,15 +40,17 @@ TEST_F(ManualClock, FrameTimeIsClamped) {
     }
 }
 
-TEST_F(ManualClock, FirstFrameCountsFromConstruction) {
+TEST_F(ManualClock, FirstFrameCountsFromConstruction)
+{
     TimerManager timers;
     Platform::AdvanceManualClockMs(30);
     timers.Update();
     EXPECT_NEAR(timers.GetFrameTime(), 0.03f, 1e-6);
 }
 
-TEST_F(ManualClock, FramesPerSecondUseTheUnclampedTimes) {
-    Platform::SetTimerDevCapsFailing(true);  // nanosecond counter behind the main timer
+TEST_F(ManualClock, FramesPerSecondUseTheUnclampedTimes)
+{
+    Platform::SetTimerDevCapsFailing(true); // nanosecond counter behind the main timer
     TimerManager timers;
     EXPECT_TRUE(timers.GetMainTimer()->UsesPerformanceCounter());
     timers.Update();
@@ -58,7 +62,8 @@ TEST_F(ManualClock, FramesPerSecondUseTheUnclampedTimes) {
     EXPECT_NEAR(timers.GetFramesPerSecond(), 2000, 1);
 }
 
-TEST_F(ManualClock, PeriodIsHeldForTheManagersLife) {
+TEST_F(ManualClock, PeriodIsHeldForTheManagersLife)
+{
     const int before = Platform::GetActiveTimerPeriods();
     {
         TimerManager timers;
@@ -68,15 +73,16 @@ TEST_F(ManualClock, PeriodIsHeldForTheManagersLife) {
     EXPECT_EQ(Platform::GetActiveTimerPeriods(), before);
 }
 
-TEST(TimerWrap, MillisecondCounterWrapsWithoutAJump) {
-    Platform::UseManualClock(0xFFFFFF00ull * MS);  // 256 ms before the wrap
+TEST(TimerWrap, MillisecondCounterWrapsWithoutAJump)
+{
+    Platform::UseManualClock(0xFFFFFF00ull * MS); // 256 ms before the wrap
     {
         TimerManager timers;
         Timer* timer = timers.CreateTimer(0.0f, false);
         timers.Update();
         Platform::AdvanceManualClockMs(200);
         timers.Update();
-        Platform::AdvanceManualClockMs(80);  // crosses 0xFFFFFFFF
+        Platform::AdvanceManualClockMs(80); // crosses 0xFFFFFFFF
         EXPECT_LT(Platform::timeGetTime(), 100u);
         timers.Update();
         EXPECT_NEAR(timers.GetFrameTime(), 0.08f, 1e-6);
@@ -92,14 +98,15 @@ protected:
     void TearDown() override { Platform::UseRealClock(); }
 };
 
-TEST_P(TimerOnEachClock, PauseResumeAndSetTime) {
+TEST_P(TimerOnEachClock, PauseResumeAndSetTime)
+{
     Timer timer(1.5f, GetParam());
     EXPECT_NEAR(timer.GetTime(), 1.5f, 1e-6);
     Platform::AdvanceManualClockMs(3500);
     EXPECT_NEAR(timer.GetTime(), 5.0f, 1e-6);
 
     timer.SetPaused(true);
-    timer.SetPaused(true);  // no second pause mark
+    timer.SetPaused(true); // no second pause mark
     Platform::AdvanceManualClockMs(3000);
     EXPECT_NEAR(timer.GetTime(), 5.0f, 1e-6);
     timer.SetPaused(false);
@@ -108,7 +115,7 @@ TEST_P(TimerOnEachClock, PauseResumeAndSetTime) {
     EXPECT_NEAR(timer.GetTime(), 5.25f, 1e-6);
 
     timer.SetPaused(true);
-    timer.SetTime(2.5f);  // runs at once from the new time
+    timer.SetTime(2.5f); // runs at once from the new time
     EXPECT_FALSE(timer.IsPaused());
     Platform::AdvanceManualClockMs(500);
     EXPECT_NEAR(timer.GetTime(), 3.0f, 1e-6);
@@ -116,16 +123,17 @@ TEST_P(TimerOnEachClock, PauseResumeAndSetTime) {
 
 INSTANTIATE_TEST_SUITE_P(Clocks, TimerOnEachClock, ::testing::Values(false, true));
 
-TEST(TimerPool, DestroyIgnoresForeignAndNullTimersAndReusesSlots) {
+TEST(TimerPool, DestroyIgnoresForeignAndNullTimersAndReusesSlots)
+{
     TimerManager timers;
     Timer foreign(0.0f, false);
-    timers.DestroyTimer(&foreign);  // not the pool's: must not be deleted
+    timers.DestroyTimer(&foreign); // not the pool's: must not be deleted
     timers.DestroyTimer(nullptr);
 
     Timer* a = timers.CreateTimer(1.0f, false);
     Timer* b = timers.CreateTimer(2.0f, true);
     timers.DestroyTimer(a);
-    timers.DestroyTimer(a);  // already gone: ignored
+    timers.DestroyTimer(a); // already gone: ignored
     timers.DestroyTimer(b);
     Timer* c = timers.CreateTimer(3.0f, false);
     Timer* d = timers.CreateTimer(4.0f, false);

@@ -25,13 +25,17 @@ void ExpectVec(const Vector3& expected, const Vector3& actual, float tol = 1e-6f
 
 TEST(Vector3, SetLengthScalesAndLeavesTinyVectorsAlone)
 {
-    struct Case { Vector3 v; float length; Vector3 expected; };
+    struct Case {
+        Vector3 v;
+        float length;
+        Vector3 expected;
+    };
     const Case cases[] = {
         {{3, 4, 0}, 10, {6, 8, 0}},
         {{0, 0, 0}, 1, {0, 0, 0}},
-        {{0.00005f, 0, 0}, 1, {0.00005f, 0, 0}},  // shorter than 0.0001 * L
+        {{0.00005f, 0, 0}, 1, {0.00005f, 0, 0}}, // shorter than 0.0001 * L
         {{0, -2, 0}, 1, {0, -1, 0}},
-        {{1, 1, 1}, 0, {1, 1, 1}},                  // L = 0 must not blow up into NaN
+        {{1, 1, 1}, 0, {1, 1, 1}}, // L = 0 must not blow up into NaN
     };
     for (const Case& c : cases) {
         Vector3 v = c.v;
@@ -53,8 +57,11 @@ TEST(Vector3, SetLengthScalesAndLeavesTinyVectorsAlone)
 TEST(Vector3, ToleranceIsInclusiveAndNaNAlwaysDiffers)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    struct Case { float delta; bool differs; };
-    const Case cases[] = {{0.0f, false}, {0.0001f, false}, {-0.0001f, false},
+    struct Case {
+        float delta;
+        bool differs;
+    };
+    const Case cases[] = {{0.0f, false},    {0.0001f, false},  {-0.0001f, false},
                           {0.00011f, true}, {-0.00011f, true}, {nan, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.delta);
@@ -76,11 +83,13 @@ TEST(Vector3, CrossIsRightHandedAndIsBetweenIncludesEnds)
     ExpectVec({-3, 6, -3}, Vector3(1, 2, 3).Cross(Vector3(4, 5, 6)));
 
     const Vector3 a(0, 0, 0), b(10, 0, 0);
-    struct Case { Vector3 p; bool between; };
+    struct Case {
+        Vector3 p;
+        bool between;
+    };
     const Case cases[] = {
-        {{5, 0, 0}, true},  {{0, 0, 0}, true},   {{10, 0, 0}, true},
-        {{10.01f, 0, 0}, false}, {{-0.01f, 0, 0}, false},
-        {{5, 4.9f, 0}, true},   // inside the sphere on a..b
+        {{5, 0, 0}, true},       {{0, 0, 0}, true},       {{10, 0, 0}, true},
+        {{10.01f, 0, 0}, false}, {{-0.01f, 0, 0}, false}, {{5, 4.9f, 0}, true}, // inside the sphere on a..b
         {{5, 5.1f, 0}, false},
     };
     for (const Case& c : cases)
@@ -100,7 +109,7 @@ TEST(Vector3, ComponentWiseOperatorsAndCompoundForms)
     EXPECT_FLOAT_EQ(5.0f, Vector3(0, 3, 4).Length());
 
     Vector3 v = a;
-    v += v;  // operand aliases the result
+    v += v; // operand aliases the result
     ExpectVec({4, 12, -16}, v);
     v *= b;
     ExpectVec({4, 24, -64}, v);
@@ -114,11 +123,16 @@ TEST(Vector2, OperatorsTheGuiUses)
 {
     const Vector2 a(4, 6), b(2, 3);
     const Vector2 sum = a + b, diff = a - b, scaled = a * 0.5f, prod = a * b, quot = a / b;
-    EXPECT_FLOAT_EQ(6, sum.x);   EXPECT_FLOAT_EQ(9, sum.y);
-    EXPECT_FLOAT_EQ(2, diff.x);  EXPECT_FLOAT_EQ(3, diff.y);
-    EXPECT_FLOAT_EQ(2, scaled.x); EXPECT_FLOAT_EQ(3, scaled.y);
-    EXPECT_FLOAT_EQ(8, prod.x);  EXPECT_FLOAT_EQ(18, prod.y);
-    EXPECT_FLOAT_EQ(2, quot.x);  EXPECT_FLOAT_EQ(2, quot.y);
+    EXPECT_FLOAT_EQ(6, sum.x);
+    EXPECT_FLOAT_EQ(9, sum.y);
+    EXPECT_FLOAT_EQ(2, diff.x);
+    EXPECT_FLOAT_EQ(3, diff.y);
+    EXPECT_FLOAT_EQ(2, scaled.x);
+    EXPECT_FLOAT_EQ(3, scaled.y);
+    EXPECT_FLOAT_EQ(8, prod.x);
+    EXPECT_FLOAT_EQ(18, prod.y);
+    EXPECT_FLOAT_EQ(2, quot.x);
+    EXPECT_FLOAT_EQ(2, quot.y);
 
     Vector2 v = a;
     v += b;
@@ -133,7 +147,7 @@ TEST(Color, ArithmeticNeverClamps)
     const Color sum = Color(0.5f, 0.5f, 0.5f, 1) + Color(0.75f, 0, 0, 1);
     EXPECT_FALSE(sum != Color(1.25f, 0.5f, 0.5f, 2));
 
-    const Color scaled = Color(0.2f, 0.4f, 0.6f, 0.8f) * 2.0f;  // alpha too
+    const Color scaled = Color(0.2f, 0.4f, 0.6f, 0.8f) * 2.0f; // alpha too
     EXPECT_FALSE(scaled != Color(0.4f, 0.8f, 1.2f, 1.6f));
 
     const Color mod = Color(1, 0.5f, 0.25f, 2) * Color(0.5f, 0.5f, 4, 0.5f);
@@ -150,7 +164,10 @@ TEST(Color, ArithmeticNeverClamps)
 TEST(QuadraticBezier, EndsAndMidpointInBothForms)
 {
     const Vector2 p0(0, 0), p1(10, 20), p2(30, 0);
-    struct Case { float t; Vector2 expected; };
+    struct Case {
+        float t;
+        Vector2 expected;
+    };
     const Case cases[] = {{0.0f, p0}, {1.0f, p2}, {0.5f, {12.5f, 10.0f}}, {0.25f, {5.625f, 7.5f}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);

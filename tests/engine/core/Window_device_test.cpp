@@ -23,9 +23,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string WindowsForm(const fs::path& host) { return Platform::ToWindowsPath(host.string()); }
+std::string WindowsForm(const fs::path& host)
+{
+    return Platform::ToWindowsPath(host.string());
+}
 
-void Pump() {
+void Pump()
+{
     Platform::MSG msg;
     while (Platform::PeekMessageA(&msg, nullptr, 0, 0, Platform::PM_REMOVE)) {
         Platform::TranslateMessage(&msg);
@@ -35,17 +39,19 @@ void Pump() {
 
 class WindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         std::string pattern = (fs::temp_directory_path() / "window_test_XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
         log = std::make_unique<MessageManager>("Test", false, false, "", "");
         files = std::make_unique<FileManager>(log.get(), WindowsForm(folder), "");
-        config = std::make_unique<Config>(log.get(), files.get(), WindowsForm(folder), "game", false,
-                                          "640x480x32", false, false);
+        config = std::make_unique<Config>(log.get(), files.get(), WindowsForm(folder), "game", false, "640x480x32",
+                                          false, false);
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         window.reset();
         Pump();
         config.reset();
@@ -55,16 +61,17 @@ protected:
         fs::remove_all(folder, ignored);
     }
 
-    void Open(std::uint32_t width = 640, std::uint32_t height = 480, bool fullscreen = false,
-              bool center = false, bool minimizeOnFocusLoss = false) {
+    void Open(std::uint32_t width = 640, std::uint32_t height = 480, bool fullscreen = false, bool center = false,
+              bool minimizeOnFocusLoss = false)
+    {
         const int position[2] = {10, 20};
-        window = std::make_unique<Window>(log.get(), config.get(), "Caption", 0, 0,
-                                          minimizeOnFocusLoss, width, height, fullscreen, center,
-                                          position);
+        window = std::make_unique<Window>(log.get(), config.get(), "Caption", 0, 0, minimizeOnFocusLoss, width, height,
+                                          fullscreen, center, position);
         Pump();
     }
 
-    void Post(Platform::UINT message, Platform::WPARAM wParam) {
+    void Post(Platform::UINT message, Platform::WPARAM wParam)
+    {
         Platform::PostMessageA(window->GetHandle(), message, wParam, 0);
     }
 
@@ -77,7 +84,8 @@ protected:
     std::unique_ptr<Window> window;
 };
 
-TEST_F(WindowTest, CloseRequestsIssueExitAndKeepTheWindow) {
+TEST_F(WindowTest, CloseRequestsIssueExitAndKeepTheWindow)
+{
     Open();
     struct Case {
         Platform::UINT message;
@@ -86,7 +94,7 @@ TEST_F(WindowTest, CloseRequestsIssueExitAndKeepTheWindow) {
     const Case cases[] = {
         {Platform::WM_CLOSE, 0},
         {Platform::WM_SYSCOMMAND, Platform::SC_CLOSE},
-        {Platform::WM_SYSCOMMAND, Platform::SC_CLOSE | 0x3},  // the system's low bits
+        {Platform::WM_SYSCOMMAND, Platform::SC_CLOSE | 0x3}, // the system's low bits
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wParam);
@@ -98,7 +106,8 @@ TEST_F(WindowTest, CloseRequestsIssueExitAndKeepTheWindow) {
     }
 }
 
-TEST_F(WindowTest, MaximiseBecomesOneFullscreenRequestAndOneSave) {
+TEST_F(WindowTest, MaximiseBecomesOneFullscreenRequestAndOneSave)
+{
     Open();
     ASSERT_FALSE(fs::exists(IniPath()));
     Post(Platform::WM_SYSCOMMAND, Platform::SC_MAXIMIZE);
@@ -120,7 +129,8 @@ TEST_F(WindowTest, MaximiseBecomesOneFullscreenRequestAndOneSave) {
     EXPECT_TRUE(config->IsDone("v_window_change_mode"));
 }
 
-TEST_F(WindowTest, AltEnterTogglesOnTheFrameReturnGoesDown) {
+TEST_F(WindowTest, AltEnterTogglesOnTheFrameReturnGoesDown)
+{
     Open();
     const Uint32 windowId = SDL_GetWindowID(Platform::GetSdlWindow(window->GetHandle()));
     auto key = [&](SDL_Scancode scancode, SDL_Keycode sym, bool down) {
@@ -140,7 +150,7 @@ TEST_F(WindowTest, AltEnterTogglesOnTheFrameReturnGoesDown) {
     };
     bool& fullscreen = config->GetEngineVariables().v_fullscreen;
 
-    key(SDL_SCANCODE_RETURN, SDLK_RETURN, true);  // Return alone does nothing
+    key(SDL_SCANCODE_RETURN, SDLK_RETURN, true); // Return alone does nothing
     frame();
     key(SDL_SCANCODE_RETURN, SDLK_RETURN, false);
     frame();
@@ -156,7 +166,7 @@ TEST_F(WindowTest, AltEnterTogglesOnTheFrameReturnGoesDown) {
     EXPECT_TRUE(fs::exists(IniPath()));
 
     for (int i = 0; i < 3; ++i) {
-        frame();  // both still held: no further switch
+        frame(); // both still held: no further switch
         EXPECT_TRUE(fullscreen);
     }
 
@@ -167,7 +177,8 @@ TEST_F(WindowTest, AltEnterTogglesOnTheFrameReturnGoesDown) {
     EXPECT_FALSE(fullscreen);
 }
 
-TEST_F(WindowTest, TypedKeyKeepsTheLatestKeyOfTheFrame) {
+TEST_F(WindowTest, TypedKeyKeepsTheLatestKeyOfTheFrame)
+{
     Open();
     struct Step {
         Platform::UINT message;
@@ -183,9 +194,10 @@ TEST_F(WindowTest, TypedKeyKeepsTheLatestKeyOfTheFrame) {
     const Case cases[] = {
         {"a", {{Platform::WM_KEYDOWN, 'A'}, {Platform::WM_CHAR, 'a'}}, true, true, 'a'},
         {"a then Enter",
-         {{Platform::WM_KEYDOWN, 'A'}, {Platform::WM_CHAR, 'a'}, {Platform::WM_KEYDOWN, 13},
-          {Platform::WM_CHAR, 13}},
-         true, false, 13},
+         {{Platform::WM_KEYDOWN, 'A'}, {Platform::WM_CHAR, 'a'}, {Platform::WM_KEYDOWN, 13}, {Platform::WM_CHAR, 13}},
+         true,
+         false,
+         13},
         {"left arrow", {{Platform::WM_KEYDOWN, Platform::VK_LEFT}}, true, false, 37},
         {"Alt chord", {{Platform::WM_SYSKEYDOWN, 'X'}}, true, false, 'X'},
         {"Cyrillic unit", {{Platform::WM_CHAR, 0x0416}}, true, true, 0x0416},
@@ -194,7 +206,8 @@ TEST_F(WindowTest, TypedKeyKeepsTheLatestKeyOfTheFrame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         window->ClearTypedKey();
-        for (const Step& step : c.steps) Post(step.message, step.wParam);
+        for (const Step& step : c.steps)
+            Post(step.message, step.wParam);
         Pump();
         EXPECT_EQ(window->hasTypedKey, c.has);
         if (c.has) {
@@ -204,7 +217,8 @@ TEST_F(WindowTest, TypedKeyKeepsTheLatestKeyOfTheFrame) {
     }
 }
 
-TEST_F(WindowTest, CentredWindowLargerThanTheDesktopGoesNegative) {
+TEST_F(WindowTest, CentredWindowLargerThanTheDesktopGoesNegative)
+{
     Platform::RECT desktop;
     ASSERT_TRUE(Platform::GetWindowRect(Platform::GetDesktopWindow(), &desktop));
     const std::uint32_t width = static_cast<std::uint32_t>(desktop.right - desktop.left) + 224;
@@ -217,7 +231,8 @@ TEST_F(WindowTest, CentredWindowLargerThanTheDesktopGoesNegative) {
     EXPECT_EQ(window->GetWidth(), width);
 }
 
-TEST_F(WindowTest, AWindowTheSystemRefusesSaysWhy) {
+TEST_F(WindowTest, AWindowTheSystemRefusesSaysWhy)
+{
     // Past the largest side SDL creates: the fatal line ends with SDL's reason.
     try {
         Open(40000, 480);
@@ -230,7 +245,8 @@ TEST_F(WindowTest, AWindowTheSystemRefusesSaysWhy) {
     }
 }
 
-TEST_F(WindowTest, FocusLossMinimisesAtTheNextUpdate) {
+TEST_F(WindowTest, FocusLossMinimisesAtTheNextUpdate)
+{
     Open(640, 480, false, false, true);
     window->Update();
     Pump();
@@ -248,14 +264,15 @@ TEST_F(WindowTest, FocusLossMinimisesAtTheNextUpdate) {
     EXPECT_FALSE(window->IsMinimized());
 }
 
-TEST_F(WindowTest, GammaVariablesAreClampedWhenEnteringFullscreen) {
+TEST_F(WindowTest, GammaVariablesAreClampedWhenEnteringFullscreen)
+{
     Open();
     EngineVariables& v = config->GetEngineVariables();
     v.v_brightness = 3.5f;
     v.v_contrast = -1.0f;
     v.v_gamma = 1.5f;
     window->ChangeMode(800, 600, false, 1024, 768);
-    EXPECT_FLOAT_EQ(v.v_brightness, 3.5f);  // windowed: untouched
+    EXPECT_FLOAT_EQ(v.v_brightness, 3.5f); // windowed: untouched
 
     window->ChangeMode(1024, 768, true, 1024, 768);
     EXPECT_TRUE(window->IsFullscreen());
@@ -265,15 +282,17 @@ TEST_F(WindowTest, GammaVariablesAreClampedWhenEnteringFullscreen) {
     EXPECT_FLOAT_EQ(v.v_gamma, 1.5f);
 }
 
-TEST_F(WindowTest, ReleaseIsLoggedAndTheClassCanBeRegisteredAgain) {
+TEST_F(WindowTest, ReleaseIsLoggedAndTheClassCanBeRegisteredAgain)
+{
     Open();
     window.reset();
     bool seen = false;
     for (unsigned i = 0; i < log->GetRecordCount(); ++i) {
-        if (log->GetRecord(i).text == "...Unregistering class...\n") seen = true;
+        if (log->GetRecord(i).text == "...Unregistering class...\n")
+            seen = true;
     }
     EXPECT_TRUE(seen);
-    Open();  // a second window after the first one is gone
+    Open(); // a second window after the first one is gone
     EXPECT_TRUE(Platform::IsWindow(window->GetHandle()));
 }
 

@@ -168,9 +168,8 @@ TEST_F(GuiButtons, CheckBoxTogglesAndShowsItsFrameTable)
     };
     // Unchecked normal, hovered, pressed; released (checked) hovered, normal, pressed.
     const Case cases[] = {
-        {OUT, false, false, 0}, {IN, false, false, 1}, {IN, true, true, 2},
-        {IN, false, false, 4},  {OUT, false, false, 3}, {IN, true, true, 5},
-        {IN, false, false, 1},
+        {OUT, false, false, 0}, {IN, false, false, 1}, {IN, true, true, 2},   {IN, false, false, 4},
+        {OUT, false, false, 3}, {IN, true, true, 5},   {IN, false, false, 1},
     };
     for (const Case& c : cases) {
         box->Update(c.cursor, c.down, c.pressed);

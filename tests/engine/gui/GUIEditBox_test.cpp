@@ -18,13 +18,13 @@ protected:
         std::vector<Forge::FontGlyph> glyphs = Glyphs(u"abcdefghijklmnopqrstuvwxyz_");
         glyphs.push_back({u'W', 0, 0, 0.1f, 0.1f, 3.0f});
         WriteFont("edit.fnt", glyphs);
-        gui->GetFontManager()->LoadFont(0, nullptr, "edit.fnt")->size = 10.0f;  // 10 units a letter
+        gui->GetFontManager()->LoadFont(0, nullptr, "edit.fnt")->size = 10.0f; // 10 units a letter
     }
 
     GUIEditBox* Make(uint32_t maxLength, float maxWidth = 1000.0f, float visibleWidth = 1000.0f, int32_t font = 0)
     {
-        return gui->CreateEditBox(0x1, Vector2(0, 0), Vector2(300, 30), nullptr, font, Color(1, 1, 1, 1),
-                                  Vector2(5, 5), maxLength, maxWidth, visibleWidth, u'_', nullptr);
+        return gui->CreateEditBox(0x1, Vector2(0, 0), Vector2(300, 30), nullptr, font, Color(1, 1, 1, 1), Vector2(5, 5),
+                                  maxLength, maxWidth, visibleWidth, u'_', nullptr);
     }
     // One frame's typed key reaching the box.
     void Send(GUIEditBox* box, uint16_t value, bool character)
@@ -91,7 +91,7 @@ TEST_F(GuiEditBoxes, MaximumLengthAndBackspace)
 
 TEST_F(GuiEditBoxes, InsertOverwriteAndWidthLimit)
 {
-    GUIEditBox* box = Make(10, 40.0f);  // four letters fit
+    GUIEditBox* box = Make(10, 40.0f); // four letters fit
     Type(box, u"abcde");
     EXPECT_EQ(box->text, u"abcd");
     Key(box, HOME);
@@ -131,7 +131,7 @@ TEST_F(GuiEditBoxes, InsertOverwriteAndWidthLimit)
 
 TEST_F(GuiEditBoxes, HomeEndAndTheScrolledView)
 {
-    GUIEditBox* box = Make(20, 1000.0f, 80.0f);  // seven letters and the caret are visible
+    GUIEditBox* box = Make(20, 1000.0f, 80.0f); // seven letters and the caret are visible
     box->SetText(u"abcdefghijklmnop");
     EXPECT_EQ(box->GetCaret(), 16);
     EXPECT_EQ(box->GetFirstVisible(), 9) << "just far enough that the caret fits";
@@ -189,7 +189,7 @@ TEST_F(GuiEditBoxes, CaretBlinksWithTheGlobalTimerOnlyWhenActive)
     for (const Case& c : {Case{0.1f, true}, Case{0.5f, false}, Case{0.85f, true}, Case{1.25f, false}}) {
         timers.GetMainTimer()->SetTime(c.time);
         timers.GetMainTimer()->SetPaused(true);
-        gui->Render();  // empties the queue
+        gui->Render(); // empties the queue
         box->Update(Vector2(1, 1), false, false);
         ASSERT_EQ(box->GetTextEntriesUsed(), c.caret ? 2 : 1) << c.time;
         if (c.caret) {

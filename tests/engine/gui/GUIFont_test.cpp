@@ -56,7 +56,7 @@ TEST_F(GuiFonts, BadFilesLeaveAnEmptyFontAndLogAnError)
     shortByOne.lengthDelta = -1;
     version202.version = 202;
     magic.magic = "KEFNX";
-    count.countDelta = 100000000;  // far more records than the file holds
+    count.countDelta = 100000000; // far more records than the file holds
     count.lengthDelta = 0;
     const Case cases[] = {
         {"one byte short", shortByOne, "Incorrect \"bad.fnt\" file format"},
@@ -91,7 +91,7 @@ TEST_F(GuiFonts, MeasuringProportionalAndMonospace)
     std::vector<Forge::FontGlyph> glyphs = Glyphs(u"ab");
     glyphs[0].aspect = 0.5f;
     glyphs[1].aspect = 1.0f;
-    glyphs.push_back({u'a', 0, 0, 0, 0, 3.0f});  // a later record does not replace
+    glyphs.push_back({u'a', 0, 0, 0, 0, 3.0f}); // a later record does not replace
     GUIFont* font = Load(0, glyphs, 20.0f);
     EXPECT_EQ(font->GetMaximumAspect(), 3.0f) << "the largest aspect read";
     font->spaceWidthFactor = 0.25f;
@@ -112,7 +112,7 @@ TEST_F(GuiFonts, MeasuringProportionalAndMonospace)
 
 TEST_F(GuiFonts, TextOriginForEveryAlignmentAndTurnedByPi)
 {
-    Load(0, Glyphs(u"AB"), 10.0f);  // "AB" measures 20 by 10
+    Load(0, Glyphs(u"AB"), 10.0f); // "AB" measures 20 by 10
     GUIWindow* w = gui->CreateGUIWindowFromModel(0x1, Vector2(100, 100), Vector2(200, 50), nullptr, nullptr);
     struct Case {
         int32_t align;
@@ -120,7 +120,7 @@ TEST_F(GuiFonts, TextOriginForEveryAlignmentAndTurnedByPi)
         Vector2 origin;
     };
     const Case cases[] = {
-        {0, 0, {107, 103}},         {0x1 | 0x2, 0, {190, 120}}, {0x4 | 0x20, 0, {100, 100}},
+        {0, 0, {107, 103}},          {0x1 | 0x2, 0, {190, 120}}, {0x4 | 0x20, 0, {100, 100}},
         {0x8 | 0x10, 0, {280, 140}}, {0x1 | 0x4, 0, {190, 103}}, {0x4, PI, {120, 103}},
         {0x8, PI, {300, 103}},       {0x20, PI, {107, 110}},     {0x10, -PI / 2, {107, 150}},
     };
@@ -238,8 +238,7 @@ TEST_F(GuiFonts, LowerCaseAliasesAndDuplicateIds)
 TEST_F(GuiFonts, BuilderFontsReadBack)
 {
     const std::u16string chars = u"Hello \u041f\u0440\u0438\u0432\u0435\u0442";
-    const Forge::FontAtlas atlas =
-        Forge::BuildFontAtlas("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 20, chars);
+    const Forge::FontAtlas atlas = Forge::BuildFontAtlas("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 20, chars);
     dir.WriteFile("data/ui/fonts/built.fnt", Forge::BuildFontFile(atlas.glyphs));
     dir.WriteFile("data/ui/fonts/built.tga", Forge::BuildTga32(atlas.width, atlas.height, atlas.rgba));
     GUIFont* font = Manager()->LoadFont(0, &descriptor, "ui\\fonts\\built.fnt");

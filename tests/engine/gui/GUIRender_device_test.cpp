@@ -42,11 +42,14 @@ std::vector<uint8_t> Solid(uint8_t r, uint8_t g, uint8_t b)
 }
 
 struct Pixels {
-    std::vector<uint8_t> bytes;  // B, G, R, x; top row first
+    std::vector<uint8_t> bytes; // B, G, R, x; top row first
     Platform::DWORD width = 0;
     Platform::DWORD height = 0;
     // At a GUI point of the 800 x 600 space.
-    const uint8_t* At(int x, int y) const { return &bytes[(size_t(height - 1 - Platform::DWORD(y)) * width + Platform::DWORD(x)) * 4]; }
+    const uint8_t* At(int x, int y) const
+    {
+        return &bytes[(size_t(height - 1 - Platform::DWORD(y)) * width + Platform::DWORD(x)) * 4];
+    }
     bool White(int x, int y) const
     {
         const uint8_t* p = At(x, y);
@@ -141,7 +144,7 @@ TEST(GUIRenderDeviceTest, PanelButtonCheckBoxAndTwoScripts)
 
     // Each text's line lies at its offset: white glyph pixels there, over
     // blue; none on the panel beside them.
-    const int cell = 40 * 130;  // the text line's area, very roughly
+    const int cell = 40 * 130; // the text line's area, very roughly
     const int englishInk = px.WhiteIn(120, 400, 260, 440);
     const int russianInk = px.WhiteIn(120, 300, 300, 340);
     EXPECT_GT(englishInk, 150);

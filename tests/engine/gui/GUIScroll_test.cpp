@@ -17,8 +17,8 @@ protected:
     {
         GuiRig::SetUp();
         // Track from slider x 0 to 100 at (100, 100); a thumb 10 by 20.
-        scroll = gui->CreateScroll(0x1, Vector2(100, 100), Vector2(120, 20), nullptr, 0, Vector2(0, 0),
-                                   Vector2(100, 0), 5, nullptr);
+        scroll = gui->CreateScroll(0x1, Vector2(100, 100), Vector2(120, 20), nullptr, 0, Vector2(0, 0), Vector2(100, 0),
+                                   5, nullptr);
         scroll->SetThumbFromModel(Vector2(10, 20), nullptr);
         scroll->SetIncreaseButton(Vector2(130, 0), Vector2(40, 40), nullptr);
         scroll->SetDecreaseButton(Vector2(-60, 0), Vector2(40, 40), nullptr);
@@ -37,13 +37,13 @@ TEST_F(GuiScrolls, DragTable)
         uint32_t position;
     };
     const Case cases[] = {
-        {55, false, 2}, {5, false, 0},   {0, false, 0},  {-30, false, 0}, {105, false, 4}, {109, false, 4},
-        {180, false, 4}, {30, false, 1}, {42.5f, false, 2}, {5, true, 4},  {105, true, 0},  {30, true, 3},
+        {55, false, 2},  {5, false, 0},  {0, false, 0},     {-30, false, 0}, {105, false, 4}, {109, false, 4},
+        {180, false, 4}, {30, false, 1}, {42.5f, false, 2}, {5, true, 4},    {105, true, 0},  {30, true, 3},
     };
     for (const Case& c : cases) {
         scroll->reversed = c.reversed;
         scroll->SetPosition(2);
-        Drag(55, true, true);  // a press anywhere on the track grabs the thumb
+        Drag(55, true, true); // a press anywhere on the track grabs the thumb
         ASSERT_TRUE(scroll->IsHeld());
         Drag(c.x, true, false);
         EXPECT_EQ(scroll->position, c.position) << c.x << (c.reversed ? " reversed" : "");
@@ -145,8 +145,8 @@ TEST_F(GuiScrolls, PartsDepthsSoundsAndThumbPlacement)
     EXPECT_FALSE(scroll->GetThumb()->autoPlace);
 
     // A plain slider's thumb keeps the slider's ids.
-    GUISlider slider(gui->GetServices(), 0x1, Vector2(0, 0), Vector2(10, 10), nullptr, 1, Vector2(0, 0),
-                     Vector2(0, 50), 3, nullptr);
+    GUISlider slider(gui->GetServices(), 0x1, Vector2(0, 0), Vector2(10, 10), nullptr, 1, Vector2(0, 0), Vector2(0, 50),
+                     3, nullptr);
     EXPECT_EQ(slider.GetThumb()->hoverSoundId, 6);
     EXPECT_EQ(slider.GetThumb()->clickSoundId, 7);
     EXPECT_FLOAT_EQ(slider.GetThumb()->GetZ(), slider.GetZ() - 0.01f);

@@ -108,7 +108,7 @@ TEST_F(GuiSounds, DestructorReturnsEveryVoice)
 {
     const int32_t before = sounds->GetSoundCount();
     gui->AddSound(3, "hover1.wav");
-    gui->AddSound(4, "missing.wav");  // a missing file still gives a (silent) voice
+    gui->AddSound(4, "missing.wav"); // a missing file still gives a (silent) voice
     EXPECT_EQ(sounds->GetSoundCount(), before + 2);
     gui.reset();
     EXPECT_EQ(sounds->GetSoundCount(), before);

@@ -41,7 +41,8 @@ TEST_F(GuiTexts, EveryEncodingGivesTheSameTexts)
         GUITextManager manager(&log, files.get());
         // Cyrillic does not survive the western code page, so the code-page
         // file keeps to Latin-1.
-        const std::u16string second = encoding == TextEncoding::Ansi ? u"Caf\u00e9" : u"\u041f\u0440\u0438\u0432\u0435\u0442";
+        const std::u16string second =
+            encoding == TextEncoding::Ansi ? u"Caf\u00e9" : u"\u041f\u0440\u0438\u0432\u0435\u0442";
         Write(std::string(name) + ".ini", {u"[GAME_TITLE]", u"", u"Title here", u"[second]", second}, encoding);
         manager.LoadTextFile(std::string(name) + ".ini");
         EXPECT_EQ(manager.GetText("GAME_TITLE"), u"Title here");
@@ -53,7 +54,7 @@ TEST_F(GuiTexts, KeyLineRules)
 {
     GUITextManager manager(&log, files.get());
     Write("rules.ini", {
-                           u"  [Spaced Key ]  ",      // leading and trailing blanks around the brackets
+                           u"  [Spaced Key ]  ", // leading and trailing blanks around the brackets
                            u"  text keeps its blanks  ",
                            u"[CUT]",
                            u"before // after",
@@ -62,7 +63,7 @@ TEST_F(GuiTexts, KeyLineRules)
                            u"// nothing here",
                            u"after comment",
                            u"not a key ] [",
-                           u"[",                      // one character is no key line
+                           u"[", // one character is no key line
                            u"[DUP]",
                            u"first",
                            u"[DUP]",
@@ -84,10 +85,10 @@ TEST_F(GuiTexts, KeyLineRules)
 TEST_F(GuiTexts, KeysAreCaseFreeAndIndexSuffixed)
 {
     GUITextManager manager(&log, files.get());
-    dir.WriteFile("data/ui/texts/en/help.ini",
-                  Forge::BuildTextFile({{"help_text_0", u"page zero"}, {"Help_Text_2", u"page two"},
-                                        {"HELP_TEXT_", u"no page"}},
-                                       TextEncoding::Utf8));
+    dir.WriteFile(
+        "data/ui/texts/en/help.ini",
+        Forge::BuildTextFile({{"help_text_0", u"page zero"}, {"Help_Text_2", u"page two"}, {"HELP_TEXT_", u"no page"}},
+                             TextEncoding::Utf8));
     manager.LoadTextFile("ui\\texts\\en\\help.ini");
     EXPECT_EQ(manager.GetText("HELP_TEXT_", 0), u"page zero");
     EXPECT_EQ(manager.GetText("help_text_", 2), u"page two");

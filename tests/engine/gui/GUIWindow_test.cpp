@@ -29,8 +29,8 @@ protected:
 TEST_F(GuiWindows, LayerZAndChildDepthsFollowTheTree)
 {
     const std::pair<int32_t, float> layers[] = {
-        {0x1, -15.0f}, {0x1 | 0x4, -10.0f}, {0x1 | 0x8, -20.0f}, {0x1 | 0x10, -30.0f},
-        {0x1 | 0x4 | 0x10, -10.0f}, {0x8 | 0x10, -20.0f},
+        {0x1, -15.0f},        {0x1 | 0x4, -10.0f},        {0x1 | 0x8, -20.0f},
+        {0x1 | 0x10, -30.0f}, {0x1 | 0x4 | 0x10, -10.0f}, {0x8 | 0x10, -20.0f},
     };
     for (const auto& [flags, z] : layers) {
         GUIWindow* w = Quad(flags);
@@ -50,7 +50,7 @@ TEST_F(GuiWindows, LayerZAndChildDepthsFollowTheTree)
     EXPECT_FLOAT_EQ(grandchild->GetZ(), -20.21f) << "the subtree follows";
     parent->ClearFlags(0x8);
     EXPECT_FLOAT_EQ(parent->GetZ(), -15.0f);
-    parent->SetDepth(1);  // a top-level window keeps its z; its children are placed again
+    parent->SetDepth(1); // a top-level window keeps its z; its children are placed again
     EXPECT_FLOAT_EQ(child->GetZ(), -15.2f);
     EXPECT_FLOAT_EQ(grandchild->GetZ(), -15.21f);
     EXPECT_TRUE(Near(child->GetAbsolutePosition(), Vector2(20, 40)));
@@ -63,7 +63,7 @@ TEST_F(GuiWindows, ClearingOneLayerKeepsTheOthersAndSetFlagsIsANoOpWhenAnyBitIsS
     GUIWindow* w = Quad(0x1 | 0x4 | 0x10);
     w->ClearFlags(0x4);
     EXPECT_FLOAT_EQ(w->GetZ(), -30.0f) << "recomputed from the remaining layer";
-    w->ClearFlags(0x4);  // nothing left to clear
+    w->ClearFlags(0x4); // nothing left to clear
     EXPECT_FLOAT_EQ(w->GetZ(), -30.0f);
     w->ClearFlags(0x10);
     EXPECT_FLOAT_EQ(w->GetZ(), -15.0f);
@@ -121,8 +121,8 @@ TEST_F(GuiWindows, HitTestIsStrictAndTheHitRectangleReplacesTheWindow)
         w->Update(c.cursor, false, false);
         EXPECT_EQ(w->IsHovered(), c.hit) << c.cursor.x << "," << c.cursor.y;
         w->hitRectEnabled = 1;
-        w->hitRectOffset = Vector2(190, 90);  // from (290, 190) ...
-        w->hitRectSize = Vector2(20, 30);     // ... to (310, 220)
+        w->hitRectOffset = Vector2(190, 90); // from (290, 190) ...
+        w->hitRectSize = Vector2(20, 30);    // ... to (310, 220)
         w->Update(c.cursor, false, false);
         EXPECT_EQ(w->IsHovered(), c.inHitRect) << c.cursor.x << "," << c.cursor.y;
     }
@@ -134,8 +134,8 @@ TEST_F(GuiWindows, HitTestIsStrictAndTheHitRectangleReplacesTheWindow)
 TEST_F(GuiWindows, CursorMapsClientPixelsOntoTheGuiSpace)
 {
     // Before the size is set the GUI space is the camera's 1 by 1.
-    GUIManager fresh(&log, files.get(), window, &timers, cameras.get(), shaders.get(), models.get(),
-                     controls.get(), nullptr);
+    GUIManager fresh(&log, files.get(), window, &timers, cameras.get(), shaders.get(), models.get(), controls.get(),
+                     nullptr);
     controls->SetCursorPosition(Vector2(512, 384));
     fresh.Update();
     EXPECT_GT(fresh.GetCursorPosition().x, 0.0f);
@@ -211,7 +211,7 @@ TEST_F(GuiWindows, DestroyedParentLeavesItsChildrenTopLevel)
     GUIWindow* parent = Quad(0x1 | 0x10);
     GUIWindow* child = Quad(0x1, parent);
     GUIWindow* other = Quad(0, parent);
-    other->SetFlags(0x8);  // a layer bit set after attaching stays on the flags
+    other->SetFlags(0x8); // a layer bit set after attaching stays on the flags
     EXPECT_FLOAT_EQ(other->GetZ(), -30.01f);
     gui->DestroyGUIWindow(parent);
     EXPECT_EQ(child->GetParent(), nullptr);
@@ -238,8 +238,8 @@ TEST_F(GuiWindows, EqualDepthsDrawInPoolOrderAndMoreNegativeZLast)
     std::vector<GUIWindow*> same;
     for (int i = 0; i < 6; ++i)
         same.push_back(Quad(0x1, nullptr, Vector2(float(i), 0)));
-    GUIWindow* behind = Quad(0x1 | 0x4);    // z -10
-    GUIWindow* inFront = Quad(0x1 | 0x10);  // z -30
+    GUIWindow* behind = Quad(0x1 | 0x4);   // z -10
+    GUIWindow* inFront = Quad(0x1 | 0x10); // z -30
     Frame();
     models->Render();
     std::vector<Model*> order;
@@ -284,7 +284,8 @@ TEST_F(GuiWindows, AWindowOverAModelFileTakesItsLayerDepth)
     dir.WriteFile("data/ui/frame.mlf", Forge::BuildModelFile(Forge::KeyframedBoxModel({0, 0, 0}, {1, 1, 0}, 1, 1.0f)));
     dir.WriteFile("data/ui/frame.srf", Forge::BuildShaderFile(Forge::SimpleShader("frame.tga")));
     dir.WriteFile("data/ui/frame.tga", Forge::BuildTga32(1, 1, {255, 255, 255, 255}));
-    GUIWindow* w = gui->CreateGUIWindowFromFile(0x1 | 0x10, Vector2(10, 20), Vector2(100, 50), "ui\\frame.mlf", nullptr);
+    GUIWindow* w =
+        gui->CreateGUIWindowFromFile(0x1 | 0x10, Vector2(10, 20), Vector2(100, 50), "ui\\frame.mlf", nullptr);
     ASSERT_NE(w->GetModel(), nullptr);
     for (unsigned i = 0; i < log.GetRecordCount(); ++i)
         ADD_FAILURE() << log.GetRecord(i).text;

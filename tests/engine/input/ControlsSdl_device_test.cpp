@@ -16,7 +16,8 @@ namespace {
 
 class ControlsSdlTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         controls = &rig.Make();
         SDL_Window* sdlWindow = GetSdlWindow(rig.window->GetHandle());
         ASSERT_NE(sdlWindow, nullptr);
@@ -24,7 +25,8 @@ protected:
         PumpMessages(); // whatever the window's creation queued
     }
 
-    void PushKey(SDL_Scancode scancode, SDL_Keycode sym, bool down, bool repeat = false) {
+    void PushKey(SDL_Scancode scancode, SDL_Keycode sym, bool down, bool repeat = false)
+    {
         SDL_Event event{};
         event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         event.key.windowID = windowId;
@@ -35,7 +37,8 @@ protected:
         ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
     }
 
-    void PushText(const char* utf8) {
+    void PushText(const char* utf8)
+    {
         SDL_Event event{};
         event.type = SDL_TEXTINPUT;
         event.text.windowID = windowId;
@@ -43,7 +46,8 @@ protected:
         ASSERT_EQ(SDL_PushEvent(&event), 1);
     }
 
-    void PushButton(Uint8 button, bool down) {
+    void PushButton(Uint8 button, bool down)
+    {
         SDL_Event event{};
         event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         event.button.windowID = windowId;
@@ -53,7 +57,8 @@ protected:
     }
 
     // The main loop's message pump, as the engine's caller runs it.
-    static void PumpMessages() {
+    static void PumpMessages()
+    {
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
@@ -61,16 +66,15 @@ protected:
         }
     }
 
-    bool TypedKey(std::uint16_t& value, std::uint8_t& kind) const {
-        return controls->GetTypedKey(value, kind);
-    }
+    bool TypedKey(std::uint16_t& value, std::uint8_t& kind) const { return controls->GetTypedKey(value, kind); }
 
     InputRig rig{false};
     Controls_DI7* controls = nullptr;
     Uint32 windowId = 0;
 };
 
-TEST_F(ControlsSdlTest, KeyRepeatIsATypedKeyButNoNewPress) {
+TEST_F(ControlsSdlTest, KeyRepeatIsATypedKeyButNoNewPress)
+{
     std::uint16_t value = 0;
     std::uint8_t kind = 9;
 
@@ -100,7 +104,8 @@ TEST_F(ControlsSdlTest, KeyRepeatIsATypedKeyButNoNewPress) {
     rig.EndFrame();
 }
 
-TEST_F(ControlsSdlTest, TypedCharactersArriveAsUtf16Units) {
+TEST_F(ControlsSdlTest, TypedCharactersArriveAsUtf16Units)
+{
     std::uint16_t value = 0;
     std::uint8_t kind = 9;
     struct Case {
@@ -122,7 +127,8 @@ TEST_F(ControlsSdlTest, TypedCharactersArriveAsUtf16Units) {
     }
 }
 
-TEST_F(ControlsSdlTest, MouseAndKeysComeThroughTheSamePump) {
+TEST_F(ControlsSdlTest, MouseAndKeysComeThroughTheSamePump)
+{
     PushButton(SDL_BUTTON_LEFT, true);
     PushKey(SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, true);
     PushButton(SDL_BUTTON_LEFT, false);

@@ -20,7 +20,8 @@ using namespace Platform;
 
 namespace {
 
-void ExpectAllReleased(const FakeDirectInput& fake) {
+void ExpectAllReleased(const FakeDirectInput& fake)
+{
     EXPECT_EQ(fake.refs, 0u);
     EXPECT_EQ(fake.keyboard.refs, 0u);
     EXPECT_EQ(fake.mouse.refs, 0u);
@@ -28,7 +29,8 @@ void ExpectAllReleased(const FakeDirectInput& fake) {
     EXPECT_FALSE(fake.mouse.acquired);
 }
 
-TEST(KeyNameTable, HoldsTheButtonsThenOneHundredDistinctKeys) {
+TEST(KeyNameTable, HoldsTheButtonsThenOneHundredDistinctKeys)
+{
     const auto& table = GetKeyNameTable();
     std::set<std::string> names;
     std::set<int> codes;
@@ -53,7 +55,8 @@ TEST(KeyNameTable, HoldsTheButtonsThenOneHundredDistinctKeys) {
         EXPECT_EQ(codes.count(code), 0u) << code;
 }
 
-TEST(Controls_DI7, SetsUpBothDevicesAndReleasesThemWithTheirLogLines) {
+TEST(Controls_DI7, SetsUpBothDevicesAndReleasesThemWithTheirLogLines)
+{
     InputRig rig;
     rig.Make();
     const FakeDirectInput& fake = rig.fake;
@@ -69,16 +72,18 @@ TEST(Controls_DI7, SetsUpBothDevicesAndReleasesThemWithTheirLogLines) {
     EXPECT_TRUE(rig.controls->IsMouseBuffered());
 
     const std::vector<std::string> before = rig.LogTexts();
-    const char* setUp[] = {
-        "Initialization of DirectInput devices...", "...Creating a DirectInput object...",
-        "...Keyboard:", "......Obtaining an interface to the system keyboard device...",
-        "......Setting the data format...", "......Setting the cooperativity level...",
-        "......Setting the buffered mode...", "...Mouse:",
-        "......Obtaining an interface to the system mouse device..."};
+    const char* setUp[] = {"Initialization of DirectInput devices...",
+                           "...Creating a DirectInput object...",
+                           "...Keyboard:",
+                           "......Obtaining an interface to the system keyboard device...",
+                           "......Setting the data format...",
+                           "......Setting the cooperativity level...",
+                           "......Setting the buffered mode...",
+                           "...Mouse:",
+                           "......Obtaining an interface to the system mouse device..."};
     auto at = before.begin();
     for (const char* line : setUp) {
-        at = std::find_if(at, before.end(),
-                          [&](const std::string& t) { return t.rfind(line, 0) == 0; });
+        at = std::find_if(at, before.end(), [&](const std::string& t) { return t.rfind(line, 0) == 0; });
         ASSERT_NE(at, before.end()) << "missing or out of order: " << line;
     }
 
@@ -93,7 +98,8 @@ TEST(Controls_DI7, SetsUpBothDevicesAndReleasesThemWithTheirLogLines) {
     EXPECT_EQ(tail[3].rfind("...DirectInput object...", 0), 0u);
 }
 
-TEST(Controls_DI7, EveryFailedSetUpStepIsFatalAndReleasesWhatWasOpened) {
+TEST(Controls_DI7, EveryFailedSetUpStepIsFatalAndReleasesWhatWasOpened)
+{
     struct Case {
         const char* text;
         std::function<void(FakeDirectInput&, std::unique_ptr<ScopedDirectInputOverride>&)> fail;
@@ -106,14 +112,12 @@ TEST(Controls_DI7, EveryFailedSetUpStepIsFatalAndReleasesWhatWasOpened) {
          }},
         {"Failed to obtain an interface to the system keyboard device",
          [](FakeDirectInput& f, auto&) { f.createKeyboardResult = DIERR_DEVICENOTREG; }},
-        {"Failed to set the data format",
-         [](FakeDirectInput& f, auto&) { f.keyboard.setDataFormatResult = E_FAIL; }},
+        {"Failed to set the data format", [](FakeDirectInput& f, auto&) { f.keyboard.setDataFormatResult = E_FAIL; }},
         {"Failed to set the cooperativity level",
          [](FakeDirectInput& f, auto&) { f.keyboard.setCooperativeLevelResult = E_FAIL; }},
         {"Failed to obtain an interface to the system mouse device",
          [](FakeDirectInput& f, auto&) { f.createMouseResult = DIERR_DEVICENOTREG; }},
-        {"Failed to set the data format",
-         [](FakeDirectInput& f, auto&) { f.mouse.setDataFormatResult = E_FAIL; }},
+        {"Failed to set the data format", [](FakeDirectInput& f, auto&) { f.mouse.setDataFormatResult = E_FAIL; }},
         {"Failed to set the cooperativity level",
          [](FakeDirectInput& f, auto&) { f.mouse.setCooperativeLevelResult = E_FAIL; }},
     };
@@ -131,7 +135,8 @@ TEST(Controls_DI7, EveryFailedSetUpStepIsFatalAndReleasesWhatWasOpened) {
     }
 }
 
-TEST(Controls_DI7, KeyboardWithoutABufferRunsImmediateWhileTheMouseStaysBuffered) {
+TEST(Controls_DI7, KeyboardWithoutABufferRunsImmediateWhileTheMouseStaysBuffered)
+{
     InputRig rig;
     rig.fake.keyboard.setPropertyResult = E_FAIL;
     Controls_DI7& controls = rig.Make();
@@ -157,7 +162,8 @@ TEST(Controls_DI7, KeyboardWithoutABufferRunsImmediateWhileTheMouseStaysBuffered
     rig.EndFrame();
 }
 
-TEST(Controls_DI7, ImmediateMouseTakesMovementAndWheelFromTheState) {
+TEST(Controls_DI7, ImmediateMouseTakesMovementAndWheelFromTheState)
+{
     InputRig rig;
     Controls_DI7& controls = rig.Make(false);
     rig.fake.mouse.Move(-7, 2);
@@ -171,7 +177,8 @@ TEST(Controls_DI7, ImmediateMouseTakesMovementAndWheelFromTheState) {
     rig.EndFrame();
 }
 
-TEST(Controls_DI7, NinthKeyboardItemFallsBackToTheState) {
+TEST(Controls_DI7, NinthKeyboardItemFallsBackToTheState)
+{
     InputRig rig;
     Controls_DI7& controls = rig.Make();
     FakeInputDevice& keyboard = rig.fake.keyboard;
@@ -198,7 +205,8 @@ TEST(Controls_DI7, NinthKeyboardItemFallsBackToTheState) {
     rig.EndFrame();
 }
 
-TEST(Controls_DI7, FailedBufferedMouseReadGivesNoMovementButButtonsFollowTheState) {
+TEST(Controls_DI7, FailedBufferedMouseReadGivesNoMovementButButtonsFollowTheState)
+{
     InputRig rig;
     Controls_DI7& controls = rig.Make();
     FakeInputDevice& mouse = rig.fake.mouse;
@@ -217,7 +225,8 @@ TEST(Controls_DI7, FailedBufferedMouseReadGivesNoMovementButButtonsFollowTheStat
     rig.EndFrame();
 }
 
-TEST(Controls_DI7, LostKeyboardReadsReleasedWithBoundedRetriesAndPressesAgainWhenBack) {
+TEST(Controls_DI7, LostKeyboardReadsReleasedWithBoundedRetriesAndPressesAgainWhenBack)
+{
     InputRig rig;
     Controls_DI7& controls = rig.Make();
     FakeInputDevice& keyboard = rig.fake.keyboard;
@@ -240,7 +249,8 @@ TEST(Controls_DI7, LostKeyboardReadsReleasedWithBoundedRetriesAndPressesAgainWhe
     rig.EndFrame();
 }
 
-TEST(Controls_DI7, KeysAndButtonsNeverCrossAndUnnamedKeysChangeNothing) {
+TEST(Controls_DI7, KeysAndButtonsNeverCrossAndUnnamedKeysChangeNothing)
+{
     for (bool buffered : {true, false}) {
         SCOPED_TRACE(buffered ? "buffered" : "immediate");
         InputRig rig;
@@ -267,7 +277,8 @@ TEST(Controls_DI7, KeysAndButtonsNeverCrossAndUnnamedKeysChangeNothing) {
     }
 }
 
-TEST(Controls_DI7, ShortClickWithinOneFrameReadsAsPressed) {
+TEST(Controls_DI7, ShortClickWithinOneFrameReadsAsPressed)
+{
     InputRig rig;
     Controls_DI7& controls = rig.Make();
     rig.fake.mouse.SetButton(0, true);

@@ -16,7 +16,8 @@ using namespace Platform;
 
 namespace {
 
-int CursorCounter() {
+int CursorCounter()
+{
     const int count = ShowCursor(TRUE) - 1;
     ShowCursor(FALSE);
     return count;
@@ -32,7 +33,8 @@ protected:
     FakeInputDevice& mouse = rig.fake.mouse;
 };
 
-TEST_F(ControlsTest, DownAndUpInOneFrameReadsAsDownForThatFrameOnly) {
+TEST_F(ControlsTest, DownAndUpInOneFrameReadsAsDownForThatFrameOnly)
+{
     keyboard.SetKey(DIK_A, true);
     keyboard.SetKey(DIK_A, false);
     rig.BeginFrame();
@@ -49,7 +51,8 @@ TEST_F(ControlsTest, DownAndUpInOneFrameReadsAsDownForThatFrameOnly) {
     rig.EndFrame();
 }
 
-TEST_F(ControlsTest, KeyHeldOverThreeFramesIsPressedInTheFirstOnly) {
+TEST_F(ControlsTest, KeyHeldOverThreeFramesIsPressedInTheFirstOnly)
+{
     keyboard.SetKey(DIK_SPACE, true);
     const bool expectedPressed[] = {true, false, false};
     for (bool expected : expectedPressed) {
@@ -67,7 +70,8 @@ TEST_F(ControlsTest, KeyHeldOverThreeFramesIsPressedInTheFirstOnly) {
     rig.EndFrame();
 }
 
-TEST_F(ControlsTest, NamesAreCaseInsensitiveAndUnknownNamesAreFalse) {
+TEST_F(ControlsTest, NamesAreCaseInsensitiveAndUnknownNamesAreFalse)
+{
     mouse.SetButton(0, true);
     keyboard.SetKey(DIK_RBRACKET, true);
     keyboard.SetKey(DIK_NUMPAD0, true);
@@ -78,8 +82,8 @@ TEST_F(ControlsTest, NamesAreCaseInsensitiveAndUnknownNamesAreFalse) {
         bool down;
     };
     const Case cases[] = {
-        {"MOUSE1", true}, {"mouse1", true},    {"Mouse1", true},   {"MOUSE2", false},
-        {"]", true},      {"numpad_0", true},  {";", true},        {"NUMPAD_1", false},
+        {"MOUSE1", true},  {"mouse1", true},   {"Mouse1", true},   {"MOUSE2", false},
+        {"]", true},       {"numpad_0", true}, {";", true},        {"NUMPAD_1", false},
         {"MOUSE9", false}, {"", false},        {"mouse 1", false}, {"\xC4", false},
     };
     for (const Case& c : cases) {
@@ -89,7 +93,8 @@ TEST_F(ControlsTest, NamesAreCaseInsensitiveAndUnknownNamesAreFalse) {
     rig.EndFrame();
 }
 
-TEST_F(ControlsTest, WheelIsShownEveryOtherFrameOfContinuousScrolling) {
+TEST_F(ControlsTest, WheelIsShownEveryOtherFrameOfContinuousScrolling)
+{
     const int expected[] = {120, 0, 120, 0};
     for (int value : expected) {
         mouse.Turn(120);
@@ -106,7 +111,8 @@ TEST_F(ControlsTest, WheelIsShownEveryOtherFrameOfContinuousScrolling) {
     rig.EndFrame();
 }
 
-TEST_F(ControlsTest, InvertMouseChoosesTheSignOfY) {
+TEST_F(ControlsTest, InvertMouseChoosesTheSignOfY)
+{
     // DirectInput's y grows toward the user.
     mouse.Move(4, 10);
     rig.BeginFrame();
@@ -127,7 +133,8 @@ TEST_F(ControlsTest, InvertMouseChoosesTheSignOfY) {
     rig.EndFrame();
 }
 
-TEST_F(ControlsTest, TypedKeyKindsAndTheirClearing) {
+TEST_F(ControlsTest, TypedKeyKindsAndTheirClearing)
+{
     Window& window = *rig.window;
     std::uint16_t value = 0;
     std::uint8_t kind = 7;
@@ -151,7 +158,8 @@ TEST_F(ControlsTest, TypedKeyKindsAndTheirClearing) {
     rig.EndFrame();
 }
 
-TEST_F(ControlsTest, CursorCounterIsPulledBackToTheWantedSide) {
+TEST_F(ControlsTest, CursorCounterIsPulledBackToTheWantedSide)
+{
     controls->SetCursorVisible(false);
     EXPECT_FALSE(controls->IsCursorVisible());
     EXPECT_LT(CursorCounter(), 0);
@@ -172,7 +180,8 @@ TEST_F(ControlsTest, CursorCounterIsPulledBackToTheWantedSide) {
     EXPECT_GE(CursorCounter(), 0) << "the cursor is shown again at shutdown";
 }
 
-TEST_F(ControlsTest, CursorPositionIsInClientPixelsTruncatedTowardZero) {
+TEST_F(ControlsTest, CursorPositionIsInClientPixelsTruncatedTowardZero)
+{
     controls->SetCursorPosition(Vector2(10.9f, 20.2f));
     const Vector2 position = controls->GetCursorPosition();
     EXPECT_FLOAT_EQ(position.x, 10.0f);
@@ -185,7 +194,8 @@ TEST_F(ControlsTest, CursorPositionIsInClientPixelsTruncatedTowardZero) {
     EXPECT_EQ(client.y, 20);
 }
 
-TEST_F(ControlsTest, BlockLiftsAtOnceWhenNothingIsHeld) {
+TEST_F(ControlsTest, BlockLiftsAtOnceWhenNothingIsHeld)
+{
     controls->BlockInput();
     EXPECT_FALSE(controls->IsKeyDown("A"));
     keyboard.SetKey(DIK_A, true);
@@ -210,7 +220,8 @@ TEST_F(ControlsTest, BlockLiftsAtOnceWhenNothingIsHeld) {
     rig.EndFrame();
 }
 
-TEST_F(ControlsTest, BlockHoldsWhileMouse1IsHeldAndTheNextPressCounts) {
+TEST_F(ControlsTest, BlockHoldsWhileMouse1IsHeldAndTheNextPressCounts)
+{
     mouse.SetButton(0, true);
     rig.Frame();
     controls->BlockInput();
@@ -232,7 +243,8 @@ TEST_F(ControlsTest, BlockHoldsWhileMouse1IsHeldAndTheNextPressCounts) {
     rig.EndFrame();
 }
 
-TEST_F(ControlsTest, BlockWithAStaleHeldEntryLiftsAfterTwoSeconds) {
+TEST_F(ControlsTest, BlockWithAStaleHeldEntryLiftsAfterTwoSeconds)
+{
     mouse.SetButton(0, true);
     rig.Frame();
     // The release is lost in the reset: the device's buffer is emptied and

@@ -27,28 +27,27 @@ inline constexpr int POSITION[2] = {0, 0};
 class InputRig {
 public:
     // fake false: the real SDL backing, fed by the shared pump.
-    explicit InputRig(bool useFake = true) {
+    explicit InputRig(bool useFake = true)
+    {
         // Video and the GL library stay loaded for the whole program, as in
         // the game: unloading the driver per test leaves its allocations
         // without a module name, and the leak checker cannot tell them apart.
-        static const bool videoKept =
-            SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+        static const bool videoKept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
         (void)videoKept;
         Platform::UseManualClock(1000000000ull);
         log = std::make_unique<KestrelEngine::MessageManager>("Test", false, false, "", "");
-        files = std::make_unique<KestrelEngine::FileManager>(
-            log.get(), folder.Win(), "");
-        config = std::make_unique<KestrelEngine::Config>(log.get(), files.get(),
-                                                         folder.Win(), "game",
-                                                         false, "640x480x32", false, false);
+        files = std::make_unique<KestrelEngine::FileManager>(log.get(), folder.Win(), "");
+        config = std::make_unique<KestrelEngine::Config>(log.get(), files.get(), folder.Win(), "game", false,
+                                                         "640x480x32", false, false);
         timers = std::make_unique<KestrelEngine::TimerManager>();
-        window = std::make_unique<KestrelEngine::Window>(log.get(), config.get(), "Input test", 0u,
-                                                         0u, false, 640u, 480u, false, false, POSITION);
+        window = std::make_unique<KestrelEngine::Window>(log.get(), config.get(), "Input test", 0u, 0u, false, 640u,
+                                                         480u, false, false, POSITION);
         if (useFake)
             override = std::make_unique<Platform::ScopedDirectInputOverride>(&fake);
     }
 
-    ~InputRig() {
+    ~InputRig()
+    {
         controls.reset();
         override.reset();
         window.reset();
@@ -59,15 +58,16 @@ public:
         Platform::UseRealClock();
     }
 
-    KestrelEngine::Controls_DI7& Make(bool buffered = true) {
-        controls = std::make_unique<KestrelEngine::Controls_DI7>(log.get(), timers.get(),
-                                                                 config.get(), window.get(),
+    KestrelEngine::Controls_DI7& Make(bool buffered = true)
+    {
+        controls = std::make_unique<KestrelEngine::Controls_DI7>(log.get(), timers.get(), config.get(), window.get(),
                                                                  buffered);
         return *controls;
     }
 
     // The input part of Engine::BeginFrame, after `seconds` of frame time.
-    void BeginFrame(double seconds = 0.016) {
+    void BeginFrame(double seconds = 0.016)
+    {
         Platform::AdvanceManualClock(static_cast<std::uint64_t>(seconds * 1e9));
         timers->Update();
         controls->Update();
@@ -75,12 +75,14 @@ public:
     // The input part of Engine::EndFrame.
     void EndFrame() { controls->ClearPressedKeys(); }
 
-    void Frame(double seconds = 0.016) {
+    void Frame(double seconds = 0.016)
+    {
         BeginFrame(seconds);
         EndFrame();
     }
 
-    std::vector<std::string> LogTexts() const {
+    std::vector<std::string> LogTexts() const
+    {
         std::vector<std::string> texts;
         for (unsigned i = 0; i < log->GetRecordCount(); ++i)
             texts.push_back(log->GetRecord(i).text);

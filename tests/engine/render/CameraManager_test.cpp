@@ -78,10 +78,8 @@ TEST_F(CameraManagerTest, ActiveCameraIsAppliedOnlyWhenItChanges)
 
     manager->SetActiveCamera(camera, true);
     EXPECT_EQ(ProjectionSets(), 2u);
-    EXPECT_FLOAT_EQ(fake.Transform(D3DTRANSFORMSTATE_PROJECTION).m[2][2],
-                    camera->GetDeviceZBiasedProjection().m[2][2]);
-    EXPECT_FLOAT_EQ(fake.Transform(D3DTRANSFORMSTATE_PROJECTION).m[3][2],
-                    camera->GetDeviceZBiasedProjection().m[3][2]);
+    EXPECT_FLOAT_EQ(fake.Transform(D3DTRANSFORMSTATE_PROJECTION).m[2][2], camera->GetDeviceZBiasedProjection().m[2][2]);
+    EXPECT_FLOAT_EQ(fake.Transform(D3DTRANSFORMSTATE_PROJECTION).m[3][2], camera->GetDeviceZBiasedProjection().m[3][2]);
 
     manager->Update();
     EXPECT_EQ(manager->GetActiveCamera(), nullptr);

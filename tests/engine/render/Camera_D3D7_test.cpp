@@ -34,7 +34,8 @@ Matrix4 FromDevice(const Platform::D3DMATRIX& d)
 bool SeesPoint(const Camera& camera, const Vector3& p)
 {
     // A tiny box, so the test is about the point.
-    return camera.GetFrustum().IsVisible(BoundingBox(p - Vector3(1e-4f, 1e-4f, 1e-4f), p + Vector3(1e-4f, 1e-4f, 1e-4f)));
+    return camera.GetFrustum().IsVisible(
+        BoundingBox(p - Vector3(1e-4f, 1e-4f, 1e-4f), p + Vector3(1e-4f, 1e-4f, 1e-4f)));
 }
 
 } // namespace
@@ -76,8 +77,9 @@ TEST(Camera, GuiOrthographicValues)
                {{0, 0.0025f}, {5, 0.0033333f}, {10, 0.002f}, {12, -1.0f}, {13, -1.0f}, {14, 0.0f}, {15, 1.0f}});
     ExpectOnly(FromDevice(camera.GetDeviceProjection()),
                {{0, 0.0025f}, {5, 0.0033333f}, {10, 0.001f}, {12, -1.0f}, {13, -1.0f}, {14, 0.5f}, {15, 1.0f}});
-    ExpectOnly(FromDevice(camera.GetDeviceZBiasedProjection()),
-               {{0, 0.0025f}, {5, 0.0033333f}, {10, 0.001001f}, {12, -1.0f}, {13, -1.0f}, {14, 0.5005005f}, {15, 1.0f}});
+    ExpectOnly(
+        FromDevice(camera.GetDeviceZBiasedProjection()),
+        {{0, 0.0025f}, {5, 0.0033333f}, {10, 0.001001f}, {12, -1.0f}, {13, -1.0f}, {14, 0.5005005f}, {15, 1.0f}});
     // Any non-zero type is orthographic.
     Camera_D3D7 other(nullptr, 7);
     other.SetWidth(800.0f);
@@ -120,7 +122,7 @@ TEST(Camera, SetTransformFlag)
     Matrix4 m;
     camera.SetTransform(m);
     EXPECT_FALSE(camera.HasTransform());
-    m[7] = 0.00005f;  // within the tolerance
+    m[7] = 0.00005f; // within the tolerance
     camera.SetTransform(m);
     EXPECT_FALSE(camera.HasTransform());
     m[7] = 0.001f;
@@ -141,8 +143,8 @@ TEST(Frustum, DefaultCameraVolume)
         bool visible;
     };
     const Case cases[] = {
-        {{0, 0, -10}, true},    {{0, 0, 10}, false},     {{0, 0, -0.5f}, false}, {{0, 0, -999}, true},
-        {{0, 0, -1001}, false}, {{7.6f, 0, -10}, true},  {{7.8f, 0, -10}, false}, {{-7.8f, 0, -10}, false},
+        {{0, 0, -10}, true},    {{0, 0, 10}, false},     {{0, 0, -0.5f}, false},   {{0, 0, -999}, true},
+        {{0, 0, -1001}, false}, {{7.6f, 0, -10}, true},  {{7.8f, 0, -10}, false},  {{-7.8f, 0, -10}, false},
         {{0, 5.7f, -10}, true}, {{0, 5.8f, -10}, false}, {{0, -5.8f, -10}, false},
     };
     for (const Case& c : cases)

@@ -34,9 +34,9 @@ TEST_F(BmpTest, ThreeByTwoRowsArePaddedAndRoundTrip)
 
     const std::vector<uint8_t> file = FileBytes("out/a.bmp");
     ASSERT_EQ(file.size(), 54u + 12u * 2u);
-    EXPECT_EQ(Get32(file, 2), 78u);   // file size
-    EXPECT_EQ(Get32(file, 10), 54u);  // pixel offset
-    EXPECT_EQ(Get32(file, 34), 24u);  // pixel bytes
+    EXPECT_EQ(Get32(file, 2), 78u);  // file size
+    EXPECT_EQ(Get32(file, 10), 54u); // pixel offset
+    EXPECT_EQ(Get32(file, 34), 24u); // pixel bytes
     const uint8_t* p = image.GetPixels();
     for (int row = 0; row < 2; ++row) {
         const size_t at = 54 + row * 12;
@@ -100,7 +100,7 @@ TEST_F(BmpTest, BadFilesAreLoggedAndRejected)
     };
     std::vector<uint8_t> badMagic = BmpHeader(2, 2, 24, 0, 16);
     badMagic[0] = 'X';
-    std::vector<uint8_t> shortRow = BmpHeader(3, 2, 24, 0, 12 + 8);  // second row cut
+    std::vector<uint8_t> shortRow = BmpHeader(3, 2, 24, 0, 12 + 8); // second row cut
     const Case cases[] = {
         {"bad magic", badMagic, "Incorrect \"x.bmp\" file format"},
         {"compressed 8-bit", BmpHeader(2, 2, 8, 1, 1024 + 4), "Unsupported \"x.bmp\" file format"},

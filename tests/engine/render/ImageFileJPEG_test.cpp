@@ -82,11 +82,11 @@ TEST_F(JpegTest, DamagedStreamsFailWithoutEndingTheProgram)
         const char* what;
         std::vector<uint8_t> bytes;
     };
-    std::vector<uint8_t> noFrame(whole.begin(), whole.begin() + 20);  // header cut before the frame
+    std::vector<uint8_t> noFrame(whole.begin(), whole.begin() + 20); // header cut before the frame
     std::vector<uint8_t> badPrecision = whole;
     for (size_t i = 0; i + 4 < badPrecision.size(); ++i) {
         if (badPrecision[i] == 0xFF && badPrecision[i + 1] == 0xC0) {
-            badPrecision[i + 4] = 7;  // frame sample precision libjpeg refuses
+            badPrecision[i + 4] = 7; // frame sample precision libjpeg refuses
             break;
         }
     }
@@ -190,7 +190,7 @@ TEST_F(JpegTest, AFullDiskLeavesTheOldPictureAndNoTemporaryFile)
         large.GetData()[i] = static_cast<uint8_t>(seed >> 16);
     }
     // The file size limit stands in for a full disk: writes past it fail.
-    struct rlimit old {};
+    struct rlimit old { };
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
     void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit tight = old;

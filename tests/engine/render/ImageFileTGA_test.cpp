@@ -34,7 +34,7 @@ TEST_F(TgaTest, TopDownAndBottomUpFilesGiveTheSameMemory)
     // 2 x 2, 24-bit: top row red, green; bottom row blue, white (file order B, G, R).
     std::vector<uint8_t> topDown = TgaHeader(2, 2, 2, 24, 0x20);
     Append(topDown, {0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255});
-    std::vector<uint8_t> bottomUp = TgaHeader(2, 2, 2, 24, 0x00, 20);  // with a 20-byte image ID
+    std::vector<uint8_t> bottomUp = TgaHeader(2, 2, 2, 24, 0x00, 20); // with a 20-byte image ID
     Append(bottomUp, {255, 0, 0, 255, 255, 255, 0, 0, 255, 0, 255, 0});
     dir.WriteFile("td.tga", topDown);
     dir.WriteFile("bu.tga", bottomUp);
@@ -65,7 +65,7 @@ TEST_F(TgaTest, RunLengthPackets)
     uint8_t out[4 * 3] = {};
     const uint8_t overrun[] = {0x85, 7, 7, 7};
     EXPECT_EQ(ImageFileTGA::DecodeRunLength(overrun, sizeof(overrun), 3, 4, out), 4u);
-    const uint8_t cut[] = {0x02, 1, 2, 3, 4};  // raw packet of three, data for one
+    const uint8_t cut[] = {0x02, 1, 2, 3, 4}; // raw packet of three, data for one
     EXPECT_EQ(ImageFileTGA::DecodeRunLength(cut, sizeof(cut), 3, 4, out), 1u);
 }
 

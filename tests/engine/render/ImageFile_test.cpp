@@ -19,7 +19,7 @@ TEST_F(ImageFileTest, ExtensionPicksTheFormatInAnyCase)
         bool exact;
     };
     const Case cases[] = {
-        {"a.bmp", 24, 24, true}, {"b.BMP", 32, 32, true}, {"c.tga", 32, 32, true},
+        {"a.bmp", 24, 24, true}, {"b.BMP", 32, 32, true},  {"c.tga", 32, 32, true},
         {"d.Tga", 8, 8, true},   {"e.jpg", 24, 24, false}, {"f.JPEG", 24, 24, false},
     };
     for (const Case& c : cases) {

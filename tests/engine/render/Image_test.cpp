@@ -39,8 +39,7 @@ TEST(ImageTest, FlipAndSwapInPlaceAndIntoAnOutput)
     EXPECT_EQ(p.image.GetPixels()[0], 0) << "an output leaves the source alone";
 
     p.image.SwapRedBlue();
-    EXPECT_EQ(Bytes(p.image),
-              (std::vector<uint8_t>{2, 1, 0, 4, 3, 0, 12, 11, 10, 14, 13, 10, 22, 21, 20, 24, 23, 20}));
+    EXPECT_EQ(Bytes(p.image), (std::vector<uint8_t>{2, 1, 0, 4, 3, 0, 12, 11, 10, 14, 13, 10, 22, 21, 20, 24, 23, 20}));
 
     Picture rgba(1, 1, 32, {1, 2, 3, 4});
     rgba.image.SwapRedBlue();
@@ -59,13 +58,11 @@ TEST(ImageTest, ConvertBitsPerPixelTable)
         std::vector<uint8_t> in, out;
     };
     const Case cases[] = {
-        {24, 8, {255, 0, 0}, {56}},            // 0.222 * 255 = 56.61, truncated
-        {24, 8, {10, 200, 30}, {145}},         // 2.22 + 141.40 + 2.13
-        {32, 8, {255, 255, 255, 77}, {77}},    // the alpha channel, not a grey level
-        {8, 24, {99}, {99, 99, 99}},
-        {24, 32, {1, 2, 3}, {1, 2, 3, 255}},
-        {32, 24, {1, 2, 3, 4}, {1, 2, 3}},
-        {24, 24, {5, 6, 7}, {5, 6, 7}},
+        {24, 8, {255, 0, 0}, {56}},         // 0.222 * 255 = 56.61, truncated
+        {24, 8, {10, 200, 30}, {145}},      // 2.22 + 141.40 + 2.13
+        {32, 8, {255, 255, 255, 77}, {77}}, // the alpha channel, not a grey level
+        {8, 24, {99}, {99, 99, 99}},        {24, 32, {1, 2, 3}, {1, 2, 3, 255}},
+        {32, 24, {1, 2, 3, 4}, {1, 2, 3}},  {24, 24, {5, 6, 7}, {5, 6, 7}},
     };
     for (const Case& c : cases) {
         Picture p(1, 1, c.from, c.in);
@@ -155,11 +152,9 @@ TEST(ImageTest, CubicInterpolateTable)
         int32_t p0, p1, p2, p3, t, expected;
     };
     const Case cases[] = {
-        {10, 20, 30, 40, 0, 20},
-        {0, 255, 255, 0, 64, 318},  // leaves the byte range: the caller clamps
-        {255, 0, 0, 255, 64, -64},  // arithmetic shift rounds down
-        {0, 0, 255, 255, 64, 127},
-        {0, 100, 200, 300, 127, 198},
+        {10, 20, 30, 40, 0, 20},   {0, 255, 255, 0, 64, 318}, // leaves the byte range: the caller clamps
+        {255, 0, 0, 255, 64, -64},                            // arithmetic shift rounds down
+        {0, 0, 255, 255, 64, 127}, {0, 100, 200, 300, 127, 198},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Image::CubicInterpolate(c.p0, c.p1, c.p2, c.p3, c.t), c.expected)

@@ -34,7 +34,7 @@ TEST(LightManagerDeviceTest, PointLightFallsOffWithDistance)
     LightManager lights(&log, &rs);
 
     Light* light = lights.CreateLight();
-    light->position = Vector3(-2.0f, -1.5f, -4.0f);  // one unit in front of the left corner
+    light->position = Vector3(-2.0f, -1.5f, -4.0f); // one unit in front of the left corner
     light->attenuation0 = 0.0f;
     light->attenuation1 = 1.0f;
     lights.SetAmbientColor(Color(0, 0, 0, 1));
@@ -66,7 +66,7 @@ TEST(LightManagerDeviceTest, PointLightFallsOffWithDistance)
         cameras.WorldToScreen(p, cameras.GetDefaultCamera(), world);
         const size_t x = static_cast<size_t>(p.x);
         const size_t row = height - 1 - static_cast<size_t>(p.y);
-        return static_cast<int>(pixels[(row * width + x) * 4 + 1]);  // green of B, G, R, 0
+        return static_cast<int>(pixels[(row * width + x) * 4 + 1]); // green of B, G, R, 0
     };
     const int nearLight = brightness(Vector3(-1.7f, -1.35f, -5.0f));
     const int farRight = brightness(Vector3(1.7f, -1.35f, -5.0f));

@@ -77,14 +77,14 @@ TEST_F(LightManagerTest, UpdateSendsAmbientAndEveryLightByType)
     EXPECT_EQ(p.dltType, D3DLIGHT_POINT);
     EXPECT_FLOAT_EQ(p.dvPosition.y, 2.0f);
     EXPECT_FLOAT_EQ(p.dvAttenuation1, 0.5f);
-    EXPECT_FLOAT_EQ(p.dvDirection.z, 0.0f);  // a point light sends no direction
+    EXPECT_FLOAT_EQ(p.dvDirection.z, 0.0f); // a point light sends no direction
     EXPECT_FLOAT_EQ(p.dcvDiffuse.r, 1.0f);
     EXPECT_GT(p.dvRange, 1e19f);
 
     const D3DLIGHT7 d = fake.Light(1);
     EXPECT_EQ(d.dltType, D3DLIGHT_DIRECTIONAL);
     EXPECT_FLOAT_EQ(d.dvDirection.y, -1.0f);
-    EXPECT_FLOAT_EQ(d.dvPosition.x, 0.0f);  // nor a directional one position or attenuation
+    EXPECT_FLOAT_EQ(d.dvPosition.x, 0.0f); // nor a directional one position or attenuation
     EXPECT_FLOAT_EQ(d.dvAttenuation0, 0.0f);
 
     const D3DLIGHT7 s = fake.Light(2);

@@ -84,7 +84,7 @@ TEST(RenderSystemD3D7DeviceTest, TexturedTriangleReachesTheBackBuffer)
     ASSERT_TRUE(ReadBackBufferPixels(pixels, width, height));
     ASSERT_EQ(width, 640u);
     ASSERT_EQ(height, 480u);
-    auto at = [&](int x, int y) { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; };  // B, G, R, 0
+    auto at = [&](int x, int y) { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }; // B, G, R, 0
     const uint8_t* centre = at(320, 240);
     EXPECT_GT(centre[2], 240) << "red from the texture";
     EXPECT_LT(centre[1], 16);

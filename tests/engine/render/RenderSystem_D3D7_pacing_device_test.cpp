@@ -22,7 +22,7 @@ double SecondsForPresents(bool vsync, int presents)
     options.vsync = vsync;
     TestSupport::ServiceRig rig(options);
     EXPECT_TRUE(rig.render->IsDeviceReady());
-    rig.models->Present();  // the schedule starts at the first present
+    rig.models->Present(); // the schedule starts at the first present
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < presents; ++i) {
         rig.render->Refresh();

@@ -25,7 +25,7 @@ using namespace Platform;
 
 namespace {
 
-constexpr size_t TNL = 3;  // index of the T&L device in the standard adapter
+constexpr size_t TNL = 3; // index of the T&L device in the standard adapter
 
 class RenderSystemD3D7Test : public ::testing::Test {
 protected:
@@ -122,12 +122,17 @@ TEST_F(RenderSystemD3D7Test, WindowedModeChoice)
         const char* rewritten;
     };
     const Case cases[] = {
-        {"1024x768x32", true, {}, 1024, 768, 32, "1024x768x32"},  // kept at the requested size
-        {"800x600x16", false, {}, 800, 600, 16, "800x600x16"},     // fits: exact rule
-        {"1600x1200x16", false, {}, 800, 600, 16, "800x600x16"},   // the requested depth wins at equal size
+        {"1024x768x32", true, {}, 1024, 768, 32, "1024x768x32"}, // kept at the requested size
+        {"800x600x16", false, {}, 800, 600, 16, "800x600x16"},   // fits: exact rule
+        {"1600x1200x16", false, {}, 800, 600, 16, "800x600x16"}, // the requested depth wins at equal size
         // Nothing but 640 x 480 fits: the requested depth, else any depth.
         {"1024x768x32", false, {{1024, 768, 32, 60}, {640, 480, 16, 60}}, 640, 480, 16, "640x480x32"},
-        {"1024x768x32", false, {{1024, 768, 32, 60}, {640, 480, 16, 60}, {640, 480, 32, 60}}, 640, 480, 32,
+        {"1024x768x32",
+         false,
+         {{1024, 768, 32, 60}, {640, 480, 16, 60}, {640, 480, 32, 60}},
+         640,
+         480,
+         32,
          "640x480x32"},
     };
     for (const Case& c : cases) {
@@ -194,11 +199,11 @@ TEST_F(RenderSystemD3D7Test, ExactRuleFallsBackToTheDefaultThenTheSmallestMode)
 
 TEST_F(RenderSystemD3D7Test, NoUsableDeviceIsFatal)
 {
-    SetModes({{320, 240, 32, 60}});  // below 640 x 400: no device keeps a mode
+    SetModes({{320, 240, 32, 60}}); // below 640 x 400: no device keeps a mode
     EXPECT_EQ(CreateExpectingFatal(), "RenderSystem_D3D7: Failed to find any compatible Direct3D devices");
 
     fake.adapters = {FakeDirectDraw::MakeStandardAdapter()};
-    fake.adapters[0].caps.dwCaps2 = 0;  // cannot render in a window: not usable
+    fake.adapters[0].caps.dwCaps2 = 0; // cannot render in a window: not usable
     EXPECT_EQ(CreateExpectingFatal(), "RenderSystem_D3D7: Failed to find any compatible Direct3D devices");
 }
 
@@ -234,11 +239,11 @@ TEST_F(RenderSystemD3D7Test, ZFormatSearchOrder)
         bool hasStencil;
     };
     const Case cases[] = {
-        {false, {MakeZFormat(32, 8), MakeZFormat(32, 0)}, 1, false},  // first 32-bit one, stencil or not
-        {false, {MakeZFormat(16, 0)}, 2, false},                      // 32, then 16
-        {true, {MakeZFormat(32, 0), MakeZFormat(32, 8)}, 1, true},    // 32 with stencil
-        {true, {MakeZFormat(32, 0), MakeZFormat(16, 1)}, 2, true},    // 16 with stencil
-        {true, {MakeZFormat(32, 0), MakeZFormat(16, 0)}, 3, false},   // then 16 without
+        {false, {MakeZFormat(32, 8), MakeZFormat(32, 0)}, 1, false}, // first 32-bit one, stencil or not
+        {false, {MakeZFormat(16, 0)}, 2, false},                     // 32, then 16
+        {true, {MakeZFormat(32, 0), MakeZFormat(32, 8)}, 1, true},   // 32 with stencil
+        {true, {MakeZFormat(32, 0), MakeZFormat(16, 1)}, 2, true},   // 16 with stencil
+        {true, {MakeZFormat(32, 0), MakeZFormat(16, 0)}, 3, false},  // then 16 without
     };
     for (const Case& c : cases) {
         fake.adapters[0].devices[TNL].zBufferFormats = c.formats;
@@ -519,14 +524,14 @@ TEST_F(RenderSystemD3D7Test, CaptureScreenRowsAndAlpha)
     vars.v_fullscreen = false;
     Create();
     ExpectMode(800, 600, 32);
-    ASSERT_TRUE(fake.SetRenderTargetPixel(0, 0, 0x001E140A));     // bytes 10, 20, 30, 0
-    ASSERT_TRUE(fake.SetRenderTargetPixel(1, 599, 0x00030201));  // bytes 1, 2, 3, 0
+    ASSERT_TRUE(fake.SetRenderTargetPixel(0, 0, 0x001E140A));   // bytes 10, 20, 30, 0
+    ASSERT_TRUE(fake.SetRenderTargetPixel(1, 599, 0x00030201)); // bytes 1, 2, 3, 0
     Image image;
     rs->CaptureScreen(image);
     ASSERT_EQ(image.GetWidth(), 800u);
     ASSERT_EQ(image.GetHeight(), 600u);
     ASSERT_EQ(image.GetBitsPerPixel(), 32u);
-    const uint8_t* top = image.GetPixels() + 599u * 800u * 4u;  // rows run bottom-up
+    const uint8_t* top = image.GetPixels() + 599u * 800u * 4u; // rows run bottom-up
     EXPECT_EQ(std::vector<uint8_t>(top, top + 4), (std::vector<uint8_t>{10, 20, 30, 255}));
     const uint8_t* bottom = image.GetPixels() + 4;
     EXPECT_EQ(std::vector<uint8_t>(bottom, bottom + 4), (std::vector<uint8_t>{1, 2, 3, 255}));

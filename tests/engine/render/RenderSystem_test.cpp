@@ -68,8 +68,14 @@ public:
     }
     bool hasDesktop = false;
 
-    VertexBuffer* CreateVertexBuffer(bool d, bool c, uint32_t n) override { return new VertexBuffer_D3D7(nullptr, d, c, n); }
-    VertexBuffer* CreateVertexBuffer(bool d, bool c, const VertexBuffer& s) override { return new VertexBuffer_D3D7(d, c, s); }
+    VertexBuffer* CreateVertexBuffer(bool d, bool c, uint32_t n) override
+    {
+        return new VertexBuffer_D3D7(nullptr, d, c, n);
+    }
+    VertexBuffer* CreateVertexBuffer(bool d, bool c, const VertexBuffer& s) override
+    {
+        return new VertexBuffer_D3D7(d, c, s);
+    }
     VertexBuffer* CreateVertexBuffer(const VertexBuffer& s) override { return new VertexBuffer_D3D7(s); }
     IndexBuffer* CreateIndexBuffer(bool d, uint32_t n) override { return new IndexBuffer_D3D7(nullptr, d, n); }
     IndexBuffer* CreateIndexBuffer(bool d, const IndexBuffer& s) override { return new IndexBuffer_D3D7(d, s); }
@@ -77,7 +83,7 @@ public:
     Camera* CreateCamera(int32_t) override { return nullptr; }
     Texture2D* CreateTexture(TextureManager*, const std::string&, Image*, Image*, bool) override { return nullptr; }
     Light* CreateLight(int32_t) override { return nullptr; }
-    void CaptureScreen(Image&) override {}
+    void CaptureScreen(Image&) override { }
     void SetMaterial(const Color&, const Color&, const Color&, const Color&, float) override { ++sent["Material"]; }
 
 protected:
@@ -122,8 +128,8 @@ TEST_F(RenderSystemTest, DefaultStatesReachTheBackendOnceEach)
     RecordingRenderSystem rs(&log, &config, 2, 4);
     EXPECT_TRUE(rs.IsDeviceReady());
     EXPECT_FALSE(rs.NeedsReset());
-    const char* once[] = {"Material", "View", "World", "Ambient", "AlphaBlend", "Blend", "Cull", "Lighting",
-                          "Normalize", "Z", "ZWrite", "Stencil"};
+    const char* once[] = {"Material", "View",     "World",     "Ambient", "AlphaBlend", "Blend",
+                          "Cull",     "Lighting", "Normalize", "Z",       "ZWrite",     "Stencil"};
     for (const char* name : once) {
         EXPECT_EQ(rs.Sent(name), 1) << name;
     }
@@ -175,7 +181,7 @@ TEST_F(RenderSystemTest, MatrixAndFloatTolerance)
     EXPECT_EQ(rs.Sent("View"), 1) << "0.00005 is within the tolerance";
 
     Matrix4 exact = m;
-    exact[1] = 0.0001f;  // exactly the tolerance away from 0: still equal
+    exact[1] = 0.0001f; // exactly the tolerance away from 0: still equal
     rs.SetViewMatrix(exact);
     EXPECT_EQ(rs.Sent("View"), 1);
 
@@ -259,12 +265,10 @@ TEST_F(RenderSystemTest, CheckVideoModeComparesWithTheActiveMode)
     };
     // The active mode is 800 x 600 x 16 windowed, or the desktop (1024 x 768 x 32) fullscreen.
     const Case cases[] = {
-        {"800x600x16", false, false, false},
-        {"800x600x32", false, false, true},
-        {"800x600x16", true, false, true},
-        {"1024x768", false, false, true},  // one separator reads as 640 x 480 x 16
-        {"Desktop", false, true, false},   // resolved to the desktop, which means fullscreen
-        {"desktop", true, false, true},    // unknown desktop: 640 x 480 x 16
+        {"800x600x16", false, false, false}, {"800x600x32", false, false, true},
+        {"800x600x16", true, false, true},   {"1024x768", false, false, true}, // one separator reads as 640 x 480 x 16
+        {"Desktop", false, true, false}, // resolved to the desktop, which means fullscreen
+        {"desktop", true, false, true},  // unknown desktop: 640 x 480 x 16
     };
     for (const Case& c : cases) {
         RecordingRenderSystem rs(&log, &config, 1, 1);
@@ -302,7 +306,7 @@ TEST_F(RenderSystemTest, ResetFlagBits)
 TEST_F(RenderSystemTest, ForgottenTextureLeavesEveryStage)
 {
     RecordingRenderSystem rs(&log, &config, 2, 1);
-    auto* texture = reinterpret_cast<Texture2D*>(0x1000);  // only compared, never touched
+    auto* texture = reinterpret_cast<Texture2D*>(0x1000); // only compared, never touched
     rs.SetTexture(0, texture);
     rs.SetTexture(1, texture);
     rs.sent.clear();

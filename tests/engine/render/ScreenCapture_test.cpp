@@ -60,8 +60,7 @@ protected:
     {
         ASSERT_EQ(window->GetWidth(), 1024u);
         files = std::make_unique<FileManager>(&log, folder.Win(), "");
-        config = std::make_unique<Config>(&log, files.get(), folder.Win(), "test", false, "1024x768x32", false,
-                                          false);
+        config = std::make_unique<Config>(&log, files.get(), folder.Win(), "test", false, "1024x768x32", false, false);
         capture = std::make_unique<ScreenCapture>(&log, files.get(), config.get(), window, &source);
         log.ClearRecords();
     }
@@ -192,8 +191,7 @@ TEST_F(ScreenCaptureTest, MovieGetsOneFramePerEngineFrameExceptScreenshotFrames)
     EXPECT_EQ(log.GetRecordCount(), logged) << "stopping while idle logs nothing";
 
     const std::vector<std::string> expectedLog = {"AVI recording is starting...",
-                                                  "Error: AVI recording was already started!",
-                                                  "AVI record finished"};
+                                                  "Error: AVI recording was already started!", "AVI record finished"};
     EXPECT_EQ(Texts(), expectedLog);
     EXPECT_TRUE(fs::exists(Capture("picture000.bmp")));
 
@@ -237,8 +235,8 @@ TEST_F(ScreenCaptureTest, CancelledDialogLogsTheFailureAndLeavesTheCaptureIdle)
     Platform::SetSaveOptionsCancelled(true);
     Frame({"sc_start_movie_record"});
     EXPECT_FALSE(capture->IsRecording());
-    const std::vector<std::string> expectedLog = {"AVI recording is starting...",
-                                                  "Error: Failed to create avi stream!", "AVI record finished"};
+    const std::vector<std::string> expectedLog = {"AVI recording is starting...", "Error: Failed to create avi stream!",
+                                                  "AVI record finished"};
     EXPECT_EQ(Texts(), expectedLog);
     EXPECT_FALSE(fs::exists(Capture("movie000.avi")));
     EXPECT_FALSE(capture->HasFrame());
@@ -308,7 +306,7 @@ TEST_F(ScreenCaptureTest, UnreadableOrMisSizedPicturesAreLoggedAndStopTheMovie)
 }
 
 // Without a source of its own the capture reads the device's back buffer.
-struct ScreenCaptureBackBufferTest : FakeRenderFixture {};
+struct ScreenCaptureBackBufferTest : FakeRenderFixture { };
 
 TEST_F(ScreenCaptureBackBufferTest, DefaultSourceIsTheBackBuffer)
 {
@@ -316,7 +314,7 @@ TEST_F(ScreenCaptureBackBufferTest, DefaultSourceIsTheBackBuffer)
     FileManager files(&log, folder.Win(), "");
     ScreenCapture capture(&log, &files, &config, window);
     EXPECT_TRUE(capture.IsAviAllowed());
-    ASSERT_TRUE(fake.SetRenderTargetPixel(0, 0, 0x00FF0000));   // top left red
+    ASSERT_TRUE(fake.SetRenderTargetPixel(0, 0, 0x00FF0000));      // top left red
     ASSERT_TRUE(fake.SetRenderTargetPixel(1023, 767, 0x000000FF)); // bottom right blue
     config.SetDone("sc_take_screenshot", false);
     capture.Update();

@@ -64,7 +64,7 @@ TEST(TextureManagerDeviceTest, TextureFromTheLoadingThreadIsDrawnByTheMainThread
     DWORD width = 0, height = 0;
     std::vector<uint8_t> pixels;
     ASSERT_TRUE(ReadBackBufferPixels(pixels, width, height));
-    const uint8_t* centre = &pixels[(static_cast<size_t>(height / 2 + 40) * width + width / 2) * 4];  // B, G, R, 0
+    const uint8_t* centre = &pixels[(static_cast<size_t>(height / 2 + 40) * width + width / 2) * 4]; // B, G, R, 0
     EXPECT_GT(centre[1], 240) << "green from the texture";
     EXPECT_LT(centre[2], 16);
     EXPECT_LT(centre[0], 16);

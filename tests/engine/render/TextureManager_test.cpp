@@ -16,7 +16,7 @@ using namespace Platform;
 
 namespace {
 
-constexpr size_t TNL = 3;  // the device the render system picks
+constexpr size_t TNL = 3; // the device the render system picks
 
 struct TextureManagerTest : FakeRenderFixture {
     TempFolder dir;
@@ -61,7 +61,7 @@ struct TextureManagerTest : FakeRenderFixture {
         EXPECT_EQ(surface->Lock(nullptr, &desc, DDLOCK_READONLY, nullptr), DD_OK);
         const uint8_t* row = static_cast<const uint8_t*>(desc.lpSurface) + y * desc.lPitch;
         const uint32_t value = desc.ddpfPixelFormat.dwRGBBitCount == 32 ? reinterpret_cast<const uint32_t*>(row)[x]
-                                                                         : reinterpret_cast<const uint16_t*>(row)[x];
+                                                                        : reinterpret_cast<const uint16_t*>(row)[x];
         if (format != nullptr)
             *format = desc.ddpfPixelFormat;
         surface->Unlock(nullptr);
@@ -93,7 +93,7 @@ const uint8_t GREEN[4] = {0, 255, 0, 255};
 
 TEST(TextureSizes, RoundingAndPowersOfTwo)
 {
-    const std::pair<uint32_t, uint32_t> rounding[] = {{1, 1},  {2, 2},    {3, 4},    {5, 4},    {6, 8},
+    const std::pair<uint32_t, uint32_t> rounding[] = {{1, 1},   {2, 2},    {3, 4},     {5, 4},     {6, 8},
                                                       {95, 64}, {96, 128}, {100, 128}, {300, 256}, {200, 256}};
     for (const auto& r : rounding)
         EXPECT_EQ(TextureManager::RoundToPowerOfTwo(r.first), r.second) << r.first;
@@ -125,8 +125,8 @@ TEST(TextureDownsample, PairsAndOneWideSources)
     std::copy(pixels, pixels + 16, row.GetData());
     Texture2D::DownsampleImage(row, out, 2, 1, true);
     ASSERT_EQ(out.GetBitsPerPixel(), 8u);
-    EXPECT_EQ(out.GetPixels()[0], 10);   // (9 + 10 + 1) >> 1
-    EXPECT_EQ(out.GetPixels()[1], 128);  // (0 + 255 + 1) >> 1
+    EXPECT_EQ(out.GetPixels()[0], 10);  // (9 + 10 + 1) >> 1
+    EXPECT_EQ(out.GetPixels()[1], 128); // (0 + 255 + 1) >> 1
 
     Image single;
     single.Create(nullptr, 1, 1, 24);
@@ -174,7 +174,7 @@ TEST_F(TextureManagerTest, KeysFoldCaseAndRecordTheMipRequest)
     Texture2D* c = manager->Load(true, "stone.tga", "");
     EXPECT_NE(c, a);
     EXPECT_EQ(c->GetKey(), "diffuse_stone.tga_with_mip_mapping");
-    EXPECT_FALSE(c->IsMipMapping());  // requested, but switched off
+    EXPECT_FALSE(c->IsMipMapping()); // requested, but switched off
     EXPECT_EQ(manager->GetTextureCount(), 2u);
     std::vector<Texture2D*> list;
     manager->GetTextureList(list);
@@ -189,7 +189,7 @@ TEST_F(TextureManagerTest, MissingFilesGiveTheCheckerboardAndNoAlpha)
     EXPECT_EQ(t->GetHeight(), 64u);
     EXPECT_TRUE(Logged(MessageType::Error, "missing.tga"));
     DDPIXELFORMAT format;
-    EXPECT_EQ(SurfacePixel(t, 0, 0, &format) & 0xFFFFFF, 0xFFFF00u);  // yellow corner
+    EXPECT_EQ(SurfacePixel(t, 0, 0, &format) & 0xFFFFFF, 0xFFFF00u); // yellow corner
     EXPECT_EQ(SurfacePixel(t, 8, 0) & 0xFFFFFF, 0u);
     EXPECT_EQ(format.dwFlags & DDPF_ALPHAPIXELS, 0u);
     EXPECT_EQ(t->GetVideoMemorySize(), 64 * 64 * 3);
@@ -217,8 +217,8 @@ TEST_F(TextureManagerTest, SizesBecomePowersOfTwoWithinTheDevice)
     log.ClearRecords();
     Texture2D* u = manager->Load(false, "odd.tga", "alpha.tga");
     EXPECT_EQ(u->GetWidth(), 128u);
-    EXPECT_TRUE(Logged(MessageType::Warning,
-                       "Texture Manager: \"alpha.tga\" image size should be the same as \"odd.tga\""));
+    EXPECT_TRUE(
+        Logged(MessageType::Warning, "Texture Manager: \"alpha.tga\" image size should be the same as \"odd.tga\""));
 
     fake.adapters[0].devices[TNL].desc.dwMaxTextureWidth = 64;
     fake.adapters[0].devices[TNL].desc.dwMaxTextureHeight = 64;
@@ -259,7 +259,7 @@ TEST_F(TextureManagerTest, ShowMipMapsPaintsTheFirstReducedLevel)
     image.Create(&log, 4, 4, 24);
     image.Fill(Color(0, 0, 1, 1));
     Texture2D* t = manager->Create(false, true, "shown", "", &image, nullptr);
-    EXPECT_EQ(SurfacePixel(t, 0, 0), 0x000000FFu);  // no alpha channel: X8R8G8B8
+    EXPECT_EQ(SurfacePixel(t, 0, 0), 0x000000FFu); // no alpha channel: X8R8G8B8
     DDSCAPS2 caps;
     caps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_MIPMAP;
     IDirectDrawSurface7* level1 = nullptr;
@@ -362,10 +362,10 @@ TEST_F(TextureManagerTest, FailedSurfaceRetriesOncePerReset)
 
     EXPECT_EQ(D3D(t)->GetSurface(), nullptr);
     EXPECT_EQ(D3D(t)->GetSurface(), nullptr);
-    EXPECT_EQ(fake.Count("IDirectDraw7::CreateSurface"), 2u);  // one retry, not one per bind
+    EXPECT_EQ(fake.Count("IDirectDraw7::CreateSurface"), 2u); // one retry, not one per bind
 
     fake.ClearFailures();
-    D3D(t)->ReleaseSurface();  // what a device reset does
+    D3D(t)->ReleaseSurface(); // what a device reset does
     EXPECT_NE(D3D(t)->GetSurface(), nullptr);
     EXPECT_EQ(t->GetVideoMemorySize(), 4 * 4 * 3);
 

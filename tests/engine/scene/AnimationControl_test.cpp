@@ -40,7 +40,7 @@ TEST_F(AnimationControlTest, ClipTable)
         uint32_t first, last;
         bool loop;
         uint32_t limit;
-        int steps;  // of 0.05 s at 10 frames per second
+        int steps; // of 0.05 s at 10 frames per second
         uint32_t a, b;
         float blend;
         bool playing;
@@ -90,7 +90,7 @@ TEST_F(AnimationControlTest, InterpolateOffAndUnknownClip)
     Step(0.05);
     anim.Update();
     EXPECT_EQ(anim.GetBlend(), 0.0f);
-    anim.SetAnimation(42);  // created as (0, 0) on the next update
+    anim.SetAnimation(42); // created as (0, 0) on the next update
     Step(0.05);
     anim.Update();
     ASSERT_EQ(anim.GetClips().count(42), 1u);
@@ -187,7 +187,7 @@ TEST(SkeletonTest, CombinedMatrixRotatesThenScalesThenMoves)
 {
     Skeleton skeleton(nullptr, 1);
     Bone& bone = skeleton.GetBone(0);
-    EXPECT_EQ(bone.scale.x, 0.0f);  // a new bone has no scale
+    EXPECT_EQ(bone.scale.x, 0.0f); // a new bone has no scale
     bone.rotation = Quaternion::FromAxisAngle(Vector3(0, 0, 1), 1.5707964f);
     bone.scale = Vector3(2, 3, 1);
     bone.position = Vector3(10, 0, 0);

@@ -15,7 +15,8 @@ class ModelManagerTest : public SceneTest::SceneRig {
 protected:
     Model* Box(uint32_t extra = 0)
     {
-        std::unique_ptr<Model> box(models->CreateBoxModelUnmanaged(Vector3(-1, -1, -1), Vector3(1, 1, 1), nullptr, nullptr, 0));
+        std::unique_ptr<Model> box(
+            models->CreateBoxModelUnmanaged(Vector3(-1, -1, -1), Vector3(1, 1, 1), nullptr, nullptr, 0));
         return models->CloneModel(*box, nullptr, extra);
     }
     size_t Draws() const { return fake.Count("IDirect3DDevice7::DrawIndexedPrimitive"); }
@@ -30,13 +31,13 @@ TEST_F(ModelManagerTest, DrawOrderTable)
         float depth;
         float offset;
     } specs[] = {
-        {g2, 1, 10},  // 0: 11, drawn first of group 2
-        {g1, 5, 0},   // 1
-        {0x800, 0, 0},  // 2: neither group, after both, in slot order
-        {g2, 8, 0},   // 3
-        {g1, 3, 0},   // 4
-        {0x800, 9, 0},  // 5
-        {g2, 8, 0},   // 6: equal to 3, stays after it
+        {g2, 1, 10},   // 0: 11, drawn first of group 2
+        {g1, 5, 0},    // 1
+        {0x800, 0, 0}, // 2: neither group, after both, in slot order
+        {g2, 8, 0},    // 3
+        {g1, 3, 0},    // 4
+        {0x800, 9, 0}, // 5
+        {g2, 8, 0},    // 6: equal to 3, stays after it
     };
     std::vector<Model*> made;
     for (const auto& s : specs) {
@@ -60,7 +61,7 @@ TEST_F(ModelManagerTest, CountersSkipHiddenAndCulledModels)
 {
     Box();
     Model* culled = Box();
-    culled->worldMatrix = Matrix4::MakeTranslation(Vector3(0, 0, 50));  // behind the camera
+    culled->worldMatrix = Matrix4::MakeTranslation(Vector3(0, 0, 50)); // behind the camera
     culled->box.SetTransform(culled->worldMatrix);
     Model* hidden = Box();
     hidden->ClearFlags(0x40000);
@@ -84,7 +85,7 @@ TEST_F(ModelManagerTest, DrawPassesAndDeviceConditions)
     Model* stencil = Box(0x800000);
     fake.ClearLog();
     models->Render();
-    EXPECT_EQ(Draws(), 0u);  // no stencil buffer on this device
+    EXPECT_EQ(Draws(), 0u); // no stencil buffer on this device
     EXPECT_EQ(models->GetDrawnModels(), 1u);
     models->DestroyModel(stencil);
 
@@ -93,12 +94,14 @@ TEST_F(ModelManagerTest, DrawPassesAndDeviceConditions)
     fake.ClearLog();
     models->Render();
     EXPECT_EQ(Draws(), 1u);
-    EXPECT_EQ(fake.RenderState(Platform::D3DRENDERSTATE_CULLMODE), static_cast<Platform::DWORD>(Platform::D3DCULL_NONE));
+    EXPECT_EQ(fake.RenderState(Platform::D3DRENDERSTATE_CULLMODE),
+              static_cast<Platform::DWORD>(Platform::D3DCULL_NONE));
 }
 
 TEST_F(ModelManagerTest, UnmanagedModelsAreNeitherDestroyedNorDrawn)
 {
-    std::unique_ptr<Model> own(models->CreateBoxModelUnmanaged(Vector3(0, 0, 0), Vector3(1, 1, 1), nullptr, nullptr, 0));
+    std::unique_ptr<Model> own(
+        models->CreateBoxModelUnmanaged(Vector3(0, 0, 0), Vector3(1, 1, 1), nullptr, nullptr, 0));
     models->DestroyModel(own.get());
     models->DestroyModel(nullptr);
     models->Render();
@@ -118,19 +121,20 @@ TEST_F(ModelManagerTest, MissingFileGivesAManagedUnitBoxNamedAfterIt)
 
 TEST_F(ModelManagerTest, PickFirstNearestAndNone)
 {
-    std::unique_ptr<Model> box(models->CreateBoxModelUnmanaged(Vector3(-1, -1, -1), Vector3(1, 1, 1), nullptr, nullptr, 0));
+    std::unique_ptr<Model> box(
+        models->CreateBoxModelUnmanaged(Vector3(-1, -1, -1), Vector3(1, 1, 1), nullptr, nullptr, 0));
     box->worldMatrix = Matrix4::MakeTranslation(Vector3(2, 0, 0));
     box->box.SetTransform(box->worldMatrix);
     const Ray through(Vector3(2, 0, 10), Vector3(0, 0, -20));
     EXPECT_TRUE(box->Pick(through, nullptr));
     float distance = 0;
     EXPECT_TRUE(box->Pick(through, &distance));
-    EXPECT_NEAR(distance, 9.0f, 1e-4);  // the near face, not the far one at 11
+    EXPECT_NEAR(distance, 9.0f, 1e-4); // the near face, not the far one at 11
 
     const Ray beside(Vector3(5, 0, 10), Vector3(0, 0, -20));
     EXPECT_FALSE(box->Pick(beside, &distance));
     const Ray tooShort(Vector3(2, 0, 10), Vector3(0, 0, -5));
-    EXPECT_FALSE(box->Pick(tooShort, nullptr));  // the box test reads a segment
+    EXPECT_FALSE(box->Pick(tooShort, nullptr)); // the box test reads a segment
 
     box->GetIndexBuffer()->SetCount(0);
     box->UpdateTriangleCount();

@@ -92,7 +92,7 @@ TEST_F(ModelTest, StaticFileRoundTripInBothLayouts)
         EXPECT_FLOAT_EQ(m->box.worldMax.z, 3.0f);
         EXPECT_EQ(m->GetAnimation()->GetFrameCount(), 1u);
     }
-    EXPECT_EQ(ErrorCount(), 2u);  // only the missing shader file, once per load
+    EXPECT_EQ(ErrorCount(), 2u); // only the missing shader file, once per load
 }
 
 TEST_F(ModelTest, IndexWidthFollowsTheCount)
@@ -122,7 +122,7 @@ TEST_F(ModelTest, KeyframedFileBlendsVerticesAndBoxes)
     EXPECT_FLOAT_EQ(m->box.worldMax.x, 1.0f);
     EXPECT_FLOAT_EQ(m->GetAnimation()->speed, 10.0f);
     m->GetAnimation()->Play();
-    for (int i = 0; i < 3; ++i) {  // 0.15 s: frame 1.5
+    for (int i = 0; i < 3; ++i) { // 0.15 s: frame 1.5
         Step(0.05);
         m->Update(true);
     }
@@ -137,7 +137,7 @@ TEST_F(ModelTest, SkinnedFilesOfBothVersions)
 {
     const size_t size201 = Forge::BuildModelFile(Skinned(201)).size();
     const size_t size202 = Forge::BuildModelFile(Skinned(202)).size();
-    EXPECT_EQ(size202 - size201, 24u);  // two bones, 12 bytes of pivot each
+    EXPECT_EQ(size202 - size201, 24u); // two bones, 12 bytes of pivot each
     for (uint32_t version : {201u, 202u}) {
         Model* m = Load("skin.mlf", Skinned(version));
         ASSERT_NE(m->GetSkeleton(), nullptr) << version;
@@ -152,7 +152,7 @@ TEST_F(ModelTest, SkinnedFilesOfBothVersions)
 
         m->GetAnimation()->speed = 5.0f;
         m->GetAnimation()->Play();
-        Step(0.1);  // frame 0.5: the root halfway to (4, 0, 0)
+        Step(0.1); // frame 0.5: the root halfway to (4, 0, 0)
         m->Update(true);
         const Vertex v = VertexAt(*m, 1);
         EXPECT_NEAR(v.position.x, 3.0f, 1e-4);
@@ -248,7 +248,8 @@ TEST_F(ModelTest, FlagRules)
         {"hiding", 0, 0x40000, 0x200, 0x40000},
     };
     for (const auto& c : cases) {
-        std::unique_ptr<Model> box(models->CreateBoxModelUnmanaged(Vector3(-1, -1, -1), Vector3(1, 1, 1), nullptr, nullptr, 0));
+        std::unique_ptr<Model> box(
+            models->CreateBoxModelUnmanaged(Vector3(-1, -1, -1), Vector3(1, 1, 1), nullptr, nullptr, 0));
         EXPECT_EQ(box->GetFlags(), 0x422c9u);
         box->SetFlags(c.set);
         if (c.clear)
@@ -279,7 +280,7 @@ TEST_F(ModelTest, ACopySharesOnlyTheTextures)
     EXPECT_TRUE(copy->GetVertexBuffer()->IsColored());
     EXPECT_EQ(copy->GetName(), "pulse.mlf");
     EXPECT_EQ(copy->depthOffset, 3.0f);
-    EXPECT_FLOAT_EQ(copy->box.worldMax.x, 6.0f);  // transformed by the copied world matrix
+    EXPECT_FLOAT_EQ(copy->box.worldMax.x, 6.0f); // transformed by the copied world matrix
     EXPECT_EQ(copy->GetCamera(), source->GetCamera());
 
     source->GetAnimation()->Play();

@@ -96,7 +96,7 @@ TEST_F(ParticleSystemTest, BadFilesGiveTheDefaultSystemAndOneLogLine)
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes = c.bytes;
         if (std::string(c.what) == "203 body stated as 204")
-            bytes[9] = 204;  // too short for a 204 body: a short read
+            bytes[9] = 204; // too short for a 204 body: a short read
         Write("fx.psf", bytes);
         log.ClearRecords();
         ParticleSystem* s = particles->LoadParticleSystem("fx.psf", nullptr);
@@ -126,7 +126,7 @@ TEST_F(ParticleSystemTest, ParticlesPerCycleInBothEmissionModes)
         // Step mode bursts on entering each fifth: the frame that closes a
         // cycle already opens the next one's first key, so look one frame earlier.
         const int frames = interpolated ? 16 : 15;
-        Run(s, frames);  // one cycle of 1 s
+        Run(s, frames); // one cycle of 1 s
         EXPECT_EQ(s->liveCount, interpolated ? 10 : 50) << interpolated;
         Run(s, 16);
         EXPECT_EQ(s->liveCount, interpolated ? 20 : 100) << interpolated;
@@ -184,11 +184,11 @@ TEST_F(ParticleSystemTest, BounceSlowsThenKills)
     for (int k = 0; k < PARTICLE_KEY_COUNT; ++k) {
         p.directionCentre[k] = Vector3(0, 0, -1);
         p.directionSpread[k] = Vector3(0, 0, 0);
-        p.speedCentre[k] = 0.2f;  // 20 units a second, 1.25 a frame
+        p.speedCentre[k] = 0.2f; // 20 units a second, 1.25 a frame
     }
     ParticleSystem* s = FromFile(p);
     s->emitting = true;
-    Run(s, 1);  // born and moved to z = -1.25: the first contact
+    Run(s, 1); // born and moved to z = -1.25: the first contact
     const Sprite& sprite = s->GetSpriteGroup()->GetSprite(s->GetParticles()[0].sprite);
     EXPECT_FLOAT_EQ(s->GetParticles()[0].speedFactor, 0.5f);
     EXPECT_NEAR(sprite.position.z, -0.999f, 1e-5);

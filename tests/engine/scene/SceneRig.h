@@ -45,7 +45,7 @@ inline TestSupport::RigOptions SceneRigOptions()
 
 class SceneRig : public ::testing::Test {
 protected:
-    explicit SceneRig(const TestSupport::RigOptions& options = SceneRigOptions()) : rig(options) {}
+    explicit SceneRig(const TestSupport::RigOptions& options = SceneRigOptions()) : rig(options) { }
 
     void SetUp() override
     {

@@ -196,18 +196,18 @@ TEST_F(SceneDeviceTest, LitTexturedKeyframedModel)
     lights->SetAmbientColor(Color(ambient, ambient, ambient, 1));
     Light* sun = lights->CreateLight();
     sun->type = LightType::Directional;
-    sun->direction = Vector3(0, 0, -1);  // travelling away from the camera: the front face is lit
+    sun->direction = Vector3(0, 0, -1); // travelling away from the camera: the front face is lit
     const float sunlight = 1.0f - ambient * MATERIAL_AMBIENT;
     sun->diffuseColor = Color(sunlight, sunlight, sunlight, 1);
 
     Model* model = models->LoadModel("pulse.mlf", nullptr, 0);
     ASSERT_EQ(model->GetKeyframeBoxes().size(), 2u);
-    const float shift = -1.5f;  // off centre, so a wrong world matrix shows
+    const float shift = -1.5f; // off centre, so a wrong world matrix shows
     model->worldMatrix = Matrix4::MakeTranslation(Vector3(shift, 0, 0));
     model->GetAnimation()->Play();
 
     struct Check {
-        int frames;  // tenths of a second before the picture
+        int frames; // tenths of a second before the picture
         bool lit;
     };
     const Check checks[] = {{1, true}, {3, true}, {1, false}};
@@ -342,8 +342,8 @@ TEST_F(SceneDeviceTest, BoxFacesShowOutsideAndCullInside)
     struct Case {
         const char* name;
         Vector3 min, max;
-        uint32_t cull;  // the box's own cull bit replaced by this one (0: none)
-        bool drawn;     // centre of the picture lit
+        uint32_t cull; // the box's own cull bit replaced by this one (0: none)
+        bool drawn;    // centre of the picture lit
     };
     const uint32_t CW = ModelFlags::CULL_CLOCKWISE;
     const Case cases[] = {
@@ -351,8 +351,8 @@ TEST_F(SceneDeviceTest, BoxFacesShowOutsideAndCullInside)
         {"outside, rotated", Vector3(-1, -1, -1), Vector3(1, 1, 1), CW, true},
         {"inside", Vector3(-3, -3, 7), Vector3(3, 3, 13), CW, false},
         {"inside, no culling", Vector3(-3, -3, 7), Vector3(3, 3, 13), 0, true},
-        {"inside, counter-clockwise culled", Vector3(-3, -3, 7), Vector3(3, 3, 13),
-         ModelFlags::CULL_COUNTER_CLOCKWISE, true},
+        {"inside, counter-clockwise culled", Vector3(-3, -3, 7), Vector3(3, 3, 13), ModelFlags::CULL_COUNTER_CLOCKWISE,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -362,7 +362,8 @@ TEST_F(SceneDeviceTest, BoxFacesShowOutsideAndCullInside)
         else
             box->SetFlags(c.cull);
         if (std::string(c.name).find("rotated") != std::string::npos)
-            box->worldMatrix = Matrix4::MakeRotation(Vector3(0, 1, 0), 0.6f) * Matrix4::MakeRotation(Vector3(1, 0, 0), 0.4f);
+            box->worldMatrix =
+                Matrix4::MakeRotation(Vector3(0, 1, 0), 0.6f) * Matrix4::MakeRotation(Vector3(1, 0, 0), 0.4f);
         Platform::AdvanceManualClock(10000000);
         timers.Update();
         render->Refresh();

@@ -31,7 +31,7 @@ TEST(ShaderDescriptorTest, ConstructorsSetFlagsBlendingAndStages)
     EXPECT_EQ(bit32.GetStage(0).opacityName, "");
     EXPECT_EQ(bit32.GetStage(0).flags, 1u);
     EXPECT_EQ(bit32.GetStage(0).addressU, TextureAddress::Clamp);
-    EXPECT_EQ(bit32.GetStage(0).frameCount, 0u);  // mode 0 keeps no frame count
+    EXPECT_EQ(bit32.GetStage(0).frameCount, 0u); // mode 0 keeps no frame count
 
     // The two-names form only drops an exact "32bit".
     const ShaderDescriptor upper(false, "a.jpg", "32BIT", false);
@@ -48,7 +48,7 @@ TEST(ShaderDescriptorTest, ConstructorsSetFlagsBlendingAndStages)
     MakeSpriteShaderDescriptor(sheet, 8, 4, "fx.tga", "fx_32bit_a.tga", true);
     EXPECT_EQ(sheet.GetStage(0).animationMode, 1u);
     EXPECT_EQ(sheet.GetStage(0).frameCount, 32u);
-    EXPECT_EQ(sheet.GetStage(0).opacityName, "");  // contains "32bit"
+    EXPECT_EQ(sheet.GetStage(0).opacityName, ""); // contains "32bit"
     EXPECT_TRUE(sheet.IsAlphaBlended());
 }
 
@@ -79,8 +79,7 @@ TEST(ShaderDescriptorTest, EqualsIgnoresPerUseFieldsOnly)
         {"addressing", address, true},
         {"mip bit, clamp", ShaderDescriptor(true, 0, 1, 1, 1, 0.0f, "fire00.jpg", "", true), true},
         {"sprite grid vs none", ShaderDescriptor(false, 1, 4, 4, 16, 5.0f, "fire00.jpg", "", false), true},
-        {"numbered, other count",
-         ShaderDescriptor(false, 2, 1, 1, 8, 5.0f, "fire00.jpg", "", false), false},
+        {"numbered, other count", ShaderDescriptor(false, 2, 1, 1, 8, 5.0f, "fire00.jpg", "", false), false},
         {"other name", ShaderDescriptor(false, 0, 1, 1, 1, 0.0f, "fire01.jpg", "", false), false},
         {"other descriptor flag", otherFlags, false},
     };
@@ -244,7 +243,7 @@ TEST_F(ShaderFileTest, BadFilesRaiseErrorWithTheirText)
     v210.version = 210;
     Forge::ShaderSpec shortName = Forge::SimpleShader("f0.jpg");
     shortName.stages[0].animationMode = 2;
-    shortName.stages[0].frameCount = 100;  // three digits do not fit "f0"
+    shortName.stages[0].frameCount = 100; // three digits do not fit "f0"
     Forge::ShaderSpec three = Forge::SimpleShader("a.jpg");
     three.stages.resize(3, three.stages[0]);
     std::vector<uint8_t> truncated = good;

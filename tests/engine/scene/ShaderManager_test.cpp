@@ -97,7 +97,7 @@ TEST_F(ShaderManagerTest, LoadFallsBackToTheDefaultDescriptor)
     ShaderUser* user = shaders->LoadShaderUser("three.srf");
     EXPECT_EQ(user->GetStageCount(), 0u);
     EXPECT_EQ(user->GetFlags(), 0u);
-    EXPECT_EQ(log.GetRecordCount(), 0u);  // a third stage is silent
+    EXPECT_EQ(log.GetRecordCount(), 0u); // a third stage is silent
 
     ShaderUser* missing = shaders->LoadShaderUser("missing.srf");
     EXPECT_EQ(missing->GetStageCount(), 0u);
@@ -111,7 +111,7 @@ TEST_F(ShaderManagerTest, SpriteSheetAtTime9Point7ShowsColumn1Row1)
     MakeSpriteShaderDescriptor(sheet, 8, 4, "fx.tga", "", true);
     ShaderUser* user = shaders->CreateShaderUser(sheet);
     user->animationTime[0] = 9.7f;
-    Step(0.01);  // speed 0: the time stays where the owner put it
+    Step(0.01); // speed 0: the time stays where the owner put it
     user->Update();
     const ShaderStage& s = user->GetStage(0);
     EXPECT_NEAR(s.scaleU, 0.12375f, 1e-6);
@@ -124,18 +124,19 @@ TEST_F(ShaderManagerTest, SpriteSheetAtTime9Point7ShowsColumn1Row1)
 
 TEST_F(ShaderManagerTest, NumberedSequenceLoadsEveryFrameAndCycles)
 {
-    ShaderUser* user = shaders->CreateShaderUser(ShaderDescriptor(false, 2, 1, 1, 16, 10.0f, "FX\\Fire00.jpg", "", false));
+    ShaderUser* user =
+        shaders->CreateShaderUser(ShaderDescriptor(false, 2, 1, 1, 16, 10.0f, "FX\\Fire00.jpg", "", false));
     for (int i = 0; i < 16; ++i) {
         const std::string n = i < 10 ? "0" + std::to_string(i) : std::to_string(i);
         EXPECT_TRUE(HasTextureNamed("data\\fx\\fire" + n + ".jpg")) << n;
     }
     EXPECT_FALSE(HasTextureNamed("fire16"));
-    for (int i = 0; i < 11; ++i) {  // 0.55 s in 0.05 s frames
+    for (int i = 0; i < 11; ++i) { // 0.55 s in 0.05 s frames
         Step(0.05);
         user->Update();
     }
     EXPECT_EQ(user->GetStage(0).frameIndex, 5u);
-    for (int i = 0; i < 11; ++i) {  // 1.10 s more: 16.5 frames, past the end
+    for (int i = 0; i < 11; ++i) { // 1.10 s more: 16.5 frames, past the end
         Step(0.1);
         user->Update();
     }

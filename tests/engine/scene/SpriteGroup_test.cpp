@@ -27,10 +27,10 @@ TEST_F(SpriteGroupTest, FreeSlotsAreHandedOutLastInFirstOut)
     EXPECT_EQ(g->AddSprite(Vector3(), 1, Color(1, 1, 1, 1)), 1u);
     EXPECT_EQ(g->AddSprite(Vector3(), 1, Color(1, 1, 1, 1)), 0u);
     EXPECT_EQ(g->GetFreeCount(), 0u);
-    EXPECT_EQ(g->AddSprite(Vector3(5, 5, 5), 1, Color(1, 1, 1, 1)), 0u);  // full: nothing changes
+    EXPECT_EQ(g->AddSprite(Vector3(5, 5, 5), 1, Color(1, 1, 1, 1)), 0u); // full: nothing changes
     EXPECT_EQ(g->GetSprite(0).position.x, 0.0f);
     g->RemoveSprite(1);
-    g->RemoveSprite(1);  // twice freed is still one free slot
+    g->RemoveSprite(1); // twice freed is still one free slot
     EXPECT_EQ(g->GetFreeCount(), 1u);
     EXPECT_EQ(g->AddSprite(Vector3(), 1, Color(1, 1, 1, 1)), 1u);
 }
@@ -38,8 +38,8 @@ TEST_F(SpriteGroupTest, FreeSlotsAreHandedOutLastInFirstOut)
 TEST_F(SpriteGroupTest, CopiesRebuildTheirFreeSlotsFromTheRecords)
 {
     SpriteGroup* source = sprites->CreateSpriteGroup(4, nullptr, nullptr);
-    source->AddSprite(Vector3(1, 0, 0), 1, Color(1, 1, 1, 1));  // 3
-    source->AddSprite(Vector3(2, 0, 0), 1, Color(1, 1, 1, 1));  // 2
+    source->AddSprite(Vector3(1, 0, 0), 1, Color(1, 1, 1, 1)); // 3
+    source->AddSprite(Vector3(2, 0, 0), 1, Color(1, 1, 1, 1)); // 2
     source->RemoveSprite(3);
     source->colour = Color(0.5f, 0.5f, 0.5f, 1);
     SpriteGroup* withSprites = sprites->CloneSpriteGroup(*source, true);
@@ -64,8 +64,8 @@ TEST_F(SpriteGroupTest, QuadsFaceTheCameraFarthestFirst)
     std::unique_ptr<SpriteGroup> own(sprites->CreateSpriteGroupUnmanaged(2, nullptr, nullptr));
     EXPECT_EQ(own->GetModel()->GetIndexBuffer()->GetCount(), 0u);
 
-    g->AddSprite(Vector3(0, 0, 0), 0.5f, Color(1, 0, 0, 1));    // slot 3, near
-    g->AddSprite(Vector3(3, 0, -5), 0.5f, Color(0, 1, 0, 1));   // slot 2, far
+    g->AddSprite(Vector3(0, 0, 0), 0.5f, Color(1, 0, 0, 1));  // slot 3, near
+    g->AddSprite(Vector3(3, 0, -5), 0.5f, Color(0, 1, 0, 1)); // slot 2, far
     sprites->Update();
     EXPECT_EQ(g->GetModel()->GetIndexBuffer()->GetCount(), 12u);
     // The far sprite comes first: vertices 0 to 3.
@@ -86,7 +86,7 @@ TEST_F(SpriteGroupTest, QuadsFaceTheCameraFarthestFirst)
     // A quarter turn about the back axis.
     g->GetSprite(3).rotation = 1.5707964f;
     sprites->Update();
-    const Vector3 turned = Corner(*g, 4);  // was (-0.5, -0.5)
+    const Vector3 turned = Corner(*g, 4); // was (-0.5, -0.5)
     EXPECT_NEAR(std::fabs(turned.x), 0.5f, 1e-4);
     EXPECT_NEAR(turned.x, -Corner(*g, 7).x, 1e-4);
     EXPECT_NEAR(turned.x, 0.5f, 1e-4);

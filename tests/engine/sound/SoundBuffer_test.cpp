@@ -40,7 +40,7 @@ Forge::WavFormat Stereo44()
     return f;
 }
 
-const uint32_t B44 = 44100 * 4;  // bytes per second of 44100 Hz 16-bit stereo
+const uint32_t B44 = 44100 * 4; // bytes per second of 44100 Hz 16-bit stereo
 
 struct Buffers : ::testing::Test {
     Buffers()
@@ -98,11 +98,11 @@ TEST_F(Buffers, ReaderChoiceFallsBackToSilence)
 {
     s->dir.WriteSound("loud.wav", Forge::BuildWav({}, Traceable(64)));
     s->dir.WriteSound("tune.mp3", Traceable(64));
-    s->dir.WriteSound("short.wav", Forge::BuildRiffWave({{"fmt ", Forge::WavFormatBody({})},
-                                                         {"data", Traceable(40), true, 100}}));
+    s->dir.WriteSound("short.wav",
+                      Forge::BuildRiffWave({{"fmt ", Forge::WavFormatBody({})}, {"data", Traceable(40), true, 100}}));
     struct Case {
         std::string name;
-        std::string logged;  // empty: nothing
+        std::string logged; // empty: nothing
         uint32_t size;
         int bits;
     } cases[] = {
@@ -149,7 +149,7 @@ TEST_F(Buffers, PoolSharesStaticDataAndNeverStreams)
 
     pool.ReleaseBuffer(first);
     pool.ReleaseBuffer(nullptr);
-    pool.ReleaseBuffer(first);  // no longer in the pool
+    pool.ReleaseBuffer(first); // no longer in the pool
     EXPECT_EQ(pool.GetBufferCount(), 1u);
     b->Play(false);
     std::vector<int16_t> out = s->Advance(4);
@@ -262,7 +262,7 @@ TEST_F(Buffers, TimerIsReducedByWholeTurnsOfTheRing)
 
 TEST_F(Buffers, NonLoopingStreamEndsOneSegmentOfSilenceAfterItsData)
 {
-    const uint32_t size = 1572864 + 1000;  // 48 segments and a bit
+    const uint32_t size = 1572864 + 1000; // 48 segments and a bit
     s->dir.WriteSound("once.wav", Forge::BuildWav(Stereo44(), Traceable(size)));
     auto b = Make("once.wav");
     b->SetStreamState(StreamState::Playing);

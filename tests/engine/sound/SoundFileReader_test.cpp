@@ -98,7 +98,7 @@ TEST_F(Readers, WavTable)
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
-        const char* failure;  // null: accepted
+        const char* failure; // null: accepted
         int channels = 0;
         int bits = 0;
         int rate = 0;
@@ -118,9 +118,21 @@ TEST_F(Readers, WavTable)
         {"size wrapping the walk", Forge::BuildRiffWave({hugeJunk, Fmt(mono16), data}), "no format chunk"},
         {"size with the top bit set", Forge::BuildRiffWave({Fmt(mono16), topBitJunk, data}), "no data chunk"},
         {"no data", Forge::BuildRiffWave({Fmt(mono16), junk}), "no data chunk"},
-        {"not RIFF", [] { auto b = Forge::BuildWav({}, Pcm(8)); b[0] = 'X'; return b; }(), "no RIFF header"},
+        {"not RIFF",
+         [] {
+             auto b = Forge::BuildWav({}, Pcm(8));
+             b[0] = 'X';
+             return b;
+         }(),
+         "no RIFF header"},
         {"RIFF size 0", Forge::BuildRiffWave({Fmt(mono16), data}, true, 0), "no RIFF header"},
-        {"not WAVE", [] { auto b = Forge::BuildWav({}, Pcm(8)); b[8] = 'X'; return b; }(), "no RIFF header"},
+        {"not WAVE",
+         [] {
+             auto b = Forge::BuildWav({}, Pcm(8));
+             b[8] = 'X';
+             return b;
+         }(),
+         "no RIFF header"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -242,7 +254,7 @@ TEST_F(Readers, OggDamagedFiles)
         error.clear();
         auto reader = Open<SoundFileReaderOGG>("bad" + std::to_string(variant) + ".ogg", bad, &error);
         if (!reader)
-            continue;  // refused outright is fine too
+            continue; // refused outright is fine too
         bool end = false;
         std::vector<uint8_t> out = ReadAll(*reader, 32768, &end);
         EXPECT_TRUE(end) << variant;

@@ -41,7 +41,10 @@ struct Voices : ::testing::Test {
         UseRealClock();
     }
 
-    IDirectSoundBuffer* Device(Sound* voice) { return static_cast<Sound_DS7*>(voice)->GetDeviceBuffer()->GetDeviceBuffer(); }
+    IDirectSoundBuffer* Device(Sound* voice)
+    {
+        return static_cast<Sound_DS7*>(voice)->GetDeviceBuffer()->GetDeviceBuffer();
+    }
     int16_t Heard() { return s->Advance(1)[0]; }
 
     std::unique_ptr<SoundTest::Services> s;
@@ -54,16 +57,16 @@ TEST_F(Voices, StateTableForStaticVoices)
     EXPECT_EQ(v->GetState(), SoundState::Stopped);
     EXPECT_EQ(GetSoundBufferInfo(Device(v)).volume, 0) << "a new voice starts at volume 1";
 
-    v->Pause();  // stopped -> paused, still at the start
+    v->Pause(); // stopped -> paused, still at the start
     EXPECT_EQ(v->GetState(), SoundState::Paused);
     EXPECT_TRUE(v->Play());
     EXPECT_EQ(Heard(), 10);
     s->Advance(9);
     v->Pause();
     EXPECT_EQ(v->GetState(), SoundState::Paused);
-    v->Play();  // resumed
+    v->Play(); // resumed
     EXPECT_EQ(Heard(), 110);
-    v->Play();  // restarted
+    v->Play(); // restarted
     EXPECT_EQ(Heard(), 10);
     v->Stop();
     EXPECT_EQ(v->GetState(), SoundState::Stopped);
@@ -96,7 +99,7 @@ TEST_F(Voices, SettersReachTheDevice)
     EXPECT_EQ(info.volume, -693);
     EXPECT_EQ(info.frequency, 44100u);
     unsigned from = s->log.GetRecordCount();
-    v->SetVolume(2.0f);  // above 1: the device refuses, the result is logged
+    v->SetVolume(2.0f); // above 1: the device refuses, the result is logged
     EXPECT_EQ(SoundTest::Lines(s->log, from),
               std::vector<std::string>{"E:DirectSound Subsystem (SoundBuffer_DS7::SetVolume): An invalid parameter "
                                        "was passed to the returning function."});
@@ -141,7 +144,7 @@ TEST_F(Voices, IdsAreReusedMostRecentlyFreedFirst)
     manager->DestroySound(v[3]);
     manager->DestroySound(v[5]);
     manager->DestroySound(nullptr);
-    manager->DestroySound(v[5]);  // no longer in the pool
+    manager->DestroySound(v[5]); // no longer in the pool
     Sound* a = manager->CreateSound("hit.wav");
     Sound* b = manager->CreateSound("hit.wav");
     EXPECT_EQ(manager->GetSoundId(a), 5);
@@ -172,7 +175,7 @@ TEST_F(Voices, LostStaticVoiceIsRefilledAndLostStreamRestarts)
     DirectSoundFaults faults;
     faults.restore = DSERR_BUFFERLOST;
     SetDirectSoundFaults(faults);
-    manager->Update(true);  // restores fail: tried again next frame
+    manager->Update(true); // restores fail: tried again next frame
     EXPECT_EQ(music->GetState(), SoundState::Playing);
     ClearDirectSoundFaults();
 

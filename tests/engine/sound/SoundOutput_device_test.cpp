@@ -84,9 +84,9 @@ TEST(SoundOutput, DiskDriverCapturesThePlayedMix)
         manager.Update(true);
         Pump(s, manager, voice, 10.0);
         EXPECT_EQ(voice->GetState(), SoundState::Stopped);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // some silence after it
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // some silence after it
     }
-    s.system.reset();  // closes the device and so the capture file
+    s.system.reset(); // closes the device and so the capture file
 
     std::ifstream in(capture, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

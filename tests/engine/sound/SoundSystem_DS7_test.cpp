@@ -35,18 +35,20 @@ TEST(SoundSystem_DS7, EachFailingStepLogsReleasesWhatItHadAndThrows)
         HRESULT DirectSoundFaults::*field;
         std::vector<std::string> tail;
     } cases[] = {
-        {"no driver", &DirectSoundFaults::create,
-         {"E:Failed to create a device", "DirectSound system destroying:"}},
-        {"cooperative level", &DirectSoundFaults::cooperativeLevel,
-         {"...Set cooperative level...", "E:Failed to set cooperative level", "DirectSound system destroying:",
-          "...Releasing device..."}},
-        {"primary buffer", &DirectSoundFaults::createPrimary,
+        {"no driver", &DirectSoundFaults::create, {"E:Failed to create a device", "DirectSound system destroying:"}},
+        {"cooperative level",
+         &DirectSoundFaults::cooperativeLevel,
+         {"...Set cooperative level...", "E:Failed to set cooperative level",
+          "DirectSound system destroying:", "...Releasing device..."}},
+        {"primary buffer",
+         &DirectSoundFaults::createPrimary,
          {"...Set cooperative level...", "...Create primary buffer...", "E:Failed to create primary buffer",
           "DirectSound system destroying:", "...Releasing device..."}},
-        {"primary format", &DirectSoundFaults::setFormat,
+        {"primary format",
+         &DirectSoundFaults::setFormat,
          {"...Set cooperative level...", "...Create primary buffer...", "...Set primary buffer format...",
-          "E:Failed to set primary buffer format", "DirectSound system destroying:",
-          "...Releasing primary buffer...", "...Releasing device..."}},
+          "E:Failed to set primary buffer format", "DirectSound system destroying:", "...Releasing primary buffer...",
+          "...Releasing device..."}},
     };
     for (const Case& c : cases) {
         SoundTest::Services s;
@@ -65,8 +67,8 @@ TEST(SoundSystem_DS7, SetUpWithListenerAndReleaseInOrder)
     unsigned from = s.log.GetRecordCount();
     s.StartSystem(true);
     EXPECT_EQ(Lines(s.log, from),
-              Join(HEAD, {"...Set cooperative level...", "...Create primary buffer...", "...Set primary buffer format...",
-                          "...Get the 3D listener from the primary buffer...", ""}));
+              Join(HEAD, {"...Set cooperative level...", "...Create primary buffer...",
+                          "...Set primary buffer format...", "...Get the 3D listener from the primary buffer...", ""}));
     ASSERT_NE(s.system->GetListener(), nullptr);
     EXPECT_TRUE(s.system->GetUse3D());
     SoundBufferInfo primary = GetSoundBufferInfo(s.system->GetPrimaryBuffer());
@@ -79,8 +81,9 @@ TEST(SoundSystem_DS7, SetUpWithListenerAndReleaseInOrder)
 
     from = s.log.GetRecordCount();
     s.system.reset();
-    EXPECT_EQ(Lines(s.log, from), (std::vector<std::string>{"DirectSound system destroying:", "...Releasing 3D listener...",
-                                                            "...Releasing primary buffer...", "...Releasing device..."}));
+    EXPECT_EQ(Lines(s.log, from),
+              (std::vector<std::string>{"DirectSound system destroying:", "...Releasing 3D listener...",
+                                        "...Releasing primary buffer...", "...Releasing device..."}));
 }
 
 TEST(SoundSystem_DS7, MissingListenerTurnsThreeDOffAndMonoBuffersGetNoThreeD)
@@ -158,9 +161,17 @@ TEST(SoundSystem_DS7, VolumeLawIsThousandTimesNaturalLog)
     struct Case {
         float volume;
         int32_t attenuation;
-    } cases[] = {{1.0f, 0},        {0.5f, -693},        {0.48f, -733},  {0.37f, -994},
-                 {0.1f, -2302},    {0.0001f, -9210},    {0.00009f, -10000}, {0.0f, -10000},
-                 {-1.0f, -10000},  {2.0f, 693},         {std::numeric_limits<float>::quiet_NaN(), -10000}};
+    } cases[] = {{1.0f, 0},
+                 {0.5f, -693},
+                 {0.48f, -733},
+                 {0.37f, -994},
+                 {0.1f, -2302},
+                 {0.0001f, -9210},
+                 {0.00009f, -10000},
+                 {0.0f, -10000},
+                 {-1.0f, -10000},
+                 {2.0f, 693},
+                 {std::numeric_limits<float>::quiet_NaN(), -10000}};
     for (const Case& c : cases)
         EXPECT_EQ(SoundSystem_DS7::VolumeToAttenuation(c.volume), c.attenuation) << c.volume;
 }

@@ -85,8 +85,8 @@ struct Services {
 
     void StartSystem(bool use3D = false)
     {
-        system = std::make_unique<KestrelEngine::SoundSystem_DS7>(&log, files.get(), timers.get(), nullptr,
-                                                                  nullptr, use3D);
+        system =
+            std::make_unique<KestrelEngine::SoundSystem_DS7>(&log, files.get(), timers.get(), nullptr, nullptr, use3D);
     }
 
     std::vector<int16_t> Advance(uint32_t frames) { return Platform::AdvanceSoundOutput(system->GetDevice(), frames); }

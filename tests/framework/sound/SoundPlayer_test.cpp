@@ -29,7 +29,8 @@ struct Player : ::testing::Test {
         s->dir.WriteSound("a.wav", Forge::BuildWav({}, Forge::PcmBytes(std::vector<int16_t>(2000, 100))));
         s->dir.WriteSound("b.wav", Forge::BuildWav({}, Forge::PcmBytes(std::vector<int16_t>(2000, 200))));
         s->dir.WriteSound("hit.wav", Forge::BuildWav({}, Forge::PcmBytes(std::vector<int16_t>(20000, 50))));
-        config = std::make_unique<Config>(&s->log, s->files.get(), s->dir.Win(), "test", false, "640x480", false, false);
+        config =
+            std::make_unique<Config>(&s->log, s->files.get(), s->dir.Win(), "test", false, "640x480", false, false);
         manager = std::make_unique<SoundManager>(&s->log, s->files.get(), s->system.get());
     }
     ~Player() override
@@ -43,8 +44,8 @@ struct Player : ::testing::Test {
 
     void Start(bool silent = false, float music = 0.37f, float sound = 0.48f)
     {
-        player = std::make_unique<SoundPlayer>(nullptr, config.get(), silent ? nullptr : manager.get(),
-                                               s->timers.get(), music, sound);
+        player = std::make_unique<SoundPlayer>(nullptr, config.get(), silent ? nullptr : manager.get(), s->timers.get(),
+                                               music, sound);
     }
 
     // One tick of the given length: frame time, player, then the flush.
@@ -70,7 +71,7 @@ TEST_F(Player, EffectsWithinTwentyMillisecondsAreNotRestartedAndVoicesRotate)
     Tick(1000);
     player->PlaySound(1);
     AdvanceManualClockMs(10);
-    player->PlaySound(1);  // 10 ms later: nothing
+    player->PlaySound(1); // 10 ms later: nothing
     EXPECT_EQ(manager->GetRequestCount(), 1u) << "deferred to the flush";
     AdvanceManualClockMs(30);
     player->PlaySound(1);
@@ -90,7 +91,7 @@ TEST_F(Player, EffectsWithinTwentyMillisecondsAreNotRestartedAndVoicesRotate)
     EXPECT_LT(voices[1]->lastStart, now);
     EXPECT_NEAR(voices[3]->lastStart - voices[2]->lastStart, 0.1, 0.002);
 
-    player->PlaySound(99);  // never added
+    player->PlaySound(99); // never added
     EXPECT_EQ(player->GetSoundState(99), SoundState::Stopped);
     player->StopSound(1);
     manager->Update(true);
@@ -182,7 +183,7 @@ TEST_F(Player, PauseAndResumeWithAndWithoutFade)
     for (int i = 0; i < 6; ++i)
         Tick();
     EXPECT_EQ(a->GetState(), SoundState::Paused);
-    player->PauseAllMusic(true, false, 0.5f);  // already paused: nothing
+    player->PauseAllMusic(true, false, 0.5f); // already paused: nothing
     EXPECT_EQ(a->GetState(), SoundState::Paused);
 
     player->PauseAllMusic(false, true, 0.5f);

@@ -45,8 +45,8 @@ TEST_F(Hints, TheMoveListFollowsTheCellOrderAndStopsAfterTenEntries)
     // The last cell's pairs began below ten entries; no later cell was tried
     // although later cells have moves too.
     const std::size_t last = IndexOf(*board, pairs[pairs.size() - 2]);
-    const std::size_t firstOfLast = static_cast<std::size_t>(
-        std::find(pairs.begin(), pairs.end(), board->GetCells()[last]) - pairs.begin());
+    const std::size_t firstOfLast =
+        static_cast<std::size_t>(std::find(pairs.begin(), pairs.end(), board->GetCells()[last]) - pairs.begin());
     EXPECT_LT(firstOfLast, 10u);
     bool laterMove = false;
     for (std::size_t i = last + 1; i < board->GetCells().size() && !laterMove; ++i) {
@@ -67,7 +67,7 @@ TEST_F(Hints, AHintPlaysOnBothItemsOfItsPairOnly)
     ASSERT_GE(board->GetMoveCount(), 1u);
     Item* first = board->GetItem(board->GetMoveFirstCell(0));
     Item* second = board->GetItem(board->GetMoveSecondCell(0));
-    board->ShowHint(board->GetMoveCount());  // no such pair
+    board->ShowHint(board->GetMoveCount()); // no such pair
     for (const Item* item : board->GetItems())
         EXPECT_NE(item->GetState(), ItemState::Hinting);
     board->ShowHint(0);
@@ -110,7 +110,7 @@ TEST_F(Hints, TheHintTimerShowsARecordedPairAfterElevenQuietSeconds)
             hinted = board->UpdateHintTimer(idle);
         }
         ASSERT_TRUE(hinted);
-        EXPECT_GE(frames, 110);  // more than 11 s of 0.1 s frames
+        EXPECT_GE(frames, 110); // more than 11 s of 0.1 s frames
         EXPECT_LE(frames, 111);
         EXPECT_EQ(idle, 0.0f);
         // Exactly the two cells of one recorded pair.
@@ -127,7 +127,7 @@ TEST_F(Hints, TheHintTimerShowsARecordedPairAfterElevenQuietSeconds)
         }
         EXPECT_TRUE(listed);
     }
-    EXPECT_GT(shown.size(), 1u);  // a random pair each time
+    EXPECT_GT(shown.size(), 1u); // a random pair each time
 
     // A destruction restarts the quiet time; while the cascade runs no pair
     // is recorded, so no hint shows and the quiet time goes on.

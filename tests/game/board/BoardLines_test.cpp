@@ -45,7 +45,7 @@ TEST_F(Lines, RunsOfThreeFourAndFiveAreFoundFromTheirStartsAndHolesOrEmptyCellsB
 {
     struct Case {
         const char* cells;
-        const char* types;  // '-': an empty cell
+        const char* types; // '-': an empty cell
         std::vector<std::string> chains;
     };
     const Case cases[] = {
@@ -86,7 +86,7 @@ TEST_F(Lines, AnLCornerDestroysFiveAndAnArmEndThree)
 {
     Build({"ooo", "ooo", "ooo"});
     Arrange({"123", "132", "111"});
-    EXPECT_EQ(AllChains(*board).size(), 3u);  // the corner's own chain runs along the row only
+    EXPECT_EQ(AllChains(*board).size(), 3u); // the corner's own chain runs along the row only
 
     board->DestroyAt(At(0, 0));
     ASSERT_EQ(board->GetPendingGroups().size(), 1u);
@@ -115,7 +115,7 @@ TEST_F(Lines, TheOnlyMoveIsRecordedOnceFromTheCellItCompletes)
     EXPECT_EQ(board->GetMoveFirstCell(0), At(2, 0));
     EXPECT_EQ(board->GetMoveSecondCell(0), At(3, 0));
     EXPECT_EQ(board->GetMoveFirstCell(1), nullptr);
-    EXPECT_EQ(Types(), std::vector<std::string>{"1101"});  // the trial swaps are undone
+    EXPECT_EQ(Types(), std::vector<std::string>{"1101"}); // the trial swaps are undone
 }
 
 TEST_F(Lines, BonusesWidenTheGroup)
@@ -167,13 +167,13 @@ TEST_F(Lines, ABonusReachedByAnotherFiresTooAndTheColourBonusWaitsForAppearingIt
     EXPECT_EQ(chained.bonusesHit, 2u);
     EXPECT_EQ(chained.kind0Hits, 1u);
     EXPECT_EQ(chained.kind1Hits, 1u);
-    EXPECT_EQ(chained.cells.size(), 25u);  // the ring around the three by three block
+    EXPECT_EQ(chained.cells.size(), 25u); // the ring around the three by three block
     TearDown();
     SetUp();
 
     Build(FIVE);
     Arrange(LINE);
-    Item* fresh = items->GetItem(1);  // a type-1 item still appearing, away from the line
+    Item* fresh = items->GetItem(1); // a type-1 item still appearing, away from the line
     items->ReleaseItem(board->GetItem(At(0, 3)));
     fresh->SetPosition(At(0, 3)->GetItemPosition());
     board->SetItem(At(0, 3), fresh);
@@ -183,7 +183,7 @@ TEST_F(Lines, ABonusReachedByAnotherFiresTooAndTheColourBonusWaitsForAppearingIt
     ASSERT_EQ(board->GetPendingGroups().size(), 1u);
     EXPECT_EQ(Places(*board->GetPendingGroups()[0]).count({0, 3}), 1u);
     Frame();
-    EXPECT_EQ(board->destroyedThisFrame, 0u);  // waits for the appearing item
+    EXPECT_EQ(board->destroyedThisFrame, 0u); // waits for the appearing item
     EXPECT_EQ(board->GetPendingGroups().size(), 1u);
     for (int k = 0; k < 30 && board->destroyedThisFrame == 0; ++k)
         Frame();
@@ -259,12 +259,12 @@ TEST_F(Lines, PressingElsewhereMovesOrClearsTheSelectionAndDraggingSwapsOnlyWith
     Arrange(CALM);
     Click(At(2, 2));
     Played();
-    Click(At(2, 2));  // the selected cell again
+    Click(At(2, 2)); // the selected cell again
     EXPECT_EQ(board->GetSelectedCell(), nullptr);
     EXPECT_EQ(Played(), std::set<int32_t>{BoardSound::DESELECT});
 
     Click(At(2, 2));
-    Click(At(4, 2));  // two steps away: the selection moves
+    Click(At(4, 2)); // two steps away: the selection moves
     EXPECT_EQ(board->GetSelectedCell(), At(4, 2));
     Played();
 
@@ -296,7 +296,7 @@ TEST_F(Lines, PressingElsewhereMovesOrClearsTheSelectionAndDraggingSwapsOnlyWith
 TEST_F(Lines, NeighboursOfOneTypeAreNeverSwappedThePressMovesTheSelection)
 {
     Build(FIVE);
-    Arrange(LINE);  // (1, 2) and (2, 2) are both of type 1
+    Arrange(LINE); // (1, 2) and (2, 2) are both of type 1
     Item* a = board->GetItem(At(1, 2));
     Click(At(1, 2));
     Played();
@@ -314,7 +314,7 @@ TEST_F(Lines, ALockedCellIsNeverSelectedOrSwappedButItsItemJoinsALine)
     Item* locked = board->GetItem(At(2, 2));
     Click(At(2, 3));
     EXPECT_EQ(board->GetSelectedCell(), At(2, 3));
-    Click(At(2, 2));  // not hovered: the selection stays
+    Click(At(2, 2)); // not hovered: the selection stays
     EXPECT_EQ(board->GetSelectedCell(), At(2, 3));
     EXPECT_EQ(board->GetItem(At(2, 2)), locked);
     Click(At(2, 3));

@@ -29,7 +29,7 @@ TEST_F(Resolve, TheSpawnTableDecidesTheBonusAndASpawnLapsesWhenTheFallFillsItsCe
     using K = BonusKind;
     struct Case {
         const char* name;
-        std::vector<std::string> types;  // top row first
+        std::vector<std::string> types; // top row first
         int startColumn, startRow;
         std::vector<Placed> bonusesBefore;
         std::multiset<K> after;
@@ -39,10 +39,18 @@ TEST_F(Resolve, TheSpawnTableDecidesTheBonusAndASpawnLapsesWhenTheFallFillsItsCe
         {"four under items: the fall fills the spawn", {"023023", "340340", "211112"}, 1, 0, {}, {}},
         {"five in the top row", {"2111112", "3403403", "0230230"}, 1, 2, {}, {K::CombinationDestruction}},
         {"three, no bonus", {"3411143", "0230230"}, 2, 1, {}, {}},
-        {"two bonuses hit", {"3411143", "0230230"}, 2, 1,
-         {{2, 1, K::ItemDestruction}, {4, 1, K::ItemDestruction}}, {K::ColorDestruction}},
-        {"two hits with a colour bonus among them", {"3411143", "0230230"}, 2, 1,
-         {{2, 1, K::ItemDestruction}, {4, 1, K::ColorDestruction}}, {}},
+        {"two bonuses hit",
+         {"3411143", "0230230"},
+         2,
+         1,
+         {{2, 1, K::ItemDestruction}, {4, 1, K::ItemDestruction}},
+         {K::ColorDestruction}},
+        {"two hits with a colour bonus among them",
+         {"3411143", "0230230"},
+         2,
+         1,
+         {{2, 1, K::ItemDestruction}, {4, 1, K::ColorDestruction}},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,7 +93,7 @@ TEST_F(Resolve, ItemsFallTowardRowZeroButNeverPastLocksHolesOrBusyItems)
     // Column 1: nothing passes the locked cell; the cell under it is refilled.
     EXPECT_EQ(board->GetItem(At(1, 0)), was(1, 1));
     EXPECT_NE(board->GetItem(At(1, 1)), was(1, 2));
-    EXPECT_FALSE(board->GetItem(At(1, 1))->IsActive());  // new, waiting to appear
+    EXPECT_FALSE(board->GetItem(At(1, 1))->IsActive()); // new, waiting to appear
     for (int r = 2; r < 5; ++r)
         EXPECT_EQ(board->GetItem(At(1, r)), was(1, r));
     // Column 2: the hole interrupts it.
@@ -108,7 +116,7 @@ TEST_F(Resolve, ItemsFallTowardRowZeroButNeverPastLocksHolesOrBusyItems)
     EXPECT_EQ(board->GetItem(At(0, 2)), busy);
     EXPECT_EQ(board->GetItem(At(0, 3)), above);
     EXPECT_EQ(board->GetItem(At(0, 0)), below);
-    EXPECT_FALSE(board->GetItem(At(0, 1))->IsActive());  // refilled under it, waits for the fall
+    EXPECT_FALSE(board->GetItem(At(0, 1))->IsActive()); // refilled under it, waits for the fall
     ASSERT_TRUE(Settle());
 }
 
@@ -137,8 +145,8 @@ TEST_F(Resolve, FillBoardLeavesNoLineOnBoardsOfThreeOrMoreTypes)
         int32_t types;
     };
     const std::vector<Case> cases = {
-        {{"ooooooooo", "ooooooooo", "ooooooooo", "ooooooooo", "ooooooooo", "ooooooooo", "ooooooooo",
-          "ooooooooo", "ooooooooo"},
+        {{"ooooooooo", "ooooooooo", "ooooooooo", "ooooooooo", "ooooooooo", "ooooooooo", "ooooooooo", "ooooooooo",
+          "ooooooooo"},
          3},
         {{"oo.oooo", "oxoooxo", "ooo.ooo", "ooooooo", ".oooxoo"}, 4},
         {{"oooooo", "oooooo", "oooooo"}, 5},
@@ -157,7 +165,7 @@ TEST_F(Resolve, FillBoardLeavesNoLineOnBoardsOfThreeOrMoreTypes)
                     EXPECT_EQ(item->HasLockedLook(), cell->IsLocked());
                 }
                 EXPECT_TRUE(ItemsConsistent());
-                board->FillBoard();  // a second filling replaces every item
+                board->FillBoard(); // a second filling replaces every item
             }
             ASSERT_TRUE(Settle());
             TearDown();
@@ -215,7 +223,7 @@ TEST_F(Resolve, ACascadeRunOfFourMakesFourGroupsAndWaitsForTheFallenItem)
     EXPECT_EQ(board->GetPendingGroups().size(), 4u);
     EXPECT_TRUE(board->movePairs.empty());
     Frame();
-    EXPECT_EQ(board->destroyedThisFrame, 0u);  // the fallen item is still walking
+    EXPECT_EQ(board->destroyedThisFrame, 0u); // the fallen item is still walking
     uint32_t destroyed = 0;
     for (int k = 0; k < 60 && !board->GetPendingGroups().empty(); ++k) {
         Frame();
@@ -302,15 +310,15 @@ protected:
 
     uint32_t swaps = 0;
     uint32_t destroyed = 0;
-    uint32_t reshuffles = 0;  // frames that began ready to reshuffle
+    uint32_t reshuffles = 0; // frames that began ready to reshuffle
 };
 
 // Thousands of swaps: no item is lost or placed twice, no line outlives its
 // cascade, and the souls and the score only grow.
 TEST_F(SeededGame, ALongGameKeepsEveryItemAndLeavesNoLine)
 {
-    Build({"ooooooooo", "oooxooooo", "oo.oooooo", "ooooooxoo", "ooooooooo", "oxooo.ooo", "ooooooooo",
-           "ooooooooo", "ooooxoooo"},
+    Build({"ooooooooo", "oooxooooo", "oo.oooooo", "ooooooxoo", "ooooooooo", "oxooo.ooo", "ooooooooo", "ooooooooo",
+           "ooooxoooo"},
           4, 99, true, 1000000, 600);
     ASSERT_TRUE(Settle());
     SetRandomSeed(4242);

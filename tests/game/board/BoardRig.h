@@ -77,7 +77,7 @@ class BoardRig : public ::testing::Test {
 protected:
     static constexpr float PITCH = 2.0f;
 
-    BoardRig() : inputOverride(&platforms.input) {}
+    BoardRig() : inputOverride(&platforms.input) { }
 
     void SetUp() override
     {
@@ -87,7 +87,7 @@ protected:
         settings.installPath = dir.Win();
         settings.applicationName = "board";
         settings.packFolder = "Data";
-        settings.defaultVideoMode = "320x240x32";  // the fake clears in software: keep it small
+        settings.defaultVideoMode = "320x240x32"; // the fake clears in software: keep it small
         settings.defaultFullscreen = false;
         engine = std::make_unique<Engine>(settings);
         engine->GetGUIManager()->SetScreenSize(800.0f, 600.0f);
@@ -207,7 +207,7 @@ protected:
             item->Appear();
             board->SetItem(cell, item);
         }
-        board->FindMoves();  // as in play: the moves of the board as it now stands
+        board->FindMoves(); // as in play: the moves of the board as it now stands
         Settle();
     }
 
@@ -274,7 +274,7 @@ protected:
         if (bonuses)
             bonuses->Update();
         engine->EndFrame(0);
-        platforms.fake.ClearLog();  // the fake records every device call; nobody here reads them
+        platforms.fake.ClearLog(); // the fake records every device call; nobody here reads them
     }
 
     // Frames until nothing is pending, moving or appearing.
@@ -293,8 +293,8 @@ protected:
         if (!board->GetPendingGroups().empty())
             return false;
         for (const Item* item : board->GetItems())
-            if (item && (!item->IsReady() || item->GetState() == ItemState::Moving ||
-                         item->GetState() == ItemState::Settling))
+            if (item &&
+                (!item->IsReady() || item->GetState() == ItemState::Moving || item->GetState() == ItemState::Settling))
                 return false;
         return true;
     }
@@ -306,7 +306,8 @@ protected:
         const Vector2 gui = board->GetCellScreenPosition(cell);
         Window* window = engine->GetWindow();
         const float x = gui.x / 800.0f * static_cast<float>(window->GetWidth());
-        const float y = static_cast<float>(window->GetHeight()) - gui.y / 600.0f * static_cast<float>(window->GetHeight());
+        const float y =
+            static_cast<float>(window->GetHeight()) - gui.y / 600.0f * static_cast<float>(window->GetHeight());
         engine->GetControls()->SetCursorPosition(Vector2(std::round(x), std::round(y)));
     }
     // The cursor over no cell: the window's corner.

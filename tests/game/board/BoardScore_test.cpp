@@ -59,13 +59,19 @@ TEST_F(Score, SoulsPointsTextsSoundsAndPraiseFollowTheDestroyedCountAndTheCombo)
         uint32_t destroyed;
         uint32_t combo;
         uint32_t souls;
-        int praise;  // -1 none
+        int praise; // -1 none
     };
     const Case cases[] = {
-        {3, 0, 1, -1}, {4, 0, 2, 0}, {5, 0, 4, 0}, {6, 0, 5, 1}, {7, 0, 7, 2},
-        {3, 4, 3, -1}, {4, 2, 4, 0},
+        {3, 0, 1, -1},
+        {4, 0, 2, 0},
+        {5, 0, 4, 0},
+        {6, 0, 5, 1},
+        {7, 0, 7, 2},
+        {3, 4, 3, -1},
+        {4, 2, 4, 0},
         // Fewer than three: nothing, rather than a wrapped count that wins at once.
-        {2, 0, 0, -1}, {1, 3, 0, -1},
+        {2, 0, 0, -1},
+        {1, 3, 0, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.destroyed << " destroyed at combo " << c.combo);
@@ -144,7 +150,8 @@ TEST_F(Score, FreedLocksAndBonusesAddTheirPointsAndEachBonusSoundPlaysOnce)
     // One line with a bonus of each kind at combo 1: every bonus sound plays.
     Build({"ooooo", "ooooo", "ooooo"});
     Arrange({"02302", "34111", "02302"});
-    const std::pair<int, K> placed[] = {{2, K::ItemDestruction}, {3, K::CombinationDestruction}, {4, K::ColorDestruction}};
+    const std::pair<int, K> placed[] = {
+        {2, K::ItemDestruction}, {3, K::CombinationDestruction}, {4, K::ColorDestruction}};
     for (const auto& p : placed) {
         Item* item = board->GetItem(At(p.first, 1));
         item->SetBonus(bonuses->CreateBonus(p.second, item->GetType()));
@@ -153,21 +160,21 @@ TEST_F(Score, FreedLocksAndBonusesAddTheirPointsAndEachBonusSoundPlaysOnce)
     ComboAtNextDestruction(1);
     Played();
     Frame();
-    EXPECT_EQ(board->destroyedThisFrame, 15u);  // the ring took the whole board
+    EXPECT_EQ(board->destroyedThisFrame, 15u); // the ring took the whole board
     EXPECT_EQ(TextsAt(At(2, 1))[0], u"+270");
     EXPECT_EQ(TextsAt(At(3, 1))[0], u"+520");
     EXPECT_EQ(TextsAt(At(4, 1))[0], u"+1020");
     EXPECT_EQ(TextsAt(At(0, 0))[0], u"+20");
-    EXPECT_EQ(Played(), (std::set<int32_t>{BoardSound::COMBINATION_0 + 1, BoardSound::BONUS_ITEM_DESTRUCTION,
-                                           BoardSound::BONUS_COMBINATION_DESTRUCTION,
-                                           BoardSound::BONUS_COLOR_DESTRUCTION}));
+    EXPECT_EQ(Played(),
+              (std::set<int32_t>{BoardSound::COMBINATION_0 + 1, BoardSound::BONUS_ITEM_DESTRUCTION,
+                                 BoardSound::BONUS_COMBINATION_DESTRUCTION, BoardSound::BONUS_COLOR_DESTRUCTION}));
     ASSERT_TRUE(Settle());
 }
 
 TEST_F(Score, TheComboEndsAfterAPauseOf2Point3SecondsAndStopsAtFour)
 {
     struct Case {
-        float timer;  // since the last destruction, as Resolve sees it
+        float timer; // since the last destruction, as Resolve sees it
         uint32_t before;
         uint32_t after;
     };
@@ -260,9 +267,9 @@ TEST_F(Score, TheLevelIsCompleteOnlyAtTheEndOfTheCascadeAndItsTimerThenStops)
     EXPECT_EQ(board->timeLeft, 0.2f);
     EXPECT_FALSE(board->failed);
     EXPECT_TRUE(board->complete);
-    EXPECT_FALSE(items->HasActiveItems());  // every destruction has finished
+    EXPECT_FALSE(items->HasActiveItems()); // every destruction has finished
     for (const Cell* cell : board->GetCells())
-        EXPECT_EQ(board->GetItem(cell), nullptr);  // and nothing refills the board
+        EXPECT_EQ(board->GetItem(cell), nullptr); // and nothing refills the board
     EXPECT_TRUE(Played().empty());
 }
 
@@ -272,7 +279,7 @@ TEST_F(Score, ALossEmptiesTheBoardOnceWithItsReaction)
         const char* name;
         bool untimed;
         uint32_t seconds;
-        bool destroy;  // the loss arrives with a destruction
+        bool destroy; // the loss arrives with a destruction
     };
     const Case cases[] = {
         {"the timer runs out on a calm board", false, 600, false},
@@ -286,7 +293,7 @@ TEST_F(Score, ALossEmptiesTheBoardOnceWithItsReaction)
         Arrange({"1111", "0230"});
         character->ClearAnimation();
         if (!c.untimed)
-            board->timeLeft = 0.05f;  // runs out in the next frame
+            board->timeLeft = 0.05f; // runs out in the next frame
         if (c.destroy)
             board->DestroyAt(At(0, 1));
         const unsigned praises = character->GetPraiseCounter();

@@ -13,7 +13,7 @@ TEST_F(BoardModel, BuildsFromTheBoardFileWithHolesLocksAndALineFreeFilling)
     EXPECT_EQ(board->GetWidth(), 5u);
     EXPECT_EQ(board->GetHeight(), 4u);
     ASSERT_EQ(board->GetCells().size(), 18u);
-    EXPECT_EQ(At(3, 3), nullptr);  // holes
+    EXPECT_EQ(At(3, 3), nullptr); // holes
     EXPECT_EQ(At(0, 0), nullptr);
     ASSERT_NE(At(1, 2), nullptr);
     EXPECT_TRUE(At(1, 2)->IsLocked());
@@ -37,7 +37,7 @@ TEST_F(BoardModel, BuildsFromTheBoardFileWithHolesLocksAndALineFreeFilling)
     EXPECT_EQ(board->GetChainCount(), 0u);
     // The shadows lie a quarter unit above the board's highest point.
     EXPECT_NEAR(items->GetShadowManager()->GetPlaneHeight(), 0.5f + 0.25f, 1e-4);
-    EXPECT_TRUE(Played().count(BoardSound::LEVEL_BEGIN) == 0);  // drained by Build
+    EXPECT_TRUE(Played().count(BoardSound::LEVEL_BEGIN) == 0); // drained by Build
     EXPECT_EQ(board->energyBonusMax, 10 * 100);
 }
 
@@ -47,16 +47,16 @@ TEST_F(BoardModel, NeighboursStopAtEdgesAndHoles)
     const Cell* corner = At(0, 0);
     struct Case {
         int direction;
-        int column, row;  // -1: none
+        int column, row; // -1: none
     };
-    const Case cases[] = {{0, 1, 0}, {1, -1, -1}, {2, -1, -1}, {3, 0, 1}, {4, -1, -1} /* hole */,
+    const Case cases[] = {{0, 1, 0},   {1, -1, -1}, {2, -1, -1}, {3, 0, 1},   {4, -1, -1} /* hole */,
                           {5, -1, -1}, {6, -1, -1}, {7, -1, -1}, {8, -1, -1}, {-1, -1, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.direction);
         EXPECT_EQ(board->GetNeighbour(corner, c.direction), c.column < 0 ? nullptr : At(c.column, c.row));
     }
-    EXPECT_EQ(board->GetNeighbour(At(2, 2), 4), nullptr);  // past the far edges
-    EXPECT_EQ(board->GetNeighbour(At(2, 2), 6), nullptr);  // the hole in the middle
+    EXPECT_EQ(board->GetNeighbour(At(2, 2), 4), nullptr); // past the far edges
+    EXPECT_EQ(board->GetNeighbour(At(2, 2), 6), nullptr); // the hole in the middle
     EXPECT_EQ(board->GetNeighbour(nullptr, 0), nullptr);
     EXPECT_EQ(board->GetCell(-1, 0), nullptr);
     EXPECT_EQ(board->GetCell(3, 0), nullptr);
@@ -98,7 +98,7 @@ TEST_F(BoardModel, PickingHoversTheCellUnderTheCursorButNeverALockedOrBusyOne)
     EXPECT_EQ(board->GetHoveredCell(), At(2, 0));
     EXPECT_TRUE(At(2, 0)->IsHovered());
 
-    Hover(At(1, 1));  // locked
+    Hover(At(1, 1)); // locked
     Frame();
     EXPECT_EQ(board->GetHoveredCell(), nullptr);
 
@@ -148,7 +148,7 @@ TEST_F(BoardModel, ScreenPositionsAndPickingFollowTheCameraTurningTheBoard)
 TEST_F(BoardModel, TwoCellsAtOnePlaceGiveTheEarlierOneTheHoverAndTheLaterOneTheGrid)
 {
     Forge::BoardSpec spec = Forge::BoardFromGrid({"ooo", "ooo"}, PITCH);
-    Forge::BoardCellSpec twin = spec.cells[1];  // column 1, row 0, at the same place
+    Forge::BoardCellSpec twin = spec.cells[1]; // column 1, row 0, at the same place
     spec.cells.push_back(twin);
     BuildSpec(spec);
     ASSERT_EQ(board->GetCells().size(), 7u);
@@ -164,7 +164,7 @@ TEST_F(BoardModel, TwoCellsAtOnePlaceGiveTheEarlierOneTheHoverAndTheLaterOneTheG
 TEST_F(BoardModel, TheTimerRunsDownToZeroAndStandsStillInRelaxMode)
 {
     Build({"ooo", "ooo", "ooo"}, 5, 7, false, 10, 1);
-    EXPECT_NEAR(board->timeLeft, 0.9f, 1e-4);  // one frame ran
+    EXPECT_NEAR(board->timeLeft, 0.9f, 1e-4); // one frame ran
     for (int k = 0; k < 4; ++k)
         Frame();
     EXPECT_NEAR(board->timeLeft, 0.5f, 1e-3);
@@ -181,7 +181,7 @@ TEST_F(BoardModel, TheTimerRunsDownToZeroAndStandsStillInRelaxMode)
         Frame();
     EXPECT_FLOAT_EQ(board->timeLeft, 1.0f);
     EXPECT_FALSE(board->failed);
-    EXPECT_NEAR(board->comboTimer, 2.1f, 1e-3);  // 21 frames
+    EXPECT_NEAR(board->comboTimer, 2.1f, 1e-3); // 21 frames
 }
 
 TEST_F(BoardModel, AHoveredCellFadesToRedAndBackAndAnUnlockEffectEndsHidden)

@@ -38,11 +38,11 @@ protected:
 TEST_F(Pieces, ThePoolPreallocatesHandsOutByTypeAndRecyclesReleasedItems)
 {
     items->Preallocate(9);
-    EXPECT_EQ(items->GetAllItems().size(), 18u);  // (2 x 9) / 3 per type
+    EXPECT_EQ(items->GetAllItems().size(), 18u); // (2 x 9) / 3 per type
     Item* a = items->GetItem(2);
     EXPECT_EQ(a->GetType(), 2);
     EXPECT_EQ(items->GetAllItems().size(), 18u);
-    EXPECT_EQ(items->GetItem(9)->GetType(), 2);  // clamped into the level's types
+    EXPECT_EQ(items->GetItem(9)->GetType(), 2); // clamped into the level's types
 
     // Released before it ever appeared: recycled at once, without an effect.
     items->ReleaseItem(a);
@@ -67,13 +67,13 @@ TEST_F(Pieces, ThePoolPreallocatesHandsOutByTypeAndRecyclesReleasedItems)
     EXPECT_EQ(b->GetState(), ItemState::Destroying);
     EXPECT_TRUE(b->GetDestructionModel()->IsShown());
     EXPECT_FALSE(b->GetModel()->IsShown());
-    Frame(0.1);  // 3.5 frames of the clip
+    Frame(0.1); // 3.5 frames of the clip
     Color colour;
     b->GetDestructionModel()->GetColor(colour);
     EXPECT_FLOAT_EQ(colour.a, 1.0f);
     Frame(0.1);
     Frame(0.1);
-    Frame(0.1);  // placed at 10.5 frames: half faded
+    Frame(0.1); // placed at 10.5 frames: half faded
     b->GetDestructionModel()->GetColor(colour);
     EXPECT_NEAR(colour.a, 0.5f, 0.1f);
     Until(b, ItemState::Idle, 20);
@@ -151,7 +151,7 @@ TEST_F(Pieces, TheHintPlaysThreeTimesAndASelectedItemWigglesEvenWithTheLockedLoo
     locked->SetLockedLook(true);
     const float wait = locked->GetIdleWait();
     Frame();
-    EXPECT_EQ(locked->GetIdleWait(), wait);  // no idle clip in a locked cell
+    EXPECT_EQ(locked->GetIdleWait(), wait); // no idle clip in a locked cell
     locked->SetSelected(true);
     for (int k = 0; k < 40 && locked->GetAnimation()->GetCurrentClip() != ItemClip::SELECTED; ++k)
         Frame();
@@ -159,7 +159,7 @@ TEST_F(Pieces, TheHintPlaysThreeTimesAndASelectedItemWigglesEvenWithTheLockedLoo
     EXPECT_TRUE(locked->GetAnimation()->loop);
     locked->SetSelected(false);
     Frame();
-    EXPECT_FALSE(locked->GetAnimation()->loop);  // the wiggle finishes its cycle
+    EXPECT_FALSE(locked->GetAnimation()->loop); // the wiggle finishes its cycle
     for (int k = 0; k < 20 && locked->GetAnimation()->GetCurrentClip() == ItemClip::SELECTED; ++k)
         Frame();
     EXPECT_EQ(locked->GetAnimation()->GetCurrentClip(), ItemClip::IDLE);
@@ -173,17 +173,17 @@ TEST_F(Pieces, ABonusIsOpaqueFor34SecondsFadesForOneAndIsThenTakenOffItsItem)
     item->SetBonus(bonus);
     EXPECT_TRUE(bonus->GetModel()->GetFlags() & ModelFlags::GROUP_2);
     Frame();
-    EXPECT_NEAR(bonus->GetModel()->worldMatrix.m[3], 4.0f, 1e-4);  // follows its item
+    EXPECT_NEAR(bonus->GetModel()->worldMatrix.m[3], 4.0f, 1e-4); // follows its item
     for (int k = 0; k < 338; ++k)
         Frame(0.1);
     Color colour;
     bonus->GetModel()->GetColor(colour);
     EXPECT_FLOAT_EQ(colour.a, 1.0f);
     for (int k = 0; k < 6; ++k)
-        Frame(0.1);  // 34.5 s
+        Frame(0.1); // 34.5 s
     bonus->GetModel()->GetColor(colour);
     EXPECT_NEAR(colour.a, 0.5f, 0.02f);
-    EXPECT_NEAR(colour.r, 0.5f, 0.02f);  // darkens as it fades
+    EXPECT_NEAR(colour.r, 0.5f, 0.02f); // darkens as it fades
     for (int k = 0; k < 6 && bonus->IsAlive(); ++k)
         Frame(0.1);
     EXPECT_FALSE(bonus->IsAlive());
@@ -193,7 +193,7 @@ TEST_F(Pieces, ABonusIsOpaqueFor34SecondsFadesForOneAndIsThenTakenOffItsItem)
     EXPECT_TRUE(bonuses->GetBonuses().empty());
     EXPECT_TRUE(item->IsActive());
     bonuses->DestroyBonus(nullptr);
-    bonuses->DestroyBonus(reinterpret_cast<Bonus*>(item));  // not a bonus of the list: ignored
+    bonuses->DestroyBonus(reinterpret_cast<Bonus*>(item)); // not a bonus of the list: ignored
 }
 
 TEST_F(Pieces, AShadowFollowsItsItemFadesWithHeightAndTakesTheNextItemsShader)
@@ -211,14 +211,15 @@ TEST_F(Pieces, AShadowFollowsItsItemFadesWithHeightAndTakesTheNextItemsShader)
         float heightAbovePlane;
         float alpha;
     };
-    for (const Case& c : {Case{0.5f, 1.0f}, Case{1.0f, 1.0f}, Case{26.0f, 0.5f}, Case{51.0f, 0.0f}, Case{80.0f, 0.0f}}) {
+    for (const Case& c :
+         {Case{0.5f, 1.0f}, Case{1.0f, 1.0f}, Case{26.0f, 0.5f}, Case{51.0f, 0.0f}, Case{80.0f, 0.0f}}) {
         SCOPED_TRACE(c.heightAbovePlane);
         item->SetPosition(Vector3(2, 3, shadow->GetPlaneZ() + c.heightAbovePlane));
-        item->MoveTo(item->GetPosition());  // lands at once: the display position follows
+        item->MoveTo(item->GetPosition()); // lands at once: the display position follows
         Until(item, ItemState::Idle, 30);
         Color colour;
         shadow->GetModel()->GetColor(colour);
-        EXPECT_NEAR(colour.a, c.alpha, 0.005f);  // vertex colours are bytes
+        EXPECT_NEAR(colour.a, c.alpha, 0.005f); // vertex colours are bytes
         EXPECT_EQ(shadow->GetModel()->IsShown(), c.alpha >= 0.0001f);
     }
 

@@ -230,7 +230,7 @@ TEST_F(CharacterLook, TheFigureAndATypedBubbleAreDrawnReadably)
     Start("en");
     character->SetAnimation(Vorlane::CharacterAnimation::GameIdle, 0.0f);
     character->ShowSpeech("CHARACTER_UPGRADE_0", 30.0f);
-    Frames(200);  // 4 s: typed, unrolled and held
+    Frames(200); // 4 s: typed, unrolled and held
     ASSERT_FALSE(character->IsSpeechHidden());
     Grab();
     SavePng("character_speech.png");

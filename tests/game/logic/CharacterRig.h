@@ -36,8 +36,7 @@ protected:
         for (int f = 0; f < 3; ++f)
             screens.rig.WriteQuad(CHARACTER + "character_" + std::to_string(f) + ".mlf", FIGURES[f]);
         for (int b = 0; b < 4; ++b)
-            screens.rig.WriteQuad(CHARACTER + "text_size" + std::to_string(b + 1) + ".mlf", BUBBLES[b],
-                                  BUBBLE_FRAMES);
+            screens.rig.WriteQuad(CHARACTER + "text_size" + std::to_string(b + 1) + ".mlf", BUBBLES[b], BUBBLE_FRAMES);
         screens.WriteLevels({2, 2, 2, 2, 2});
         screens.Start();
         screens.rig.LoadPlainFonts({10}, 16.0f);

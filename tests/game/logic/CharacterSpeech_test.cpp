@@ -56,7 +56,7 @@ protected:
 TEST_F(CharacterSpeechTest, TheSizeTextChoosesTheBubbleAndTheLinesRunFromTheTop)
 {
     const struct {
-        const char16_t* size;  // null: no "_SIZE" text
+        const char16_t* size; // null: no "_SIZE" text
         int lines;
     } cases[] = {{nullptr, 1}, {u"0", 1}, {u"1", 1}, {u"2", 2}, {u"3", 3}, {u"4", 4}, {u"7", 4}};
     int n = 0;
@@ -190,12 +190,12 @@ TEST_F(CharacterSpeechTest, BubbleStopsUnrollingPastTheWidestLine)
     // The bubble grows from 300 to 600 units over its 24 frames.
     const float step = 300.0f / float(BUBBLE_FRAMES - 1);
     const struct {
-        std::u16string top, lower;  // lower empty: a one-line speech
+        std::u16string top, lower; // lower empty: a one-line speech
     } cases[] = {
-        {u"0123456789", u""},              // 160 units: stops at once
-        {std::u16string(25, u'x'), u""},   // 400 units
+        {u"0123456789", u""},            // 160 units: stops at once
+        {std::u16string(25, u'x'), u""}, // 400 units
         // The widest line counts even once it has left for its printer.
-        {u"Hi", std::u16string(22, u'y')},  // 352 units below a short top line
+        {u"Hi", std::u16string(22, u'y')}, // 352 units below a short top line
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -13,7 +13,7 @@ using Vorlane::Character;
 using Vorlane::CharacterAnimation;
 using A = CharacterAnimation;
 
-class CharacterAnimationTest : public CharacterRig {};
+class CharacterAnimationTest : public CharacterRig { };
 
 TEST_F(CharacterAnimationTest, StartsClearedAndEveryIdHasItsFigure)
 {
@@ -23,8 +23,8 @@ TEST_F(CharacterAnimationTest, StartsClearedAndEveryIdHasItsFigure)
     const struct {
         A id;
         int figure;
-    } cases[] = {{A::None, -1},       {A::MenuIdle, 2},  {A::MenuFarewell, 2}, {A::DialogIdle, 1},
-                 {A::DialogGesture, 1}, {A::GameIdle, 0}, {A::Talk, 0},        {A::LevelLost, 0}};
+    } cases[] = {{A::None, -1},         {A::MenuIdle, 2}, {A::MenuFarewell, 2}, {A::DialogIdle, 1},
+                 {A::DialogGesture, 1}, {A::GameIdle, 0}, {A::Talk, 0},         {A::LevelLost, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(Character::FigureOf(c.id), c.figure) << int(c.id);
     // Figure 0 hangs under the in-game window, the others under the menus.
@@ -122,7 +122,7 @@ TEST_F(CharacterAnimationTest, OneShotClipsReturnToTheirIdle)
     const struct {
         A id;
         A after;
-    } cases[] = {{A::Praise2, A::GameIdle},      {A::BadSwap, A::GameIdle},  {A::Talk, A::GameIdle},
+    } cases[] = {{A::Praise2, A::GameIdle},      {A::BadSwap, A::GameIdle},      {A::Talk, A::GameIdle},
                  {A::MenuFarewell, A::MenuIdle}, {A::MenuGreeting, A::MenuIdle}, {A::DialogGesture, A::DialogIdle}};
     for (const auto& c : cases) {
         character->SetAnimation(c.id, 0.0f);
@@ -173,8 +173,9 @@ TEST_F(CharacterAnimationTest, EachIdleFigureHasItsOwnHoverReaction)
 {
     const struct {
         A idle, reaction;
-        float x, y;  // inside that figure's box only
-    } cases[] = {{A::GameIdle, A::Talk, 120, 40}, {A::DialogIdle, A::DialogGesture, 40, 200},
+        float x, y; // inside that figure's box only
+    } cases[] = {{A::GameIdle, A::Talk, 120, 40},
+                 {A::DialogIdle, A::DialogGesture, 40, 200},
                  {A::MenuIdle, A::MenuGreeting, 700, 250}};
     for (const auto& c : cases) {
         screens.CursorAt(400, 400);
@@ -235,7 +236,9 @@ TEST_F(CharacterAnimationTest, UpgradeModeMovesTheGameFigureAndTalkSaysTheStage)
     const struct {
         uint32_t stage, level;
         std::string key;
-    } cases[] = {{3, 0, "CHARACTER_UPGRADE_2"}, {3, 1, "CHARACTER_UPGRADE_2"}, {4, 1, "CHARACTER_UPGRADE_4"},
+    } cases[] = {{3, 0, "CHARACTER_UPGRADE_2"},
+                 {3, 1, "CHARACTER_UPGRADE_2"},
+                 {4, 1, "CHARACTER_UPGRADE_4"},
                  {0, 0, "CHARACTER_UPGRADE_0"}};
     character->SetMode(Character::UpgradeMode);
     EXPECT_EQ(character->GetFigureWindow(0)->GetParent(), screens.background->GetMenuParentWindow());

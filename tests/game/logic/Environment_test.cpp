@@ -33,8 +33,8 @@ protected:
 
     void Make()
     {
-        environment = std::make_unique<Environment>(engine.get(), &stageRecord, &levelRecord, data.get(),
-                                                    level.get(), board.get());
+        environment = std::make_unique<Environment>(engine.get(), &stageRecord, &levelRecord, data.get(), level.get(),
+                                                    board.get());
     }
 
     void WriteModel(const std::string& name, const Forge::ModelSpec& spec)

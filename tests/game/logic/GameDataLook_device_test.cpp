@@ -36,9 +36,9 @@ TEST(GameDataLook, MenuAndPanelModelsAreDrawnWhereTheyAreAuthored)
     std::thread worker([&data] { data.Load(); });
     worker.join();
 
-    std::vector<const Model*> shown = {data.mainMenuFrameModel, data.gameLogicBackgroundModel,
+    std::vector<const Model*> shown = {data.mainMenuFrameModel,           data.gameLogicBackgroundModel,
                                        data.gameLogicManaBackgroundModel, data.gameLogicManaModel,
-                                       data.gameLogicEnergyModel, data.characterModels[2]};
+                                       data.gameLogicEnergyModel,         data.characterModels[2]};
     for (const Model* button : data.mainMenuButtonModels)
         shown.push_back(button);
     std::vector<GUIWindow*> windows;
@@ -50,7 +50,7 @@ TEST(GameDataLook, MenuAndPanelModelsAreDrawnWhereTheyAreAuthored)
             own->GetAnimation()->currentFrame = float(own->GetAnimation()->GetFrameCount() - 1) - 0.0001f;
         windows.push_back(window);
     }
-    windows[5]->GetModel()->SetShader(*data.characterSheets[2]);  // the host's menu figure
+    windows[5]->GetModel()->SetShader(*data.characterSheets[2]); // the host's menu figure
     for (int frame = 0; frame < 3; ++frame) {
         engine->BeginFrame();
         engine->EndFrame(0);

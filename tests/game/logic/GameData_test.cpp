@@ -55,8 +55,10 @@ TEST(GameDataSample, LoadsEveryResourceWithoutAWarning)
     EXPECT_NE(data.shadowShaders[0], data.shadowShaders[1]);
     EXPECT_TRUE(data.shadowShaders[0]->Equals(*data.shadowShaders[4]));
     // The colour bonus of type t shows picture t + 1.
-    EXPECT_EQ(data.colorBonusShaders[0]->GetStage(0).diffuseName, "game_objects\\bonuses\\textures\\bomb_medium_01.jpg");
-    EXPECT_EQ(data.colorBonusShaders[4]->GetStage(0).diffuseName, "game_objects\\bonuses\\textures\\bomb_medium_05.jpg");
+    EXPECT_EQ(data.colorBonusShaders[0]->GetStage(0).diffuseName,
+              "game_objects\\bonuses\\textures\\bomb_medium_01.jpg");
+    EXPECT_EQ(data.colorBonusShaders[4]->GetStage(0).diffuseName,
+              "game_objects\\bonuses\\textures\\bomb_medium_05.jpg");
     EXPECT_EQ(data.itemModels[3]->GetName(), "game_objects\\pumpkin\\pumpkin_3.mlf");
     EXPECT_GE(data.itemModels[0]->GetAnimation()->GetFrameCount(), 81u);
 
@@ -75,12 +77,22 @@ TEST(GameDataSample, LoadsEveryResourceWithoutAWarning)
     EXPECT_EQ(data.inGameWindow->GetDepth(), 100);
 
     // A few fields of every group, each its own file.
-    const std::vector<const Model*> some = {
-        data.cellModel, data.cellSelectionModel, data.lockedCellModel, data.lockedCellDestructionModel,
-        data.cellHintModel, data.shadowModel, data.colorDestructionBonusModel, data.speechBubbleModels[3],
-        data.backgroundTextAreaModel, data.mainMenuButtonModels[6], data.mainMenuButtonTemplate.textArea,
-        data.gameLogicButtons[GameData::CLOSE_BUTTON].selectionArea, data.verticalScrollBar.decreaseButton,
-        data.mapPathCheckPointModel, data.gameLogicHardwareModels[6], data.levelCompleteManaTextAreaModel};
+    const std::vector<const Model*> some = {data.cellModel,
+                                            data.cellSelectionModel,
+                                            data.lockedCellModel,
+                                            data.lockedCellDestructionModel,
+                                            data.cellHintModel,
+                                            data.shadowModel,
+                                            data.colorDestructionBonusModel,
+                                            data.speechBubbleModels[3],
+                                            data.backgroundTextAreaModel,
+                                            data.mainMenuButtonModels[6],
+                                            data.mainMenuButtonTemplate.textArea,
+                                            data.gameLogicButtons[GameData::CLOSE_BUTTON].selectionArea,
+                                            data.verticalScrollBar.decreaseButton,
+                                            data.mapPathCheckPointModel,
+                                            data.gameLogicHardwareModels[6],
+                                            data.levelCompleteManaTextAreaModel};
     for (const Model* model : some)
         ASSERT_NE(model, nullptr);
     EXPECT_EQ(data.gameLogicButtons[GameData::CLOSE_BUTTON].selectionArea->GetName(),
@@ -89,9 +101,8 @@ TEST(GameDataSample, LoadsEveryResourceWithoutAWarning)
               "ui\\menus\\models\\controls\\scroll_v_button_decrease.mlf");
     // The bar fills have two frames: full, then empty.
     EXPECT_EQ(data.gameLogicManaModel->GetAnimation()->GetFrameCount(), 2u);
-    for (auto* system : {data.cursorTrailParticleSystem, data.cursorClickParticleSystem,
-                         data.layerRevealParticleSystem, data.soulCollectionParticleSystem,
-                         data.soulProgressParticleSystem})
+    for (auto* system : {data.cursorTrailParticleSystem, data.cursorClickParticleSystem, data.layerRevealParticleSystem,
+                         data.soulCollectionParticleSystem, data.soulProgressParticleSystem})
         ASSERT_NE(system, nullptr);
     EXPECT_EQ(data.layerRevealParticleSystem->GetName(), "ui\\menus\\particles\\upgrade.psf");
 }
@@ -128,7 +139,7 @@ TEST_F(GameDataListTest, AllImmediateLeavesTheListsEmptyAndTheLoadGoesOn)
     EXPECT_TRUE(data.backgroundModels.empty());
     EXPECT_TRUE(data.backgroundParticleSystems.empty());
     EXPECT_TRUE(data.backgroundPauses.empty());
-    EXPECT_EQ(data.itemModels.size(), 5u);  // the files are missing here: unit boxes
+    EXPECT_EQ(data.itemModels.size(), 5u); // the files are missing here: unit boxes
     EXPECT_NE(data.soulProgressParticleSystem, nullptr);
 }
 

@@ -33,7 +33,7 @@ using Vorlane::GameLogicData;
 
 namespace {
 
-const float ITEM_TOP = 16.0f;  // the items' height above a cell's top face, with their hop
+const float ITEM_TOP = 16.0f; // the items' height above a cell's top face, with their hop
 
 struct CameraFile {
     float h0 = 0, s0 = 0, h1 = 0, s1 = 0, r1 = 0;
@@ -71,8 +71,8 @@ TEST(GameLogicDataLook, EveryBoardFitsTheScreenInBothViews)
             const Vorlane::Level* level = levels.GetLevel(s, l);
             GameLogicData data(engine, "en", levels.GetStage(s), level);
             data.Load();
-            std::unique_ptr<FileTextual> text(engine->GetFileManager()->OpenTextual(
-                "data\\boards\\" + level->cameraFileName + ".ini", false));
+            std::unique_ptr<FileTextual> text(
+                engine->GetFileManager()->OpenTextual("data\\boards\\" + level->cameraFileName + ".ini", false));
             CameraFile file;
             file.h0 = text->ReadFloat();
             file.s0 = text->ReadFloat();
@@ -93,13 +93,13 @@ TEST(GameLogicDataLook, EveryBoardFitsTheScreenInBothViews)
                 cameras->Update();
                 for (const Vorlane::BoardCellRecord* cell : data.cellRecords)
                     for (float z : {-4.0f, ITEM_TOP}) {
-                        const Vector3 world = cell->position + cell->offset + Vector3(0, 0, z) - pivot +
-                                              Vector3(shift, 0, 0);
+                        const Vector3 world =
+                            cell->position + cell->offset + Vector3(0, 0, z) - pivot + Vector3(shift, 0, 0);
                         Vector2 at;
                         cameras->WorldToScreen(at, camera, world);
                         EXPECT_TRUE(at.x > 0 && at.x < 640 && at.y > 0 && at.y < 480)
-                            << level->boardName << " at view " << t << ": cell (" << cell->column << ", "
-                            << cell->row << ") is drawn at " << at.x << ", " << at.y;
+                            << level->boardName << " at view " << t << ": cell (" << cell->column << ", " << cell->row
+                            << ") is drawn at " << at.x << ", " << at.y;
                     }
             }
             if (!keep || s != levels.GetStageCount() - 1 || l != 0)
@@ -127,8 +127,8 @@ TEST(GameLogicDataLook, EveryBoardFitsTheScreenInBothViews)
                 Model* tile = models->LoadModel("game_objects\\cell\\cell.mlf", nullptr, 0);
                 tile->worldMatrix = at;
                 tile->box.SetTransform(at);
-                Model* item = models->LoadModel("game_objects\\pumpkin\\pumpkin_" + std::to_string(n++ % 5) + ".mlf",
-                                                nullptr, 0);
+                Model* item =
+                    models->LoadModel("game_objects\\pumpkin\\pumpkin_" + std::to_string(n++ % 5) + ".mlf", nullptr, 0);
                 item->worldMatrix = at;
                 item->box.SetTransform(at);
             }

@@ -41,11 +41,11 @@ TEST(GameLogicDataSample, EveryLevelOfTheCampaignLoadsCleanly)
             EXPECT_NEAR(minX + maxX, 0.0f, 0.01f) << level->boardName;
             EXPECT_NEAR(minY + maxY, 0.0f, 0.01f) << level->boardName;
 
-            std::unique_ptr<KestrelEngine::FileTextual> camera(rig.Get()->GetFileManager()->OpenTextual(
-                "data\\boards\\" + level->cameraFileName + ".ini", false));
+            std::unique_ptr<KestrelEngine::FileTextual> camera(
+                rig.Get()->GetFileManager()->OpenTextual("data\\boards\\" + level->cameraFileName + ".ini", false));
             const float h0 = camera->ReadFloat(), s0 = camera->ReadFloat(), h1 = camera->ReadFloat();
             const float s1 = camera->ReadFloat(), r1 = camera->ReadFloat();
-            EXPECT_GT(h0, 50.0f) << level->cameraFileName;  // beyond the near plane
+            EXPECT_GT(h0, 50.0f) << level->cameraFileName; // beyond the near plane
             EXPECT_GT(h1, 50.0f);
             EXPECT_GT(r1, 0.0f);
             EXPECT_LT(std::fabs(s0) + std::fabs(s1), h0);

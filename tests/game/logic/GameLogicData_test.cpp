@@ -121,7 +121,7 @@ TEST_F(GameLogicDataTest, MalformedBoardsAreFatalAndNameTheFile)
     none.cells.clear();
     Forge::BoardSpec huge = TwoCells();
     huge.width = 0x10000;
-    huge.height = 0x10000;  // overflows 32 bits when multiplied
+    huge.height = 0x10000; // overflows 32 bits when multiplied
     Forge::BoardSpec empty = TwoCells();
     empty.width = 0;
     Forge::BoardSpec moreCounted = TwoCells();

@@ -72,7 +72,8 @@ protected:
     void SetUp() override
     {
         const char* previous = std::getenv("XDG_DATA_HOME");
-        if (previous) savedDataHome = previous;
+        if (previous)
+            savedDataHome = previous;
         hadDataHome = previous != nullptr;
         setenv("XDG_DATA_HOME", user.Host().c_str(), 1);
         // Frames of a fixed length, so fades and delays do not depend on how
@@ -82,7 +83,8 @@ protected:
                                           Vorlane::GameLoader::VERSION);
         auto* profiles = game->ProfileList();
         profiles->SelectProfile(profiles->GetOrCreateProfile(u"Flow"), true);
-        for (int i = 0; i < 3000 && !game->MenusBuilt(); ++i) Frame();
+        for (int i = 0; i < 3000 && !game->MenusBuilt(); ++i)
+            Frame();
         ASSERT_TRUE(game->MenusBuilt());
         greeting = game->Host()->GetCurrentAnimation();
         Frames(100);
@@ -108,7 +110,8 @@ protected:
     }
     void Frames(int n)
     {
-        for (int i = 0; i < n; ++i) Frame();
+        for (int i = 0; i < n; ++i)
+            Frame();
     }
     // The map's Play, then frames until the level runs.
     void PlayLevel()
@@ -117,7 +120,8 @@ protected:
         Frame();
         EXPECT_FALSE(game->Cursor()->IsVisible());
         EXPECT_FALSE(game->Cursor()->IsTrailEnabled());
-        for (int i = 0; i < 3000 && !game->GetGameLogic(); ++i) Frame();
+        for (int i = 0; i < 3000 && !game->GetGameLogic(); ++i)
+            Frame();
         ASSERT_NE(game->GetGameLogic(), nullptr) << "the level never loaded";
         Frames(20);
     }
@@ -139,12 +143,16 @@ protected:
 TEST_F(GameFlow, LevelTracksAlternateAcrossLevelsAndRestartsAndTheMenuTrackReturns)
 {
     EXPECT_EQ(greeting, CharacterAnimation::MenuGreeting);
-    if (Audible()) { EXPECT_EQ(Track(0), 0); }
+    if (Audible()) {
+        EXPECT_EQ(Track(0), 0);
+    }
 
     game->MainMenu()->action = WindowAction::Play;
     Frames(50);
     PlayLevel();
-    if (Audible()) { EXPECT_EQ(Track(1), 1); }
+    if (Audible()) {
+        EXPECT_EQ(Track(1), 1);
+    }
 
     // Interrupting play turns the trail on, resuming turns it off.
     game->Display()->action = WindowAction::Pause;
@@ -158,23 +166,32 @@ TEST_F(GameFlow, LevelTracksAlternateAcrossLevelsAndRestartsAndTheMenuTrackRetur
     game->MenuExit()->action = WindowAction::MainMenu;
     Frame();
     EXPECT_EQ(game->GetGameLogic(), nullptr);
-    if (Audible()) { EXPECT_EQ(Track(0), 0); }
+    if (Audible()) {
+        EXPECT_EQ(Track(0), 0);
+    }
     EXPECT_EQ(game->Host()->GetCurrentAnimation(), CharacterAnimation::MenuIdle);
 
     game->MainMenu()->action = WindowAction::Play;
     Frames(50);
     PlayLevel();
-    if (Audible()) { EXPECT_EQ(Track(1), 2); }
+    if (Audible()) {
+        EXPECT_EQ(Track(1), 2);
+    }
 
     // A restart goes through the map, which starts the level again by
     // itself; loading again takes the next track.
     game->Restart()->action = WindowAction::Map;
     Frame();
     EXPECT_EQ(game->GetGameLogic(), nullptr);
-    if (Audible()) { EXPECT_EQ(Track(0), 0); }
-    for (int i = 0; i < 3000 && !game->GetGameLogic(); ++i) Frame();
+    if (Audible()) {
+        EXPECT_EQ(Track(0), 0);
+    }
+    for (int i = 0; i < 3000 && !game->GetGameLogic(); ++i)
+        Frame();
     ASSERT_NE(game->GetGameLogic(), nullptr);
-    if (Audible()) { EXPECT_EQ(Track(1), 1); }
+    if (Audible()) {
+        EXPECT_EQ(Track(1), 1);
+    }
 }
 
 // Disabled: on fixed-length frames the host is not back in its menu idle

@@ -63,7 +63,8 @@ protected:
     void SetUp() override
     {
         const char* previous = std::getenv("XDG_DATA_HOME");
-        if (previous) savedDataHome = previous;
+        if (previous)
+            savedDataHome = previous;
         hadDataHome = previous != nullptr;
         setenv("XDG_DATA_HOME", user.Host().c_str(), 1);
         Platform::UseManualClock(1000000000ull);
@@ -95,7 +96,8 @@ protected:
         const std::string log = user.ReadFile(LOG);
         EXPECT_EQ(log.find("Error:"), std::string::npos) << log;
         EXPECT_EQ(log.find("PROGRAM ABORTING"), std::string::npos) << log;
-        for (std::size_t at = log.find("Loading level"); at != std::string::npos; at = log.find("Loading level", at + 1))
+        for (std::size_t at = log.find("Loading level"); at != std::string::npos;
+             at = log.find("Loading level", at + 1))
             ++levelsLoaded;
     }
     void Frame()
@@ -158,14 +160,14 @@ protected:
     {
         std::uniform_int_distribution<int> x(0, width - 1), y(0, height - 1), kind(0, 9);
         const int k = kind(random);
-        if (k <= 4) {  // a click, most often: that is how screens move on
+        if (k <= 4) { // a click, most often: that is how screens move on
             Move(x(random), y(random));
             Frame();
             Button(true);
             Frame();
             Button(false);
             Frame();
-        } else if (k <= 6) {  // a drag, as a swap on the board
+        } else if (k <= 6) { // a drag, as a swap on the board
             Move(x(random), y(random));
             Frame();
             Button(true);
@@ -175,24 +177,25 @@ protected:
             Frame();
             Button(false);
             Frame();
-        } else if (k == 7) {  // a key of those the screens answer
-            static const SDL_Scancode KEYS[] = {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_RETURN, SDL_SCANCODE_SPACE,
-                                                SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT,
-                                                SDL_SCANCODE_UP, SDL_SCANCODE_DOWN};
+        } else if (k == 7) { // a key of those the screens answer
+            static const SDL_Scancode KEYS[] = {SDL_SCANCODE_ESCAPE,    SDL_SCANCODE_RETURN, SDL_SCANCODE_SPACE,
+                                                SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_LEFT,   SDL_SCANCODE_RIGHT,
+                                                SDL_SCANCODE_UP,        SDL_SCANCODE_DOWN};
             const SDL_Scancode code = KEYS[random() % (sizeof KEYS / sizeof KEYS[0])];
             Key(code, true);
             Frame();
             Key(code, false);
             Frame();
-        } else if (k == 8) {  // a typed letter, as into a name
+        } else if (k == 8) { // a typed letter, as into a name
             const char c = char('a' + random() % 26);
             Key(SDL_Scancode(SDL_SCANCODE_A + (c - 'a')), true);
             Text(c);
             Frame();
             Key(SDL_Scancode(SDL_SCANCODE_A + (c - 'a')), false);
             Frame();
-        } else {  // the mouse rests
-            for (int i = 0; i < 10; ++i) Frame();
+        } else { // the mouse rests
+            for (int i = 0; i < 10; ++i)
+                Frame();
         }
     }
 
@@ -208,7 +211,7 @@ protected:
     int mouseX = 0, mouseY = 0;
     int starts = 0;
     int levelsLoaded = 0;
-    std::uint64_t gameMs = 0;  // advanced by the frames alone
+    std::uint64_t gameMs = 0; // advanced by the frames alone
 };
 
 TEST_F(GameSoak, RandomInputOnEveryScreenNeitherCrashesNorLogsAnError)
@@ -246,7 +249,8 @@ TEST_F(GameSoak, RandomInputOnEveryScreenNeitherCrashesNorLogsAnError)
     std::size_t files = 0;
     if (fs::exists(profiles))
         for (const auto& entry : fs::directory_iterator(profiles))
-            if (entry.path().extension() == ".prf") ++files;
+            if (entry.path().extension() == ".prf")
+                ++files;
     ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_EQ(game->ProfileList()->GetProfileCount(), files);
     Stop();

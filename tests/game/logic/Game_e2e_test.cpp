@@ -33,20 +33,64 @@
 
 namespace {
 
-const char* const GROUPS[] = {
-    "game_title", "common", "character", "continue_game_logic", "delete_profile", "exit", "game_complete",
-    "game_logic", "game_logic_exit", "game_logic_menu", "game_logic_pause", "game_over", "help", "high_scores",
-    "introduction", "level_complete", "loading", "main_menu", "new_profile", "options", "profile_name_conflict",
-    "profiles", "relax", "rename_profile", "stage_complete", "start_game", "statistics", "welcome"};
+const char* const GROUPS[] = {"game_title",
+                              "common",
+                              "character",
+                              "continue_game_logic",
+                              "delete_profile",
+                              "exit",
+                              "game_complete",
+                              "game_logic",
+                              "game_logic_exit",
+                              "game_logic_menu",
+                              "game_logic_pause",
+                              "game_over",
+                              "help",
+                              "high_scores",
+                              "introduction",
+                              "level_complete",
+                              "loading",
+                              "main_menu",
+                              "new_profile",
+                              "options",
+                              "profile_name_conflict",
+                              "profiles",
+                              "relax",
+                              "rename_profile",
+                              "stage_complete",
+                              "start_game",
+                              "statistics",
+                              "welcome"};
 
 // A key each group holds, so a group that failed to load shows.
-const char* const GROUP_KEYS[] = {
-    "GAME_TITLE", "OK", "CHARACTER_LEVEL_BEGIN", "CONTINUE_GAME_LOGIC_TITLE", "DELETE_PROFILE_TITLE",
-    "EXIT_TITLE", "GAME_COMPLETE_TITLE", "GAME_LOGIC_LEVEL", "GAME_LOGIC_EXIT_TITLE", "GAME_LOGIC_MENU_TITLE",
-    "GAME_LOGIC_PAUSED_TITLE", "GAME_OVER_TITLE", "HELP_TITLE", "HIGH_SCORES_TITLE", "INTRODUCTION_TITLE",
-    "LEVEL_COMPLETE_TITLE", "LOADING_PLEASE_WAIT", "MAIN_MENU_START", "NEW_PROFILE_TITLE", "OPTIONS_TITLE",
-    "PROFILE_NAME_CONFLICT_TITLE", "PROFILES_TITLE", "RELAX_TITLE", "RENAME_PROFILE_TITLE",
-    "STAGE_COMPLETE_TITLE", "START_GAME_TITLE", "FPS", "WELCOME_TITLE"};
+const char* const GROUP_KEYS[] = {"GAME_TITLE",
+                                  "OK",
+                                  "CHARACTER_LEVEL_BEGIN",
+                                  "CONTINUE_GAME_LOGIC_TITLE",
+                                  "DELETE_PROFILE_TITLE",
+                                  "EXIT_TITLE",
+                                  "GAME_COMPLETE_TITLE",
+                                  "GAME_LOGIC_LEVEL",
+                                  "GAME_LOGIC_EXIT_TITLE",
+                                  "GAME_LOGIC_MENU_TITLE",
+                                  "GAME_LOGIC_PAUSED_TITLE",
+                                  "GAME_OVER_TITLE",
+                                  "HELP_TITLE",
+                                  "HIGH_SCORES_TITLE",
+                                  "INTRODUCTION_TITLE",
+                                  "LEVEL_COMPLETE_TITLE",
+                                  "LOADING_PLEASE_WAIT",
+                                  "MAIN_MENU_START",
+                                  "NEW_PROFILE_TITLE",
+                                  "OPTIONS_TITLE",
+                                  "PROFILE_NAME_CONFLICT_TITLE",
+                                  "PROFILES_TITLE",
+                                  "RELAX_TITLE",
+                                  "RENAME_PROFILE_TITLE",
+                                  "STAGE_COMPLETE_TITLE",
+                                  "START_GAME_TITLE",
+                                  "FPS",
+                                  "WELCOME_TITLE"};
 
 // The game with its protected parts in reach.
 struct ProbedGame : Vorlane::Game {
@@ -71,7 +115,8 @@ protected:
     {
         // The user folder (log, configuration, profiles) goes to a fresh place.
         const char* previous = std::getenv("XDG_DATA_HOME");
-        if (previous) savedDataHome = previous;
+        if (previous)
+            savedDataHome = previous;
         hadDataHome = previous != nullptr;
         setenv("XDG_DATA_HOME", user.Host().c_str(), 1);
     }
@@ -111,9 +156,11 @@ TEST_F(GameEndToEnd, WalksFromTheLogosToTheMenusAndEndsOnExitWithACleanLog)
 {
     Start();
     int frames = 0;
-    for (; frames < 3000 && !game->MenusBuilt(); ++frames) Frame();
+    for (; frames < 3000 && !game->MenusBuilt(); ++frames)
+        Frame();
     EXPECT_TRUE(game->MenusBuilt()) << "the start-up loading never ended";
-    for (int i = 0; i < 300; ++i) Frame();
+    for (int i = 0; i < 300; ++i)
+        Frame();
     EXPECT_FALSE(game->IsQuitRequested());
     game->GetEngine()->Quit();
     EXPECT_TRUE(game->IsQuitRequested());
@@ -132,20 +179,25 @@ TEST_F(GameEndToEnd, PlaysTheFirstLevelFromTheCampaignMap)
     // With a profile the start-up ends in the main menu.
     GameFramework::ProfileManagerBase* profiles = game->ProfileList();
     profiles->SelectProfile(profiles->GetOrCreateProfile(u"Tester"), true);
-    for (int i = 0; i < 3000 && !game->MenusBuilt(); ++i) Frame();
+    for (int i = 0; i < 3000 && !game->MenusBuilt(); ++i)
+        Frame();
     ASSERT_TRUE(game->MenusBuilt());
-    for (int i = 0; i < 200; ++i) Frame();
+    for (int i = 0; i < 200; ++i)
+        Frame();
     game->PlayFromTheMainMenu();
-    for (int i = 0; i < 200; ++i) Frame();
+    for (int i = 0; i < 200; ++i)
+        Frame();
     game->PlayFromTheMap();
-    for (int i = 0; i < 3000 && !game->GetGameLogic(); ++i) Frame();
+    for (int i = 0; i < 3000 && !game->GetGameLogic(); ++i)
+        Frame();
     ASSERT_NE(game->GetGameLogic(), nullptr) << "the level never loaded";
     // The first level of the run plays "game0" on the level channel.
     if (game->GetEngine()->GetSoundManager()) {
         ASSERT_NE(game->GetSoundPlayer()->GetChannelTrack(1), nullptr);
         EXPECT_EQ(game->GetSoundPlayer()->GetChannelTrack(1)->GetTrackId(), 1);
     }
-    for (int i = 0; i < 100; ++i) Frame();
+    for (int i = 0; i < 100; ++i)
+        Frame();
     EXPECT_NE(game->GetGameLogic(), nullptr);
     game->GetEngine()->Quit();
     game.reset();
@@ -180,7 +232,8 @@ TEST_F(GameEndToEnd, EveryTextGroupOfEveryLanguageIsThere)
         for (const char* group : GROUPS)
             EXPECT_TRUE(game->Files()->Exists(std::string("data\\ui\\texts\\") + code + "\\" + group + ".ini"))
                 << code << " " << group;
-    for (const char* key : GROUP_KEYS) EXPECT_NE(game->Texts()->GetText(key), u"UNKNOWN") << key;
+    for (const char* key : GROUP_KEYS)
+        EXPECT_NE(game->Texts()->GetText(key), u"UNKNOWN") << key;
 }
 
 TEST_F(GameEndToEnd, TheSoundTableIsRegisteredFromFilesThatExist)
@@ -194,9 +247,11 @@ TEST_F(GameEndToEnd, TheSoundTableIsRegisteredFromFilesThatExist)
     for (const Vorlane::GameSounds::GUISound& sound : Vorlane::GameSounds::GUI_SOUNDS)
         EXPECT_TRUE(game->Files()->Exists("data\\" + game->GetSoundFilePath("menu", sound.name))) << sound.name;
 
-    if (!game->GetEngine()->GetSoundManager()) GTEST_SKIP() << "no sound device: the game runs silent";
+    if (!game->GetEngine()->GetSoundManager())
+        GTEST_SKIP() << "no sound device: the game runs silent";
     EXPECT_EQ(game->GuiSounds()->GetVoiceCount(0), 2u);
-    for (int id = 1; id <= 12; ++id) EXPECT_EQ(game->GuiSounds()->GetVoiceCount(id), 1u) << id;
+    for (int id = 1; id <= 12; ++id)
+        EXPECT_EQ(game->GuiSounds()->GetVoiceCount(id), 1u) << id;
 
     std::map<std::int32_t, int> voices;
     for (const GameFramework::SoundInstance* instance : game->GetSoundPlayer()->GetSoundInstances())
@@ -216,30 +271,32 @@ TEST_F(GameEndToEnd, TheCheatHelpAddsTheGamesTwelveLines)
     }
     KestrelEngine::MessageManager* log = game->Log();
     std::vector<std::string> lines;
-    for (unsigned i = 0; i < log->GetRecordCount(); ++i) lines.push_back(log->GetRecord(i).text);
+    for (unsigned i = 0; i < log->GetRecordCount(); ++i)
+        lines.push_back(log->GetRecord(i).text);
     unsigned banner = 0;
-    while (banner < lines.size() && lines[banner] != "- CHEAT MODE ON\n") ++banner;
+    while (banner < lines.size() && lines[banner] != "- CHEAT MODE ON\n")
+        ++banner;
     ASSERT_LT(banner, lines.size()) << "no cheat banner";
 
     const std::string rule(39, '-');
-    const std::vector<std::string> expected = {
-        rule,
-        "- Press in game play",
-        "- \"F1\" - collect all souls",
-        "- \"F2\" - game over",
-        "- \"F3\" - add \"destruction 1\" bonus",
-        "- \"F4\" - add \"destruction 2\" bonus",
-        "- \"F5\" - add \"destruction 3\" bonus",
-        rule,
-        "- Console command \"g_open_map\" - open all map",
-        "- Console command \"g_reset_map\" - reset map",
-        rule,
-        "- Use \"Page Up\" to see remainder cheats"};
+    const std::vector<std::string> expected = {rule,
+                                               "- Press in game play",
+                                               "- \"F1\" - collect all souls",
+                                               "- \"F2\" - game over",
+                                               "- \"F3\" - add \"destruction 1\" bonus",
+                                               "- \"F4\" - add \"destruction 2\" bonus",
+                                               "- \"F5\" - add \"destruction 3\" bonus",
+                                               rule,
+                                               "- Console command \"g_open_map\" - open all map",
+                                               "- Console command \"g_reset_map\" - reset map",
+                                               rule,
+                                               "- Use \"Page Up\" to see remainder cheats"};
     // The banner's last lines, then the game's, nothing between.
     ASSERT_GE(lines.size(), banner + 4 + expected.size());
     EXPECT_EQ(lines[banner + 2], "- Key \"~\" - toggle console\n");
     EXPECT_EQ(lines[banner + 3], "- Console command \"g_disable_cheats\" - cheat mode off\n");
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[banner + 4 + i], expected[i] + "\n") << i;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(lines[banner + 4 + i], expected[i] + "\n") << i;
 }
 
 } // namespace

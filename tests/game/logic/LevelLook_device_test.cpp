@@ -61,8 +61,8 @@ void WritePng(const std::string& path, const ScreenCapture::Bitmap& bitmap)
     }
     for (size_t at = 0; at < raw.size(); at += 65535) {
         const size_t n = std::min<size_t>(65535, raw.size() - at);
-        z.insert(z.end(), {uint8_t(at + n == raw.size() ? 1 : 0), uint8_t(n), uint8_t(n >> 8), uint8_t(~n),
-                           uint8_t(~n >> 8)});
+        z.insert(z.end(),
+                 {uint8_t(at + n == raw.size() ? 1 : 0), uint8_t(n), uint8_t(n >> 8), uint8_t(~n), uint8_t(~n >> 8)});
         z.insert(z.end(), raw.begin() + long(at), raw.begin() + long(at + n));
     }
     const uint32_t adler = (b << 16) | a;
@@ -122,8 +122,8 @@ TEST(LevelLook, TheLargestSampleBoardIsDrawnWithItsItemsAndEnvironment)
     GameLogicData levelData(engine, "en", stage, largest);
     levelData.Load();
     SetRandomSeed(3);
-    auto logic = std::make_unique<GameLogic>(engine, &profiles, &sounds, &gameData, &levelData, stage, largest, 3,
-                                             nullptr);
+    auto logic =
+        std::make_unique<GameLogic>(engine, &profiles, &sounds, &gameData, &levelData, stage, largest, 3, nullptr);
     // Past the start swing, with every item in place.
     for (int frame = 0; frame < 40; ++frame) {
         Platform::AdvanceManualClockMs(100);

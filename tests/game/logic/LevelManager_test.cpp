@@ -62,25 +62,25 @@ TEST_F(LevelManagerTest, SoulTotals)
 TEST_F(LevelManagerTest, RefusesEntriesThatWouldBreakTheBoard)
 {
     const char* refused[] = {
-        "1 a 0 e 10 10",   // no item types
-        "1 a 6 e 10 10",   // more than five
-        "1 a 3 e -1 10",   // negative target
-        "1 a 3 e 10 -5",   // negative limit
-        "2 a 3 e 10 10",   // the list ends early: the second level has no item types
-        "0",               // a stage without levels
-        "-1 a 3 e 10 10",  // a negative count is a huge one, and runs out at once
+        "1 a 0 e 10 10",  // no item types
+        "1 a 6 e 10 10",  // more than five
+        "1 a 3 e -1 10",  // negative target
+        "1 a 3 e 10 -5",  // negative limit
+        "2 a 3 e 10 10",  // the list ends early: the second level has no item types
+        "0",              // a stage without levels
+        "-1 a 3 e 10 10", // a negative count is a huge one, and runs out at once
     };
     for (const char* text : refused) {
         Stages({"1 a 3 e 10 10", text});
         EXPECT_NE(FatalText().find("stage1.ini"), std::string::npos) << text;
     }
     Stages({"1 a 3 e 10 10", "1 a 3 e 10 10"});
-    temp.WriteFile("data/levels/stages_info.ini", std::string("4000000000"));  // stops at the first missing list
+    temp.WriteFile("data/levels/stages_info.ini", std::string("4000000000")); // stops at the first missing list
     EXPECT_NE(FatalText().find("stage2.ini"), std::string::npos);
 
     Stages({"1 a 3 e 10 10"});
     std::filesystem::remove(temp.Host("data/levels/stage0.ini"));
-    temp.WriteFile("data/levels/stage0/levels_info.ini", "1 a 3 e 10 10");  // never looked up
+    temp.WriteFile("data/levels/stage0/levels_info.ini", "1 a 3 e 10 10"); // never looked up
     EXPECT_NE(FatalText().find("stage0.ini"), std::string::npos);
 }
 

@@ -41,8 +41,8 @@ protected:
         Config* config = engine->GetConfig();
         config->Register("g_camera_type", VariableType::Int, false, true, &cameraType, "1", false);
         config->Register("g_camera_value", VariableType::Float, false, true, &cameraValue, "1", false);
-        profiles = std::make_unique<ProfileManager>(engine->GetMessageManager(), engine->GetFileManager(),
-                                                    sounds.get(), dir.Win());
+        profiles = std::make_unique<ProfileManager>(engine->GetMessageManager(), engine->GetFileManager(), sounds.get(),
+                                                    dir.Win());
         profile = static_cast<Profile*>(profiles->GetOrCreateProfile(u"Tester"));
         profiles->SelectProfile(profile, false);
         levelRecord.stageIndex = 0;
@@ -83,8 +83,8 @@ protected:
     // none): its speech and praise state still run.
     void MakeCharacter()
     {
-        character = std::make_unique<Character>(engine.get(), nullptr, profiles.get(), sounds.get(), data.get(),
-                                                nullptr);
+        character =
+            std::make_unique<Character>(engine.get(), nullptr, profiles.get(), sounds.get(), data.get(), nullptr);
     }
 
     // The level's board from a grid, then the logic over it. The board rig's
@@ -169,7 +169,7 @@ protected:
     Profile* profile = nullptr;
     Vorlane::Level levelRecord;
     Vorlane::Stage stageRecord;
-    std::unique_ptr<Character> character;  // null unless made
+    std::unique_ptr<Character> character; // null unless made
     std::unique_ptr<GameLogic> logic;
 };
 

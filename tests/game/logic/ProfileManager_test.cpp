@@ -60,7 +60,7 @@ TEST_F(ProfileManagerTest, IndexNamesTheCurrentProfile)
     {
         auto manager = Start();
         EXPECT_EQ(Current(*manager), u"anna");
-        EXPECT_EQ(Index(), index);  // not written
+        EXPECT_EQ(Index(), index); // not written
         manager->Save();
         EXPECT_EQ(Index(), Forge::BuildProfileIndex(u"anna", records));
     }
@@ -75,9 +75,9 @@ TEST_F(ProfileManagerTest, SortsListsOnlyTopLevelAndSkipsBrokenFiles)
     Place("bob_1.prf", u"bob");
     Place("anna_1.prf", u"Anna");
     Place("carl_1.prf", u"carl");
-    Place("sub/deep_1.prf", u"Deep");        // below the profiles folder: not listed
+    Place("sub/deep_1.prf", u"Deep"); // below the profiles folder: not listed
     temp.WriteFile("profiles/bad_1.prf", std::string("junk"));
-    temp.WriteFile("profiles.pmf", std::vector<uint8_t>{1, 2, 3});  // damaged index
+    temp.WriteFile("profiles.pmf", std::vector<uint8_t>{1, 2, 3}); // damaged index
     auto manager = Start();
     EXPECT_EQ(Names(*manager), (std::vector<std::u16string>{u"Anna", u"bob", u"carl"}));
     EXPECT_EQ(Current(*manager), u"Anna");
@@ -98,10 +98,10 @@ TEST_F(ProfileManagerTest, CreateRenameAndDelete)
     ProfileBase* zed = manager->GetOrCreateProfile(u" Zed ");
     ASSERT_NE(zed, nullptr);
     EXPECT_EQ(zed->GetName(), u"Zed");
-    EXPECT_EQ(Current(*manager), u"Anna");  // the screens select it themselves
+    EXPECT_EQ(Current(*manager), u"Anna"); // the screens select it themselves
     EXPECT_EQ(Names(*manager), (std::vector<std::u16string>{u"Anna", u"bob", u"Zed"}));
 
-    manager->RenameProfile(u"Anna", u"BOB");  // taken: nothing changes
+    manager->RenameProfile(u"Anna", u"BOB"); // taken: nothing changes
     EXPECT_EQ(anna->GetName(), u"Anna");
     manager->RenameProfile(u"zed ", u" Carl");
     EXPECT_EQ(Names(*manager), (std::vector<std::u16string>{u"Anna", u"bob", u"Carl"}));

@@ -14,7 +14,7 @@ using namespace Vorlane;
 
 namespace {
 
-struct ProfileTest : ::testing::Test, PlayerFileRig {};
+struct ProfileTest : ::testing::Test, PlayerFileRig { };
 
 TEST_F(ProfileTest, NewProfileEndsWithRelaxOffAndEverythingPending)
 {
@@ -45,7 +45,7 @@ TEST_F(ProfileTest, FlagsReadAndWriteBackUnchanged)
     bob.Save();
     EXPECT_EQ(Bytes("profiles/bob_1.prf"), Forge::BuildProfile(record));
 
-    bob.SetTutorialPending(5, true);  // the camera track, byte 9
+    bob.SetTutorialPending(5, true); // the camera track, byte 9
     bob.SetFlag(FLAG_RELAX_MODE, false);
     bob.Save();
     record.gameFlags = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1};

@@ -38,10 +38,16 @@ struct ChoiceCase {
 TEST_F(TutorialTest, TheFirstPendingTrackWhoseConditionHoldsStarts)
 {
     const ChoiceCase cases[] = {
-        {"all pending", {FLAG_TUTORIAL_SWAP, FLAG_TUTORIAL_CAMERA, FLAG_TUTORIAL_LOCKED_ITEM}, 1, LOCKED,
+        {"all pending",
+         {FLAG_TUTORIAL_SWAP, FLAG_TUTORIAL_CAMERA, FLAG_TUTORIAL_LOCKED_ITEM},
+         1,
+         LOCKED,
          Tutorial::TRACK_SWAP},
         {"camera next", {FLAG_TUTORIAL_CAMERA, FLAG_TUTORIAL_LOCKED_ITEM}, 1, LOCKED, Tutorial::TRACK_CAMERA},
-        {"no camera on a first level", {FLAG_TUTORIAL_CAMERA, FLAG_TUTORIAL_LOCKED_ITEM}, 0, LOCKED,
+        {"no camera on a first level",
+         {FLAG_TUTORIAL_CAMERA, FLAG_TUTORIAL_LOCKED_ITEM},
+         0,
+         LOCKED,
          Tutorial::TRACK_LOCKED_ITEM},
         {"no locked cell", {FLAG_TUTORIAL_CAMERA, FLAG_TUTORIAL_LOCKED_ITEM}, 0, FIVE, Tutorial::TRACK_NONE},
         {"no bonus yet", {FLAG_TUTORIAL_BONUS_0, FLAG_TUTORIAL_BONUS_1}, 1, FIVE, Tutorial::TRACK_NONE},

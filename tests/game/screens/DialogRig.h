@@ -98,7 +98,8 @@ public:
     }
 
     // Runs one frame; the first action the screen reports during it.
-    template <class Screen> GameFramework::WindowAction Watch(Screen* screen, const std::function<void()>& act)
+    template <class Screen>
+    GameFramework::WindowAction Watch(Screen* screen, const std::function<void()>& act)
     {
         GameFramework::WindowAction seen = GameFramework::WindowAction::None;
         screens.watch = [&] {
@@ -111,7 +112,8 @@ public:
         return seen;
     }
     // Runs frames until the screen reports an action; None when none came.
-    template <class Screen> GameFramework::WindowAction UntilAction(Screen* screen, int limit = 2000)
+    template <class Screen>
+    GameFramework::WindowAction UntilAction(Screen* screen, int limit = 2000)
     {
         GameFramework::WindowAction seen = GameFramework::WindowAction::None;
         screens.watch = [&] {
@@ -159,4 +161,4 @@ public:
     std::unique_ptr<GameFramework::SoundPlayer> sounds;
 };
 
-}  // namespace DialogTest
+} // namespace DialogTest

@@ -236,7 +236,8 @@ protected:
             }
         return light;
     }
-    template <class Screen> void ShowUntilSettled(Screen& screen)
+    template <class Screen>
+    void ShowUntilSettled(Screen& screen)
     {
         ASSERT_TRUE(RunUntil([&] { return screen.GetFade() > 0.9999f; }));
         Frames(60);
@@ -356,4 +357,4 @@ TEST_F(DialogScreensLook, MenuScreensAreReadable)
     EXPECT_EQ(Complaints(), "");
 }
 
-}  // namespace
+} // namespace

@@ -68,8 +68,8 @@ protected:
             levels->Load();
         profiles = std::make_unique<Vorlane::ProfileManager>(
             rig.engine->GetMessageManager(), rig.engine->GetFileManager(), nullptr, rig.folder.Win("user"));
-        background = std::make_unique<GUIBackgroundWindow>(rig.engine.get(), nullptr, levels.get(), profiles.get(),
-                                                           "en");
+        background =
+            std::make_unique<GUIBackgroundWindow>(rig.engine.get(), nullptr, levels.get(), profiles.get(), "en");
         manager = std::make_unique<GUIMenuWindowManager>(background.get());
         rig.onUpdate = [this] {
             background->Update();
@@ -88,8 +88,7 @@ protected:
     }
     void FillData()
     {
-        fixture->FillBackground(
-            {{"hill", "", 1, 2, 2, 0}, {"tower", "", 0, 0, 3, 1}, {"smoke", "sparks", 0, 0, 4, 1}});
+        fixture->FillBackground({{"hill", "", 1, 2, 2, 0}, {"tower", "", 0, 0, 3, 1}, {"smoke", "sparks", 0, 0, 4, 1}});
     }
     // Starts the background and runs it until the menus may begin (state 6),
     // handing the game data over when it asks for it.
@@ -100,7 +99,8 @@ protected:
         ASSERT_TRUE(rig.RunUntil([this] { return background->IsReadyForLoading(); }));
         background->SetGameData(fixture->data.get());
         managerRuns = true;
-        ASSERT_TRUE(rig.RunUntil([this] { return background->GetOpeningState() == GUIBackgroundWindow::PLATE_CLOSED; }));
+        ASSERT_TRUE(
+            rig.RunUntil([this] { return background->GetOpeningState() == GUIBackgroundWindow::PLATE_CLOSED; }));
     }
     void SelectProfile(GameFramework::LevelPosition at)
     {
@@ -196,7 +196,7 @@ TEST_F(BackgroundTest, TheOpeningPassesEveryStateOnceAndReadyComesOnlyInStateFou
     std::vector<int> order;
     rig.onUpdate = [&] {
         background->Update();
-        manager->Update();  // it waits until the background asks for it
+        manager->Update(); // it waits until the background asks for it
         if (order.empty() || order.back() != background->GetOpeningState())
             order.push_back(background->GetOpeningState());
         if (background->GetOpeningState() < GUIBackgroundWindow::OPENING_MANAGER) {
@@ -272,7 +272,7 @@ TEST_F(BackgroundTest, TheCaptionPlateOpensForADialogAndACloseRequestWaitsForItT
     EXPECT_EQ(background->GetOpeningState(), GUIBackgroundWindow::PLATE_OPENING);
     EXPECT_EQ(background->GetCaptionPlateWindow()->GetParent(), fixture->data->rootWindow) << "over the display";
     EXPECT_EQ(background->GetCaptionPlateWindow()->GetDepth(), 495);
-    background->SetCaptionPlateOpen(false);  // while it opens
+    background->SetCaptionPlateOpen(false); // while it opens
     rig.Frame();
     EXPECT_EQ(background->GetOpeningState(), GUIBackgroundWindow::PLATE_OPENING);
     EXPECT_FALSE(background->IsCaptionPlateOpen());
@@ -289,7 +289,7 @@ TEST_F(BackgroundTest, TheCaptionPlateOpensForADialogAndACloseRequestWaitsForItT
     rig.Frame();
     EXPECT_FALSE(background->IsSceneOn());
     EXPECT_EQ(background->GetOpeningState(), GUIBackgroundWindow::OPENING_SCENE);
-    rig.Frames(26, 0.02f);  // a little over 0.5 s
+    rig.Frames(26, 0.02f); // a little over 0.5 s
     EXPECT_TRUE(background->IsSceneOn());
     EXPECT_FALSE(background->GetCaptionPlateWindow()->IsVisible());
     EXPECT_FALSE(background->GetBaseLayerWindows().back()->IsVisible());
@@ -347,12 +347,10 @@ TEST_F(BackgroundTest, ProgressFollowsTheProfileAndReachedLayersFadeIn)
         bool finished;
         uint32_t progress;
     } cases[] = {
-        {{0, 1}, {0, 1}, false, 0},
-        {{1, 0}, {1, 0}, false, 1},
-        {{1, 1}, {1, 1}, false, 1},
-        {{1, 1}, {1, 1}, true, 2},  // the last level of the last stage, finished
-        {{1, 1}, {1, 0}, true, 1},  // not the furthest position
-        {{1, 0}, {1, 0}, true, 1},  // not the last level
+        {{0, 1}, {0, 1}, false, 0}, {{1, 0}, {1, 0}, false, 1},
+        {{1, 1}, {1, 1}, false, 1}, {{1, 1}, {1, 1}, true, 2}, // the last level of the last stage, finished
+        {{1, 1}, {1, 0}, true, 1},                             // not the furthest position
+        {{1, 0}, {1, 0}, true, 1},                             // not the last level
     };
     for (const auto& c : cases) {
         profile->SetCurrentPosition(c.current);
@@ -364,14 +362,14 @@ TEST_F(BackgroundTest, ProgressFollowsTheProfileAndReachedLayersFadeIn)
 
     profile->SetGameFinished(false);
     SelectProfile({0, 0});
-    rig.Frames(30);  // the first fade is over; the unreached layers are hidden
+    rig.Frames(30); // the first fade is over; the unreached layers are hidden
     GUIWindow* tower = background->GetProgressLayerWindows()[0];
     EXPECT_FALSE(tower->IsVisible());
     SelectProfile({1, 0});
     rig.Frame();
     EXPECT_TRUE(tower->IsVisible());
     EXPECT_LT(tower->GetColor().a, 0.1f);
-    rig.Frames(6, 0.1f);  // 2 per second
+    rig.Frames(6, 0.1f); // 2 per second
     EXPECT_NEAR(tower->GetColor().a, 1.0f, 0.01f);
     EXPECT_NEAR(background->GetProgressLayerParticles()[1]->GetColor()->a, 1.0f, 0.01f);
 }
@@ -383,7 +381,7 @@ TEST_F(BackgroundTest, ARevealBrightensTheNewLayersAndBurstsOverThem)
     SelectProfile({1, 0});
     background->FadeToLayers();
     background->RequestLayerReveal();
-    rig.Frames(6, 0.1f);  // the place look is fully shown after 0.5 s
+    rig.Frames(6, 0.1f); // the place look is fully shown after 0.5 s
     ParticleSystem* burst = background->GetBurst();
     GUIWindow* tower = background->GetProgressLayerWindows()[0];
     EXPECT_TRUE(tower->IsVisible());
@@ -411,7 +409,7 @@ TEST_F(BackgroundTest, ARevealWithNothingNewlyReachedBurstsNothing)
 {
     Prepare();
     RunOpening();
-    background->FadeToLayers();  // progress 0: no progress layer has threshold 0
+    background->FadeToLayers(); // progress 0: no progress layer has threshold 0
     background->RequestLayerReveal();
     rig.Frames(40, 0.1f);
     EXPECT_FALSE(background->GetBurst()->emitting);
@@ -425,16 +423,16 @@ TEST_F(BackgroundTest, TheLogoLinkHighlightsAndOpensTheWebsiteFile)
 {
     Prepare();
     RunOpening();
-    rig.Frames(60);  // the small logo has faded in
+    rig.Frames(60); // the small logo has faded in
     ASSERT_TRUE(background->IsSmallLogoShown());
     GUIWindow* logo = background->GetSmallLogoWindow();
     GUIWindow* lit = background->GetSmallLogoHighlightWindow();
     ASSERT_TRUE(logo->IsVisible());
-    auto cursorAt = [&](float x, float y) {  // GUI units; the window is 640 x 480
+    auto cursorAt = [&](float x, float y) { // GUI units; the window is 640 x 480
         rig.engine->GetControls()->SetCursorPosition(Vector2(x * 640.0f / 800.0f, 479.0f - y * 480.0f / 600.0f));
     };
 
-    background->DisableLogoLink();  // a dialog is open
+    background->DisableLogoLink(); // a dialog is open
     cursorAt(650, 60);
     rig.Frames(2);
     EXPECT_TRUE(logo->IsVisible());
@@ -469,7 +467,9 @@ TEST_F(BackgroundTest, TheLogoLinkHighlightsAndOpensTheWebsiteFile)
     ASSERT_TRUE(lit->IsVisible());
     click();
     EXPECT_FALSE(std::filesystem::exists(marker)) << "no file, no opening";
-    { std::ofstream(website) << "[InternetShortcut]\r\nURL=https://example.org/\r\n"; }
+    {
+        std::ofstream(website) << "[InternetShortcut]\r\nURL=https://example.org/\r\n";
+    }
     background->DisableLogoLink();
     click();
     EXPECT_FALSE(std::filesystem::exists(marker)) << "a disabled link does not react";

@@ -108,7 +108,7 @@ TEST_F(SoulEffectTest, FliesTheCurveStopsAtTheBarAndFreesAfterItsParticles)
     effect->Start(start);
     EXPECT_FALSE(effect->IsFree());
     EXPECT_TRUE(effect->GetParticleSystem()->emitting);
-    screens.rig.Frames(30);  // 0.6 s: t = 0.5
+    screens.rig.Frames(30); // 0.6 s: t = 0.5
     const Vector2 end = End();
     const Vector2 control(end.x - 180.0f, end.y + 250.0f);
     const Vector2 half = start * 0.25f + control * 0.5f + end * 0.25f;
@@ -122,7 +122,7 @@ TEST_F(SoulEffectTest, FliesTheCurveStopsAtTheBarAndFreesAfterItsParticles)
     EXPECT_NEAR(At().x, end.x, 0.01f);
     EXPECT_NEAR(At().y, end.y, 0.01f);
     EXPECT_FLOAT_EQ(effect->GetTime(), 1.2f);
-    EXPECT_FALSE(effect->IsFree());  // particles still live
+    EXPECT_FALSE(effect->IsFree()); // particles still live
     ASSERT_TRUE(screens.rig.RunUntil([&] { return effect->IsFree(); }, 100));
     screens.rig.Frames(10);
     EXPECT_NEAR(At().y, end.y, 0.01f);

@@ -47,8 +47,8 @@ protected:
     }
     void Make(int kind, Model* animation, Model* shape, Model* hit = nullptr, Model* text = nullptr)
     {
-        control = std::make_unique<GUIControl>(rig.engine.get(), fixture->data.get(), kind, animation, shape, hit,
-                                               text, parent);
+        control = std::make_unique<GUIControl>(rig.engine.get(), fixture->data.get(), kind, animation, shape, hit, text,
+                                               parent);
     }
     bool RunWhileAnimating(int limit = 200)
     {
@@ -175,8 +175,8 @@ TEST_F(ControlTest, ScrollBarsRunTheirThumbsBetweenTheMarkersAndPlaceTheirArrows
 {
     struct Case {
         int kind;
-        const Rect* thumbStart;  // where the thumb model lies at position 0
-        const Rect* thumbEnd;    // and at the last position
+        const Rect* thumbStart; // where the thumb model lies at position 0
+        const Rect* thumbEnd;   // and at the last position
         const Rect* decreaseAt;
         const Rect* increaseAt;
     };
@@ -189,7 +189,8 @@ TEST_F(ControlTest, ScrollBarsRunTheirThumbsBetweenTheMarkersAndPlaceTheirArrows
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        Model* bar = c.kind == GUIControl::KIND_SCROLL_H ? Data().horizontalScrollBar.bar : Data().verticalScrollBar.bar;
+        Model* bar =
+            c.kind == GUIControl::KIND_SCROLL_H ? Data().horizontalScrollBar.bar : Data().verticalScrollBar.bar;
         Make(c.kind, bar, bar);
         GUIScroll* scroll = control->GetScroll();
         ASSERT_NE(scroll, nullptr);
@@ -218,7 +219,7 @@ TEST_F(ControlTest, ScrollBarsRunTheirThumbsBetweenTheMarkersAndPlaceTheirArrows
 
 TEST_F(ControlTest, TheNameFieldTakesWhatFitsBesideTheWelcomeText)
 {
-    rig.fonts->GetFont(6)->size = 8.0f;  // narrow enough that a short welcome leaves room for 20
+    rig.fonts->GetFont(6)->size = 8.0f; // narrow enough that a short welcome leaves room for 20
     auto width = [&](int font, const std::u16string& text) {
         return rig.fonts->GetFont(font)->MeasureText(text, 0.0f, -1.0f).x;
     };

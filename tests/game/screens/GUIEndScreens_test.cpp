@@ -21,14 +21,16 @@ namespace {
 class EndScreensTest : public ::testing::Test {
 protected:
     void SetUp() override { d.Start(); }
-    template <class Screen> Screen* Make()
+    template <class Screen>
+    Screen* Make()
     {
         auto& s = d.screens;
         return s.Add(std::make_unique<Screen>(s.rig.engine.get(), d.sounds.get(), s.fixture->data.get(),
                                               s.manager.get(), s.background->GetMenuParentWindow()));
     }
     // Clicks the button and counts the codes of the next frames.
-    template <class Screen> int CountActions(Screen* screen, WindowAction code, int frames)
+    template <class Screen>
+    int CountActions(Screen* screen, WindowAction code, int frames)
     {
         int count = 0;
         d.screens.watch = [&] { count += screen->action == code ? 1 : 0; };
@@ -125,4 +127,4 @@ TEST_F(EndScreensTest, GameOverReportsDoneOnceAfterTheFade)
     EXPECT_FALSE(early);
 }
 
-}  // namespace
+} // namespace

@@ -115,7 +115,8 @@ TEST_F(GameCursorTest, StartsWithTheWindowsCursorAndSavesTheSettingOff)
     rig.Frame();
     config->Save();
     EXPECT_NE(rig.folder.ReadFile("menutest.ini").find("ui_custom_cursor 0"), std::string::npos);
-    for (const std::string& w : rig.Warnings()) ADD_FAILURE() << w;
+    for (const std::string& w : rig.Warnings())
+        ADD_FAILURE() << w;
 }
 
 TEST_F(GameCursorTest, BeforeTheParticlesOnlyTheBaseActs)

@@ -34,7 +34,8 @@ protected:
         d.screens.background->HideForGame();
         ASSERT_TRUE(d.screens.rig.RunUntil([&] { return d.screens.background->IsCaptionPlateClosed(); }));
     }
-    template <class Screen> Screen* Make()
+    template <class Screen>
+    Screen* Make()
     {
         auto& s = d.screens;
         return s.Add(std::make_unique<Screen>(s.rig.engine.get(), d.sounds.get(), s.fixture->data.get(),
@@ -55,7 +56,8 @@ protected:
             s.background->GetMenuParentWindow(), s.background.get()));
     }
     // Shown and fully faded in.
-    template <class Screen> void Open(Screen* screen)
+    template <class Screen>
+    void Open(Screen* screen)
     {
         screen->Show();
         ASSERT_TRUE(d.screens.UntilShown(screen));
@@ -192,4 +194,4 @@ TEST_F(GameLogicDialogsTest, MenuRelaxAndWindowModeTakeEffectAtOnce)
     EXPECT_EQ(d.Watch(menu, [&] { d.screens.Click(menu->GetExitButton()); }), WindowAction::MenuExit);
 }
 
-}  // namespace
+} // namespace

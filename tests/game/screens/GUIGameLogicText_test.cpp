@@ -78,7 +78,7 @@ TEST_F(FloatingTextTest, GrowsRisesFadesAndDies)
     const Vector2 at(400, 300);
     manager->AddText(u"+10", at);
     const struct {
-        int frames;  // of 0.05 s, counted from birth
+        int frames; // of 0.05 s, counted from birth
         float size, alpha, rise;
     } steps[] = {{2, 11.0f, 0.5f, 0.0f}, {4, 22.0f, 1.0f, 0.0f}, {20, 22.0f, 1.0f, 28.0f}, {29, 22.0f, 0.5f, 43.75f}};
     int done = 0;
@@ -113,7 +113,7 @@ TEST_F(FloatingTextTest, PointsLineSitsAboveTheComboLineBothCentred)
 {
     const Vector2 at(200, 150);
     manager->AddText(u"+30\nCOMBO x3", at);
-    Frames(20);  // age 1.0: size 22, rise 28
+    Frames(20); // age 1.0: size 22, rise 28
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].text, u"+30");
     EXPECT_EQ(entries[1].text, u"COMBO x3");
@@ -129,7 +129,7 @@ TEST_F(FloatingTextTest, ManagerKeepsTheOrderOfTheLivingTexts)
     Frames(10);
     manager->AddText(u"+2", Vector2(200, 100));
     manager->AddText(u"+3", Vector2(300, 100));
-    Frames(26);  // the first is 1.8 s old, the others 1.3 s
+    Frames(26); // the first is 1.8 s old, the others 1.3 s
     ASSERT_EQ(manager->GetTexts().size(), 2u);
     EXPECT_EQ(manager->GetTexts()[0]->GetLines()[0], u"+2");
     EXPECT_EQ(manager->GetTexts()[1]->GetLines()[0], u"+3");

@@ -53,8 +53,8 @@ protected:
         profiles->SelectProfile(profile, false);
         profile->SetScore(1200);
         manager = std::make_unique<Vorlane::GUIMenuWindowManager>(nullptr);
-        hud = std::make_unique<GUIGameLogicWindow>(rig.engine.get(), profiles.get(), fixture->data.get(),
-                                                   manager.get());
+        hud =
+            std::make_unique<GUIGameLogicWindow>(rig.engine.get(), profiles.get(), fixture->data.get(), manager.get());
         rig.onUpdate = [this] {
             if (beforeUpdate)
                 beforeUpdate();
@@ -81,7 +81,10 @@ protected:
         level->ShowOn(*hud);
     }
     // Until the appear clips have ended and the texts have faded in.
-    void Appear() { ASSERT_TRUE(rig.RunUntil([this] { return hud->GetAlpha() >= 1.0f; }, 200)); }
+    void Appear()
+    {
+        ASSERT_TRUE(rig.RunUntil([this] { return hud->GetAlpha() >= 1.0f; }, 200));
+    }
     Vorlane::Board& Board() { return *level->board; }
 
     WindowAction ActionOfFrame(const std::vector<Platform::BYTE>& keys, GUIButton* clicked = nullptr)
@@ -211,11 +214,11 @@ TEST_F(HudTest, SoulsBarFollowsTheSouls1point1SecondsLateAtItsSpeed)
     rig.Frames(20);
     EXPECT_FLOAT_EQ(hud->GetManaBar()->GetValue(), 0.0f);
     Board().soulsCollected = 40;
-    rig.Frames(50);  // 1.0 s later
+    rig.Frames(50); // 1.0 s later
     EXPECT_FLOAT_EQ(hud->GetManaBar()->GetValue(), 0.0f) << "the flying souls have not arrived";
-    rig.Frames(20);  // 1.4 s
+    rig.Frames(20); // 1.4 s
     EXPECT_NEAR(hud->GetManaBar()->GetValue(), 0.03f, 0.011f);
-    rig.Frames(50);  // 1 s more at 0.1 per second
+    rig.Frames(50); // 1 s more at 0.1 per second
     EXPECT_NEAR(hud->GetManaBar()->GetValue(), 0.13f, 0.011f);
     EXPECT_TRUE(hud->GetManaParticles()->emitting) << "sparks while the bar grows";
 }

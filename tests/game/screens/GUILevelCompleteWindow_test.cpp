@@ -46,7 +46,7 @@ protected:
     }
     void Show(uint32_t stage, uint32_t level, bool relax)
     {
-        screen->energyBonusMax = 400;  // 10 points x 40 souls
+        screen->energyBonusMax = 400; // 10 points x 40 souls
         screen->relax = relax;
         screen->Show(LevelPosition(stage, level), 12.0f);
         // The in-game display: its energy bar reads 0.6 when the count starts.
@@ -146,9 +146,7 @@ TEST_F(LevelCompleteTest, PicturesShowTheStageAndAStageWithoutSoulsStillEnds)
     // Nothing to count toward: the texts read 0 of 0 and the energy still counts.
     ASSERT_TRUE(d.screens.rig.RunUntil([&] { return screen->GetEnergyPointsCounted() == 240; }));
     std::u16string mana;
-    d.FrameWith([&] {
-        mana = DialogRig::FindText(screen->GetManaBar()->GetTextAreaWindow(), Vector2(0.0f, 0.0f));
-    });
+    d.FrameWith([&] { mana = DialogRig::FindText(screen->GetManaBar()->GetTextAreaWindow(), Vector2(0.0f, 0.0f)); });
     EXPECT_EQ(mana, u"GAME_LOGIC_MANNA (0 / 0)");
     d.screens.Click(screen->GetContinueButton());
     ASSERT_TRUE(UntilAction());
@@ -187,4 +185,4 @@ TEST_F(LevelCompleteTest, UpgradeViewWaitsForTheHostThenForAKeyAfterOneSecond)
     s.watch = nullptr;
 }
 
-}  // namespace
+} // namespace

@@ -91,8 +91,8 @@ protected:
             levels->Load();
         profiles = std::make_unique<Vorlane::ProfileManager>(
             rig.engine->GetMessageManager(), rig.engine->GetFileManager(), nullptr, rig.folder.Win("user"));
-        background = std::make_unique<GUIBackgroundWindow>(rig.engine.get(), nullptr, levels.get(), profiles.get(),
-                                                           "en");
+        background =
+            std::make_unique<GUIBackgroundWindow>(rig.engine.get(), nullptr, levels.get(), profiles.get(), "en");
         manager = std::make_unique<GUIMenuWindowManager>(background.get());
         cursor = std::make_unique<GUIGameCursor>(rig.engine.get());
         startup = std::make_unique<GUIGameLoadingWindow>(rig.engine.get(), cursor.get(), background.get());

@@ -84,7 +84,7 @@ struct Timing {
     float frameTime, seconds;
 };
 
-class LogosTiming : public LogosTest, public ::testing::WithParamInterface<Timing> {};
+class LogosTiming : public LogosTest, public ::testing::WithParamInterface<Timing> { };
 
 TEST_P(LogosTiming, ReportsDoneOnceAfterItsPictures)
 {
@@ -98,19 +98,19 @@ TEST_P(LogosTiming, ReportsDoneOnceAfterItsPictures)
     EXPECT_FALSE(logos->GetBlackWindow()->IsVisible());
     rig.Frames(20, t.frameTime);
     EXPECT_EQ(doneCount, 1);
-    for (const std::string& w : rig.Warnings()) ADD_FAILURE() << w;
+    for (const std::string& w : rig.Warnings())
+        ADD_FAILURE() << w;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, LogosTiming,
-    ::testing::Values(Timing{"NoneNotStarted", false, false, false, 0.02f, 0.0f},
-                      Timing{"NoneStarted", false, false, true, 0.02f, 0.0f},
-                      Timing{"SecondOnly", false, true, true, 0.02f, 4.0f},
-                      Timing{"FirstOnly", true, false, true, 0.02f, 4.0f},
-                      Timing{"Both", true, true, true, 0.02f, 8.0f},
-                      Timing{"BothClampedFrames", true, true, true, 0.1f, 8.0f},
-                      Timing{"SecondOnlyClampedFrames", false, true, true, 0.1f, 4.0f}),
-    [](const ::testing::TestParamInfo<Timing>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pictures, LogosTiming,
+                         ::testing::Values(Timing{"NoneNotStarted", false, false, false, 0.02f, 0.0f},
+                                           Timing{"NoneStarted", false, false, true, 0.02f, 0.0f},
+                                           Timing{"SecondOnly", false, true, true, 0.02f, 4.0f},
+                                           Timing{"FirstOnly", true, false, true, 0.02f, 4.0f},
+                                           Timing{"Both", true, true, true, 0.02f, 8.0f},
+                                           Timing{"BothClampedFrames", true, true, true, 0.1f, 8.0f},
+                                           Timing{"SecondOnlyClampedFrames", false, true, true, 0.1f, 4.0f}),
+                         [](const ::testing::TestParamInfo<Timing>& info) { return std::string(info.param.name); });
 
 TEST_F(LogosTest, PicturesWaitForShow)
 {
@@ -135,20 +135,20 @@ TEST_F(LogosTest, SecondPictureFirstWithBlackBehindUntilTheLastHasFadedIn)
     EXPECT_GT(second->GetDepth(), logos->GetBlackWindow()->GetDepth());
 
     logos->Show();
-    rig.Frame();  // clock starts
+    rig.Frame(); // clock starts
     rig.Frames(25);
     EXPECT_NEAR(Alpha(second), 0.5f, 0.03f);
-    rig.Frames(100);  // 2.5 s: held
+    rig.Frames(100); // 2.5 s: held
     EXPECT_FLOAT_EQ(Alpha(second), 1.0f);
     EXPECT_EQ(logos->GetPhase(), GUILogosWindow::PHASE_HOLD);
     EXPECT_TRUE(logos->GetBlackWindow()->IsVisible());
-    rig.Frames(75);  // 4 s: gone, the first starts
+    rig.Frames(75); // 4 s: gone, the first starts
     EXPECT_FALSE(second->IsVisible());
     EXPECT_TRUE(first->IsVisible());
-    rig.Frames(25);  // 4.5 s: the first half in, black still behind it
+    rig.Frames(25); // 4.5 s: the first half in, black still behind it
     EXPECT_NEAR(Alpha(first), 0.5f, 0.03f);
     EXPECT_TRUE(logos->GetBlackWindow()->IsVisible());
-    rig.Frames(30);  // 5.1 s: fully in, black gone
+    rig.Frames(30); // 5.1 s: fully in, black gone
     EXPECT_FALSE(logos->GetBlackWindow()->IsVisible());
     EXPECT_EQ(doneCount, 0);
 }

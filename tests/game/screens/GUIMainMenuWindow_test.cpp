@@ -111,9 +111,9 @@ TEST_F(MainMenuTest, GreetsTheProfileAndReportsEachChoice)
 TEST_F(MainMenuTest, TheIntroductionTurnsPagesOfTwelveLines)
 {
     screens.rig.texts->SetText("INTRODUCTION_TEXT_SIZE", u"30");
-    auto* intro = screens.Add(std::make_unique<GUIIntroductionWindow>(
-        screens.rig.engine.get(), nullptr, screens.fixture->data.get(), screens.manager.get(),
-        screens.background->GetMenuParentWindow()));
+    auto* intro = screens.Add(
+        std::make_unique<GUIIntroductionWindow>(screens.rig.engine.get(), nullptr, screens.fixture->data.get(),
+                                                screens.manager.get(), screens.background->GetMenuParentWindow()));
     intro->Show();
     EXPECT_EQ(intro->GetPageCount(), 3u);
     ASSERT_TRUE(screens.UntilShown(intro));
@@ -136,9 +136,9 @@ TEST_F(MainMenuTest, TheIntroductionTurnsPagesOfTwelveLines)
 
 TEST_F(MainMenuTest, AnIntroductionWithoutPagesEndsOnTheFirstClick)
 {
-    auto* intro = screens.Add(std::make_unique<GUIIntroductionWindow>(
-        screens.rig.engine.get(), nullptr, screens.fixture->data.get(), screens.manager.get(),
-        screens.background->GetMenuParentWindow()));
+    auto* intro = screens.Add(
+        std::make_unique<GUIIntroductionWindow>(screens.rig.engine.get(), nullptr, screens.fixture->data.get(),
+                                                screens.manager.get(), screens.background->GetMenuParentWindow()));
     for (const std::u16string size : {u"0", u"none"}) {
         screens.rig.texts->SetText("INTRODUCTION_TEXT_SIZE", size);
         intro->Show();

@@ -60,7 +60,8 @@ struct Picture {
     // Of a GUI point (y upward).
     Pixel AtGui(float x, float y) const
     {
-        return At(int(x * float(bitmap.width) / 800.0f), int(bitmap.height) - 1 - int(y * float(bitmap.height) / 600.0f));
+        return At(int(x * float(bitmap.width) / 800.0f),
+                  int(bitmap.height) - 1 - int(y * float(bitmap.height) / 600.0f));
     }
     // How many pixels of a GUI rectangle pass the test.
     template <typename F>
@@ -128,8 +129,19 @@ void SavePng(const Picture& picture, const fs::path& path)
         out.write(reinterpret_cast<const char*>(all.data()), std::streamsize(all.size()));
         out.write(reinterpret_cast<const char*>(sum), 4);
     };
-    std::vector<uint8_t> header = {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w),
-                                   uint8_t(h >> 24), uint8_t(h >> 16), uint8_t(h >> 8), uint8_t(h), 8, 2, 0, 0, 0};
+    std::vector<uint8_t> header = {uint8_t(w >> 24),
+                                   uint8_t(w >> 16),
+                                   uint8_t(w >> 8),
+                                   uint8_t(w),
+                                   uint8_t(h >> 24),
+                                   uint8_t(h >> 16),
+                                   uint8_t(h >> 8),
+                                   uint8_t(h),
+                                   8,
+                                   2,
+                                   0,
+                                   0,
+                                   0};
     chunk("IHDR", header);
     chunk("IDAT", z);
     chunk("IEND", {});
@@ -153,7 +165,7 @@ void LoadFonts(FileManager* files, GUIFontManager* fonts, const std::string& cod
 {
     std::unique_ptr<FileTextual> file(files->OpenTextual("data\\ui\\fonts\\" + code + ".ini", false));
     const int count = file->ReadInt();
-    file->ReadInt();  // the console's font
+    file->ReadInt(); // the console's font
     for (int id = 0; id < count; ++id) {
         std::string fontFile, diffuse, opacity;
         file->ReadWord(fontFile, false);
@@ -181,8 +193,9 @@ public:
         : GUIMenuWindow(engine, nullptr, data, manager, FRAME_SMALL, background->GetMenuParentWindow(), background)
     {
         const Vorlane::GameData::ButtonTemplate& big = data->bigButtonTemplate;
-        button = new Vorlane::GUIControl(engine, data, Vorlane::GUIControl::KIND_BUTTON, data->smallWindowButtonModels[0],
-                                         big.button, big.selectionArea, big.textArea, frameWindow);
+        button =
+            new Vorlane::GUIControl(engine, data, Vorlane::GUIControl::KIND_BUTTON, data->smallWindowButtonModels[0],
+                                    big.button, big.selectionArea, big.textArea, frameWindow);
         controls.push_back(button);
     }
     ~Dialog() override { delete button; }
@@ -306,10 +319,13 @@ TEST(MenuBackgroundDevice, TheOpeningAndADialogOverTheGeneratedData)
         SavePng(picture, fs::path(Platform::HostPathFor(install)) / "menu_background.png");
 
         auto bright = [](const Pixel& p) { return p.r + p.g + p.b > 600; };
-        auto frameColour = [](const Pixel& p) { return std::abs(p.r - 120) < 40 && std::abs(p.g - 80) < 40 && std::abs(p.b - 160) < 40; };
+        auto frameColour = [](const Pixel& p) {
+            return std::abs(p.r - 120) < 40 && std::abs(p.g - 80) < 40 && std::abs(p.b - 160) < 40;
+        };
         EXPECT_GT(picture.Count(0, 100, 12, 500, frameColour), 1500) << "the frame's left bar";
-        EXPECT_GT(picture.Count(captionAt.x, captionAt.y, captionAt.x + captionSize.x, captionAt.y + captionSize.y, bright),
-                  30)
+        EXPECT_GT(
+            picture.Count(captionAt.x, captionAt.y, captionAt.x + captionSize.x, captionAt.y + captionSize.y, bright),
+            30)
             << "the typed title on the caption plate";
         EXPECT_GT(picture.Count(titleAt.x, titleAt.y, titleAt.x + titleSize.x, titleAt.y + titleSize.y,
                                 [](const Pixel& p) { return p.r > 200 && p.g > 180 && p.b < 180; }),
@@ -321,7 +337,8 @@ TEST(MenuBackgroundDevice, TheOpeningAndADialogOverTheGeneratedData)
         EXPECT_GT(std::abs(inside.r - outside.r) + std::abs(inside.g - outside.g) + std::abs(inside.b - outside.b), 30)
             << "the dialog's frame is drawn";
         const Pixel onButton = picture.AtGui(buttonAt.x + 8, buttonAt.y + buttonSize.y * 0.5f);
-        EXPECT_GT(std::abs(onButton.r - inside.r) + std::abs(onButton.g - inside.g) + std::abs(onButton.b - inside.b), 30)
+        EXPECT_GT(std::abs(onButton.r - inside.r) + std::abs(onButton.g - inside.g) + std::abs(onButton.b - inside.b),
+                  30)
             << "the button on the frame";
     }
     EXPECT_EQ(WarningsAndErrors(user.ReadFile("log.html")), std::vector<std::string>());

@@ -30,20 +30,23 @@ protected:
         d.Start();
         profile = d.screens.Select(u"Ann");
     }
-    template <class Screen> Screen* Make()
+    template <class Screen>
+    Screen* Make()
     {
         auto& s = d.screens;
         return s.Add(std::make_unique<Screen>(s.rig.engine.get(), d.sounds.get(), s.fixture->data.get(),
                                               s.manager.get(), s.background->GetMenuParentWindow(),
                                               s.background.get()));
     }
-    template <class Screen, class... Args> void Open(Screen* screen, Args... args)
+    template <class Screen, class... Args>
+    void Open(Screen* screen, Args... args)
     {
         screen->Show(args...);
         ASSERT_TRUE(d.screens.UntilShown(screen));
         d.screens.rig.Frames(20);
     }
-    template <class Screen> void Close(Screen* screen)
+    template <class Screen>
+    void Close(Screen* screen)
     {
         screen->Hide();
         ASSERT_TRUE(d.screens.UntilGone(screen));
@@ -157,7 +160,7 @@ TEST_F(MenuDialogsTest, ContinueShowsTheSavedPositionAndHelpGoesBack)
         s.rig.engine.get(), d.sounds.get(), s.fixture->data.get(), s.profiles.get(), s.manager.get(),
         s.background->GetMenuParentWindow(), s.background.get()));
     Open(ask);
-    profile->SetScore(9999);  // captured once per Show
+    profile->SetScore(9999); // captured once per Show
     std::u16string level, score;
     d.FrameWith([&] {
         level = DialogRig::FindText(ask->GetValueColumn(), Vector2(0.0f, 276.0f));
@@ -191,4 +194,4 @@ TEST_F(MenuDialogsTest, ContinueShowsTheSavedPositionAndHelpGoesBack)
     EXPECT_EQ(d.Watch(help, [&] { s.Click(help->GetBackButton()); }), WindowAction::MainMenu);
 }
 
-}  // namespace
+} // namespace

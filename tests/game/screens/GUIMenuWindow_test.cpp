@@ -83,8 +83,9 @@ protected:
         background->Start();
         ASSERT_TRUE(rig.RunUntil([this] { return background->IsReadyForLoading(); }));
         background->SetGameData(fixture->data.get());
-        ASSERT_TRUE(rig.RunUntil([this] { return background->GetOpeningState() == GUIBackgroundWindow::PLATE_CLOSED; }));
-        rig.Frames(30);  // the first fade
+        ASSERT_TRUE(
+            rig.RunUntil([this] { return background->GetOpeningState() == GUIBackgroundWindow::PLATE_CLOSED; }));
+        rig.Frames(30); // the first fade
         ASSERT_TRUE(manager->ready);
     }
     void TearDown() override
@@ -200,7 +201,7 @@ TEST_F(MenuWindowTest, AHideBeforeTheWindowOpenedCancelsIt)
     rig.Frame();
     b->Show(false);
     rig.Frame();
-    b->Hide(false);  // still waiting for a
+    b->Hide(false); // still waiting for a
     a->Hide(false);
     ASSERT_TRUE(rig.RunUntil([&] { return Gone(a); }));
     rig.Frames(60);
@@ -211,7 +212,7 @@ TEST_F(MenuWindowTest, AHideBeforeTheWindowOpenedCancelsIt)
 
 TEST_F(MenuWindowTest, APlateWindowOpensThePlateBeforeItsControlsAndClosesItAfterThem)
 {
-    background->HideForGame();  // a level runs: the menu scene and its plate are gone
+    background->HideForGame(); // a level runs: the menu scene and its plate are gone
     rig.Frames(30);
     ASSERT_TRUE(background->IsCaptionPlateClosed());
     Screen* pause = Make(GUIMenuWindow::FRAME_SMALL);
@@ -220,7 +221,7 @@ TEST_F(MenuWindowTest, APlateWindowOpensThePlateBeforeItsControlsAndClosesItAfte
     rig.Frame();
     EXPECT_TRUE(pause->IsOpen());
     EXPECT_TRUE(pause->IsPlateMode());
-    rig.Frame();  // the background takes the request in its next update
+    rig.Frame(); // the background takes the request in its next update
     EXPECT_EQ(background->GetOpeningState(), GUIBackgroundWindow::PLATE_OPENING);
     bool controlsBeforePlate = false;
     watch = [&] {

@@ -112,4 +112,4 @@ TEST_F(OptionsTest, AWindowModeChangeWhileOpenUpdatesTheCheckBox)
     config->SetDone("v_window_change_mode", true);
 }
 
-}  // namespace
+} // namespace

@@ -220,8 +220,8 @@ TEST_F(ProfileScreensTest, NineProfilesGiveThreeScrollPositionsWithTheCurrentFir
     list->selectedName = u"old";
     list->Show();
     EXPECT_EQ(list->selectedName, u"");
-    EXPECT_EQ(list->GetNames(), (std::vector<std::u16string>{u"Eve", u"Ann", u"Bob", u"Cid", u"Dan", u"Fay", u"Gus",
-                                                             u"Hal", u"Ivy"}));
+    EXPECT_EQ(list->GetNames(),
+              (std::vector<std::u16string>{u"Eve", u"Ann", u"Bob", u"Cid", u"Dan", u"Fay", u"Gus", u"Hal", u"Ivy"}));
     EXPECT_EQ(list->GetScroll()->GetPositionCount(), 3u);
     EXPECT_TRUE(list->GetScroll()->IsEnabled());
     ASSERT_TRUE(screens.UntilShown(list));

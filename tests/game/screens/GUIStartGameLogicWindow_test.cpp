@@ -28,7 +28,12 @@ using Vorlane::MapNode;
 
 namespace {
 
-enum { START = 0, FINISH = 1, CHECK = 2, PATH = 3 };
+enum {
+    START = 0,
+    FINISH = 1,
+    CHECK = 2,
+    PATH = 3
+};
 
 // Two stages of 4 and 3 levels along one row, 100 units apart.
 std::vector<Forge::MapNodeSpec> Campaign()
@@ -42,7 +47,8 @@ std::vector<Forge::MapNodeSpec> Campaign()
 
 class MapTest : public ::testing::Test {
 protected:
-    void Prepare(const std::vector<uint32_t>& levels = {4, 3}, const std::vector<Forge::MapNodeSpec>& nodes = Campaign())
+    void Prepare(const std::vector<uint32_t>& levels = {4, 3},
+                 const std::vector<Forge::MapNodeSpec>& nodes = Campaign())
     {
         screens.WriteLevels(levels);
         screens.WriteMap(nodes);
@@ -120,7 +126,7 @@ TEST_F(MapTest, ReadingNumbersNodesAndRefusesBadFilesByName)
     // A check point first opens stage 1 at once; a finish continues the stage.
     const std::vector<MapNode> read = GUIStartGameLogicWindow::ReadMap(
         files, write("checkfirst.gmf", Forge::BuildMapFile({Node(CHECK, 10, 20), Node(PATH, 30, 40), Node(FINISH, 0, 0),
-                                                           Node(CHECK, 0, 0), Node(START, 0, 0)})));
+                                                            Node(CHECK, 0, 0), Node(START, 0, 0)})));
     ASSERT_EQ(read.size(), 5u);
     const uint32_t expected[5][2] = {{1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}};
     for (size_t i = 0; i < 5; ++i) {
@@ -251,7 +257,7 @@ TEST_F(MapTest, AClickSelectsAReachedNodeAndADoubleClickPlaysIt)
     Prepare();
     Reach({1, 0}, {1, 1});
     Open();
-    ClickNode(5);  // the furthest node
+    ClickNode(5); // the furthest node
     ClickNode(0);
     EXPECT_EQ(profile->GetCurrentPosition(), LevelPosition(0, 0));
     EXPECT_EQ(VisibleStates(), (std::vector<int32_t>{3, 0, 0, 0, 0, 0, 4}));

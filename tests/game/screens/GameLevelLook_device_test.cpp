@@ -97,8 +97,8 @@ TEST_F(GameLevelLook, TheDisplayShowsTheLevelOverItsBoard)
     // the souls fill at x 20..48 of the 800 x 600 space.
     const uint32_t width = picture.GetWidth(), height = picture.GetHeight();
     auto brightness = [&](float x, float y) {
-        const uint8_t* p = picture.GetPixels() +
-                           (size_t(y * float(height) / 600.0f) * width + size_t(x * float(width) / 800.0f)) * 3;
+        const uint8_t* p =
+            picture.GetPixels() + (size_t(y * float(height) / 600.0f) * width + size_t(x * float(width) / 800.0f)) * 3;
         return int(p[0]) + int(p[1]) + int(p[2]);
     };
     EXPECT_GT(brightness(766, 400), brightness(34, 400) + 90) << "a full energy bar beside an empty souls bar";

@@ -183,11 +183,11 @@ TEST_F(GameScreensLook, TheLogosShowBothPicturesInTurnOverBlack)
     Frame();
     Image black, publisher, between, studio;
     Capture("logos_start", black);
-    Frames(100);  // 2 s: the second picture held
+    Frames(100); // 2 s: the second picture held
     Capture("logos_publisher", publisher);
-    Frames(100);  // 4 s: between the two, black
+    Frames(100); // 4 s: between the two, black
     Capture("logos_between", between);
-    Frames(150);  // 7 s: the first picture held
+    Frames(150); // 7 s: the first picture held
     Capture("logos_studio", studio);
     EXPECT_LT(MeanBrightness(black), 10);
     EXPECT_LT(MeanBrightness(between), 10);
@@ -221,7 +221,7 @@ TEST_F(GameScreensLook, TheDisplayShowsBarsLevelAndScoreWhereTheModelsPutThem)
         level.board->timeLeft = 30.0f;
         update = [&] { hud.Update(); };
         level.ShowOn(hud);
-        Frames(600);  // the bars settle at 0.5 and 0.3
+        Frames(600); // the bars settle at 0.5 and 0.3
         EXPECT_NEAR(hud.GetManaBar()->GetValue(), 0.5f, 0.001f);
         EXPECT_NEAR(hud.GetEnergyBar()->GetValue(), 0.3f, 0.001f);
         Image picture;

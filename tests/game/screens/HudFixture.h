@@ -51,8 +51,8 @@ const Rect MANA_TEXT{4, 30, 64, 56};
 const Rect ENERGY_FRAME{746, 60, 786, 500};
 const Rect ENERGY_FILL{752, 66, 780, 494};
 const Rect ENERGY_TEXT{736, 30, 796, 56};
-const Rect HARDWARE[7] = {{8, 500, 60, 516},   {8, 44, 60, 60},    {120, 548, 132, 600}, {740, 500, 792, 516},
-                          {740, 44, 792, 60},  {460, 548, 472, 600}, {620, 548, 632, 600}};
+const Rect HARDWARE[7] = {{8, 500, 60, 516},  {8, 44, 60, 60},      {120, 548, 132, 600}, {740, 500, 792, 516},
+                          {740, 44, 792, 60}, {460, 548, 472, 600}, {620, 548, 632, 600}};
 
 // Two frames: full (frame 0) and collapsed onto the bottom edge (frame 1).
 inline Forge::ModelSpec FillModel(const Rect& r)
@@ -117,7 +117,7 @@ struct HudFixture {
         rig.Write("ui\\menus\\particles\\mana_to_progress.psf", Forge::BuildParticleFile(sparks));
     }
 
-    explicit HudFixture(MenuRig& rig) : rig(rig), data(std::make_unique<Vorlane::GameData>(rig.engine.get(), "en")) {}
+    explicit HudFixture(MenuRig& rig) : rig(rig), data(std::make_unique<Vorlane::GameData>(rig.engine.get(), "en")) { }
     ~HudFixture() { data.reset(); }
 
     KestrelEngine::Model* Load(const std::string& path, uint32_t flags = 0)
@@ -200,8 +200,7 @@ public:
     TestLevel(KestrelEngine::Engine* engine, Vorlane::GameData* gameData, uint32_t stage, uint32_t level,
               uint32_t soulsTarget, uint32_t timeLimit, bool relax)
         : LevelRecords(stage, level, soulsTarget, timeLimit),
-          GameLogicBase(engine, nullptr, &stageRecord, &levelRecord, 3),
-          relax(relax)
+          GameLogicBase(engine, nullptr, &stageRecord, &levelRecord, 3), relax(relax)
     {
         items = std::make_unique<Vorlane::ItemManager>(engine, 1, gameData, nullptr);
         board = std::make_unique<Vorlane::Board>(engine, nullptr, gameData, nullptr, nullptr, nullptr, nullptr,
@@ -229,11 +228,9 @@ public:
 struct GameVariables {
     explicit GameVariables(KestrelEngine::Config* config) : config(config)
     {
-        config->Register("d_show_statistics", KestrelEngine::VariableType::Bool, false, true, &statistics, "0",
-                         false);
+        config->Register("d_show_statistics", KestrelEngine::VariableType::Bool, false, true, &statistics, "0", false);
         config->Register("g_camera_type", KestrelEngine::VariableType::Int, false, true, &cameraType, "1", false);
-        config->Register("g_camera_value", KestrelEngine::VariableType::Float, false, true, &cameraValue, "1",
-                         false);
+        config->Register("g_camera_value", KestrelEngine::VariableType::Float, false, true, &cameraValue, "1", false);
     }
     ~GameVariables()
     {

@@ -36,12 +36,12 @@ const Rect MAIN_AREA{260, 70, 540, 490};
 const Rect START_FRAME{50, 50, 750, 550};
 const Rect START_AREA{60, 60, 740, 540};
 const Rect CAPTION_AREA{250, 520, 550, 560};
-const Rect BUTTON_SPOT{320, 180, 480, 220};  // "small_window\button_0.mlf": where the button appears
+const Rect BUTTON_SPOT{320, 180, 480, 220}; // "small_window\button_0.mlf": where the button appears
 const Rect BIG_BUTTON{0, 0, 160, 40};
 const Rect BIG_BUTTON_HIT{5, 5, 155, 35};
 const Rect BIG_BUTTON_TEXT{10, 8, 150, 32};
 const Rect MAIN_BUTTON{0, 0, 200, 40};
-const Rect MAIN_BUTTON_SPOT{300, 400, 500, 440};  // "main_menu\button_0.mlf"
+const Rect MAIN_BUTTON_SPOT{300, 400, 500, 440}; // "main_menu\button_0.mlf"
 const Rect SCROLL_H{100, 100, 400, 120};
 const Rect SCROLL_H_THUMB{110, 100, 130, 120};
 const Rect SCROLL_H_THUMB_MIN{120, 100, 140, 120};
@@ -121,8 +121,8 @@ struct MenuFixture {
         b("text.mlf", Rect{240, 510, 560, 570}, introFrames, looks.plate);
         rig.WriteText(BACKGROUND_MODELS + "title_en.ini", std::to_string(titlePieces) + "\r\n");
         for (int i = 0; i < titlePieces; ++i)
-            b("title_en_" + std::to_string(i) + ".mlf", Rect{250.0f + 150 * i, 570, 390.0f + 150 * i, 595},
-              introFrames, looks.intro);
+            b("title_en_" + std::to_string(i) + ".mlf", Rect{250.0f + 150 * i, 570, 390.0f + 150 * i, 595}, introFrames,
+              looks.intro);
         KestrelEngine::ParticleParameters burst;
         burst.cycleLength = 0.5f;
         rig.Write("ui\\menus\\particles\\upgrade.psf", Forge::BuildParticleFile(burst));
@@ -193,7 +193,7 @@ struct MenuFixture {
     // threshold), the two windows and the reveal burst.
     struct Deferred {
         std::string model;
-        std::string particles;  // empty: a model layer
+        std::string particles; // empty: a model layer
         float pauseMinimum, pauseMaximum;
         int32_t index, threshold;
     };
@@ -205,8 +205,7 @@ struct MenuFixture {
             d.backgroundModels.push_back(Load(LAYER_MODELS + e.model + ".mlf", 0x20));
             KestrelEngine::ParticleSystem* p = nullptr;
             if (!e.particles.empty()) {
-                p = systems->LoadParticleSystemUnmanaged(LAYER_PARTICLES + e.particles + ".psf",
-                                                         rig.gui->GetCamera());
+                p = systems->LoadParticleSystemUnmanaged(LAYER_PARTICLES + e.particles + ".psf", rig.gui->GetCamera());
                 data->AddUnnamedParticleSystem(p);
             }
             d.backgroundParticleSystems.push_back(p);

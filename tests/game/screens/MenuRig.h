@@ -101,10 +101,7 @@ public:
     {
         folder.WriteFile("data/" + Host(path), bytes);
     }
-    void WriteText(const std::string& path, const std::string& text)
-    {
-        folder.WriteFile("data/" + Host(path), text);
-    }
+    void WriteText(const std::string& path, const std::string& text) { folder.WriteFile("data/" + Host(path), text); }
     void WriteModel(const std::string& path, const Forge::ModelSpec& spec, const std::string& texture = "")
     {
         Write(path, Forge::BuildModelFile(spec));
@@ -141,7 +138,7 @@ public:
         settings.installPath = folder.Win();
         settings.applicationName = "menutest";
         settings.logToFile = true;
-        settings.reopenLogPerMessage = true;  // every line reaches the file at once
+        settings.reopenLogPerMessage = true; // every line reaches the file at once
         settings.logFolder = folder.Win();
         settings.logName = "log";
         settings.configFolder = folder.Win();

@@ -285,7 +285,11 @@ TEST_F(MenuScreensLook, TheDialogsShowTheirTexts)
         GUIMenuWindow* window;
         std::function<void()> show, hide;
     } steps[] = {
-        {"welcome", &welcome, [&] { welcome.Show(); welcome.GetNameEntry()->SetText(u"Ann Lee"); },
+        {"welcome", &welcome,
+         [&] {
+             welcome.Show();
+             welcome.GetNameEntry()->SetText(u"Ann Lee");
+         },
          [&] { welcome.Hide(); }},
         {"delete", &remove, [&] { remove.Show(u"Ann"); }, [&] { remove.Hide(); }},
         {"conflict", &conflict, [&] { conflict.Show(3); }, [&] { conflict.Hide(); }},

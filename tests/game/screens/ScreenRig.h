@@ -38,7 +38,8 @@ const Rect SMALL_WINDOW_ACCEPT{420, 180, 580, 220};
 const Rect BIG_WINDOW_BUTTONS[2] = {{120, 100, 280, 140}, {320, 100, 480, 140}};
 const Rect PROFILES_LIST{220, 220, 500, 420};
 const Rect PROFILES_SCROLL{600, 100, 620, 400};
-const Rect PROFILES_BUTTONS[4] = {{560, 360, 700, 400}, {560, 310, 700, 350}, {560, 260, 700, 300}, {560, 210, 700, 250}};
+const Rect PROFILES_BUTTONS[4] = {
+    {560, 360, 700, 400}, {560, 310, 700, 350}, {560, 260, 700, 300}, {560, 210, 700, 250}};
 const char* const MAP_MODELS[5] = {"start", "finish", "check_point", "path", "path_check_point"};
 
 // Main-menu button n sits 50 units below button 0.
@@ -58,7 +59,7 @@ inline Forge::MapNodeSpec Node(int32_t kind, float x, float y)
 
 class ScreenRig {
 public:
-    explicit ScreenRig(bool device = false) : rig(device) {}
+    explicit ScreenRig(bool device = false) : rig(device) { }
     ~ScreenRig()
     {
         rig.onUpdate = nullptr;
@@ -133,11 +134,10 @@ public:
         levels = std::make_unique<Vorlane::LevelManager>(rig.engine.get());
         if (levels->GetStageCount() == 0)
             levels->Load();
-        profiles = std::make_unique<Vorlane::ProfileManager>(rig.engine->GetMessageManager(),
-                                                             rig.engine->GetFileManager(), nullptr,
-                                                             rig.folder.Win("user"));
-        background =
-            std::make_unique<Vorlane::GUIBackgroundWindow>(rig.engine.get(), nullptr, levels.get(), profiles.get(), "en");
+        profiles = std::make_unique<Vorlane::ProfileManager>(
+            rig.engine->GetMessageManager(), rig.engine->GetFileManager(), nullptr, rig.folder.Win("user"));
+        background = std::make_unique<Vorlane::GUIBackgroundWindow>(rig.engine.get(), nullptr, levels.get(),
+                                                                    profiles.get(), "en");
         manager = std::make_unique<Vorlane::GUIMenuWindowManager>(background.get());
         rig.onUpdate = [this] {
             background->Update();
@@ -160,7 +160,9 @@ public:
     {
         using MenuTest::MENU_MODELS;
         Vorlane::GameData& d = *fixture->data;
-        auto load = [&](const std::string& path, uint32_t flags = 0) { return fixture->Load(MENU_MODELS + path, flags); };
+        auto load = [&](const std::string& path, uint32_t flags = 0) {
+            return fixture->Load(MENU_MODELS + path, flags);
+        };
         d.startGameButtonModels[0] = load("start_game\\button_0.mlf");
         d.startGameButtonModels[1] = load("start_game\\button_1.mlf");
         d.smallButtonTemplate = {load("controls\\button_small.mlf", 0x20),
@@ -179,8 +181,8 @@ public:
             d.profilesButtonModels[i] = load("profiles\\button_" + std::to_string(i) + ".mlf");
         if (!std::filesystem::exists(rig.folder.Host("data/ui/menus/map/models/start.mlf")))
             return;
-        KestrelEngine::Model** fields[5] = {&d.mapStartModel, &d.mapFinishModel, &d.mapCheckPointModel,
-                                                &d.mapPathModel, &d.mapPathCheckPointModel};
+        KestrelEngine::Model** fields[5] = {&d.mapStartModel, &d.mapFinishModel, &d.mapCheckPointModel, &d.mapPathModel,
+                                            &d.mapPathCheckPointModel};
         for (int i = 0; i < 5; ++i)
             *fields[i] = fixture->Load(std::string("ui\\menus\\map\\models\\") + MAP_MODELS[i] + ".mlf", 0x20);
     }

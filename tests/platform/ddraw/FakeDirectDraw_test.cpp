@@ -23,7 +23,7 @@ IDirectDraw7* CreateDirectDraw(GUID* guid = nullptr)
 {
     void* out = nullptr;
     return SUCCEEDED(DirectDrawCreateEx(guid, &out, IID_IDirectDraw7, nullptr)) ? static_cast<IDirectDraw7*>(out)
-                                                                                 : nullptr;
+                                                                                : nullptr;
 }
 
 IDirectDrawSurface7* CreatePlain(IDirectDraw7* dd, DWORD w, DWORD h, DWORD caps, const DDPIXELFORMAT* format = nullptr)
@@ -147,8 +147,7 @@ TEST(FakeDirectDraw, FailuresAreInjectedForTheirCountOnly)
     fake.ClearFailures();
     EXPECT_EQ(w.device->SetRenderState(D3DRENDERSTATE_ZENABLE, TRUE), DD_OK);
     EXPECT_EQ(fake.RenderState(D3DRENDERSTATE_ZENABLE), 1u);
-    EXPECT_EQ(fake.Calls("IDirect3DDevice7::SetRenderState").back().Text(),
-              "IDirect3DDevice7::SetRenderState(7, 1)");
+    EXPECT_EQ(fake.Calls("IDirect3DDevice7::SetRenderState").back().Text(), "IDirect3DDevice7::SetRenderState(7, 1)");
     w.ReleaseAll();
 }
 
@@ -184,8 +183,7 @@ TEST(FakeDirectDraw, DrawsAreCheckedAndLogged)
               D3DERR_SCENE_NOT_IN_SCENE);
     ASSERT_EQ(w.device->BeginScene(), DD_OK);
     EXPECT_EQ(w.device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, fvf, vertices, 4, indices, 6, 0), DD_OK);
-    EXPECT_EQ(w.device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, fvf, vertices, 4, outside, 3, 0),
-              D3DERR_INVALIDCALL);
+    EXPECT_EQ(w.device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, fvf, vertices, 4, outside, 3, 0), D3DERR_INVALIDCALL);
     EXPECT_EQ(w.device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0x2, vertices, 4, indices, 6, 0),
               D3DERR_INVALIDVERTEXFORMAT);
     EXPECT_EQ(w.device->EndScene(), DD_OK);
@@ -299,7 +297,9 @@ TEST(FakeDirectDraw, BltConvertsAndStretchesBetweenFormats)
     small->Unlock(nullptr);
     ASSERT_EQ(big->Blt(nullptr, small, nullptr, DDBLT_WAIT, nullptr), DD_OK);
     ASSERT_EQ(big->Lock(nullptr, &d, DDLOCK_READONLY, nullptr), DD_OK);
-    auto row = [&](int y) { return reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(d.lpSurface) + y * d.lPitch); };
+    auto row = [&](int y) {
+        return reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(d.lpSurface) + y * d.lPitch);
+    };
     EXPECT_EQ(row(0)[0], 0xFF0000u);
     EXPECT_EQ(row(0)[1], 0xFF0000u);
     EXPECT_EQ(row(1)[2], 0x00FF00u);

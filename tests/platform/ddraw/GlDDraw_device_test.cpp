@@ -65,7 +65,7 @@ TEST_F(GlDDrawDevice, CullModesJudgeWindingAsSeenOnScreen)
         const std::vector<WORD>* indices;
         bool drawn;
     } cases[] = {
-        {D3DCULL_NONE, &clockwise, true}, {D3DCULL_NONE, &counter, true}, {D3DCULL_CCW, &clockwise, true},
+        {D3DCULL_NONE, &clockwise, true}, {D3DCULL_NONE, &counter, true},  {D3DCULL_CCW, &clockwise, true},
         {D3DCULL_CCW, &counter, false},   {D3DCULL_CW, &clockwise, false}, {D3DCULL_CW, &counter, true},
     };
     for (const Case& c : cases) {
@@ -339,9 +339,9 @@ TEST_F(GlDDrawDevice, ThirtyTwoBitIndicesDrawAsThirtyTwoBit)
     std::vector<DWORD> indices = {69990, 69991, 69992, 69992, 69991, 69993};
     h.Clear(BLUE);
     ASSERT_EQ(h.device->BeginScene(), DD_OK);
-    ASSERT_EQ(h.device->DrawIndexedPrimitive32(D3DPT_TRIANGLELIST, COLOURED_FVF, many.data(), 69994, indices.data(),
-                                               6, 0),
-              DD_OK);
+    ASSERT_EQ(
+        h.device->DrawIndexedPrimitive32(D3DPT_TRIANGLELIST, COLOURED_FVF, many.data(), 69994, indices.data(), 6, 0),
+        DD_OK);
     ASSERT_EQ(h.device->EndScene(), DD_OK);
     EXPECT_TRUE(Near(h.Pixel(20, 20), RED));
 }
@@ -481,7 +481,11 @@ TEST_F(GlDDrawDevice, PartialPixelWritesKeepTheDrawingAroundThem)
     ASSERT_EQ(h.dd->CreateSurface(&d, &source, nullptr), DD_OK);
     GlDeviceHarness::Fill(source, {0x00FF00});
 
-    enum Kind { COPY, COLOUR_FILL, LOCKED_WRITE };
+    enum Kind {
+        COPY,
+        COLOUR_FILL,
+        LOCKED_WRITE
+    };
     for (Kind kind : {COPY, COLOUR_FILL, LOCKED_WRITE}) {
         // The CPU copy holds an older picture than the one OpenGL drew.
         h.WriteBack(0x000080);

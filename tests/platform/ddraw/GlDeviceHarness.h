@@ -222,7 +222,8 @@ public:
     }
 
     template <typename V>
-    void Draw(const std::vector<V>& vertices, const std::vector<WORD>& indices, D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST)
+    void Draw(const std::vector<V>& vertices, const std::vector<WORD>& indices,
+              D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST)
     {
         DWORD fvf = sizeof(V) == sizeof(ColouredVertex) ? COLOURED_FVF : PLAIN_FVF;
         ASSERT_EQ(device->BeginScene(), DD_OK);
@@ -236,7 +237,9 @@ public:
     // A quad over the whole view in clip space at depth z, as two triangles.
     static std::vector<Vertex> Quad(float z, float x0 = -1, float y0 = -1, float x1 = 1, float y1 = 1)
     {
-        return {{x0, y1, z, 0, 0, -1, 0, 0}, {x1, y1, z, 0, 0, -1, 1, 0}, {x0, y0, z, 0, 0, -1, 0, 1},
+        return {{x0, y1, z, 0, 0, -1, 0, 0},
+                {x1, y1, z, 0, 0, -1, 1, 0},
+                {x0, y0, z, 0, 0, -1, 0, 1},
                 {x1, y0, z, 0, 0, -1, 1, 1}};
     }
     static std::vector<ColouredVertex> ColouredQuad(float z, std::uint32_t colour)
@@ -293,8 +296,7 @@ inline ::testing::AssertionResult Near(std::uint32_t actual, std::uint32_t expec
 {
     for (int shift : {16, 8, 0}) {
         int a = (actual >> shift) & 255, e = (expected >> shift) & 255;
-        if (a - e > tolerance || e - a > tolerance)
-        {
+        if (a - e > tolerance || e - a > tolerance) {
             char text[64];
             std::snprintf(text, sizeof text, "0x%06X is not near 0x%06X", unsigned(actual & 0xFFFFFF),
                           unsigned(expected & 0xFFFFFF));

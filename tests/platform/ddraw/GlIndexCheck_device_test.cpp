@@ -18,8 +18,8 @@ TEST(GlIndexCheck, IndicesAreCheckedAgainWhenTheirMemoryOrCountChangesOrAChangeI
     std::vector<Vertex> vertices(3, Vertex{0, 0, 0.5f, 0, 0, 1, 0, 0});
     std::vector<WORD> indices = {0, 1, 2, 2, 1, 0};
     auto draw = [&](WORD* first, DWORD count, DWORD vertexCount) {
-        return h.device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, PLAIN_FVF, vertices.data(), vertexCount, first,
-                                              count, 0);
+        return h.device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, PLAIN_FVF, vertices.data(), vertexCount, first, count,
+                                              0);
     };
     ASSERT_EQ(h.device->BeginScene(), DD_OK);
     EXPECT_EQ(draw(indices.data(), 6, 3), DD_OK);

@@ -16,11 +16,14 @@ namespace {
 using Clock = GlPresentPacer::Clock;
 
 struct Present {
-    double atMs;     // since the first present
-    double waitMs;   // the hold expected after it
+    double atMs;   // since the first present
+    double waitMs; // the hold expected after it
 };
 
-double Ms(Clock::duration d) { return duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d)
+{
+    return duration<double, std::milli>(d).count();
+}
 
 } // namespace
 
@@ -52,8 +55,8 @@ TEST(GlPresentPacer, HoldsEachPresentToOneRefresh)
         for (const Present& p : c.presents) {
             // A present never comes before the previous hold ended.
             const double at = std::max(p.atMs, heldUntil);
-            const auto wait = pacer.Hold(start + duration_cast<Clock::duration>(duration<double, std::milli>(at)),
-                                         c.rate);
+            const auto wait =
+                pacer.Hold(start + duration_cast<Clock::duration>(duration<double, std::milli>(at)), c.rate);
             EXPECT_NEAR(Ms(wait), p.waitMs, 0.01) << "present at " << at << " ms";
             heldUntil = at + Ms(wait);
         }

@@ -8,7 +8,8 @@ using namespace Platform;
 
 namespace {
 
-std::vector<DIDEVICEOBJECTDATA> ReadAll(InputBuffer& buffer, HRESULT* result) {
+std::vector<DIDEVICEOBJECTDATA> ReadAll(InputBuffer& buffer, HRESULT* result)
+{
     std::vector<DIDEVICEOBJECTDATA> items(16);
     DWORD count = static_cast<DWORD>(items.size());
     *result = buffer.Read(items.data(), &count, false);
@@ -18,7 +19,8 @@ std::vector<DIDEVICEOBJECTDATA> ReadAll(InputBuffer& buffer, HRESULT* result) {
 
 } // namespace
 
-TEST(InputBuffer, NinthItemOverflowsOnceAndKeepsTheFirstEight) {
+TEST(InputBuffer, NinthItemOverflowsOnceAndKeepsTheFirstEight)
+{
     InputBuffer buffer;
     buffer.SetCapacity(8);
     for (DWORD i = 0; i < 9; ++i)
@@ -38,7 +40,8 @@ TEST(InputBuffer, NinthItemOverflowsOnceAndKeepsTheFirstEight) {
     EXPECT_TRUE(items.empty());
 }
 
-TEST(InputBuffer, EightItemsFitWithoutOverflow) {
+TEST(InputBuffer, EightItemsFitWithoutOverflow)
+{
     InputBuffer buffer;
     buffer.SetCapacity(8);
     for (DWORD i = 0; i < 8; ++i)
@@ -48,7 +51,8 @@ TEST(InputBuffer, EightItemsFitWithoutOverflow) {
     EXPECT_EQ(result, DI_OK);
 }
 
-TEST(InputBuffer, MotionOnOneAxisIsCoalescedButNotAcrossAButton) {
+TEST(InputBuffer, MotionOnOneAxisIsCoalescedButNotAcrossAButton)
+{
     InputBuffer buffer;
     buffer.SetCapacity(8);
     // Twenty SDL-sized motion steps would overflow a buffer of eight items
@@ -77,7 +81,8 @@ TEST(InputBuffer, MotionOnOneAxisIsCoalescedButNotAcrossAButton) {
     EXPECT_EQ(static_cast<LONG>(items[4].dwData), 240);
 }
 
-TEST(InputBuffer, UnbufferedPeekAndPartialReads) {
+TEST(InputBuffer, UnbufferedPeekAndPartialReads)
+{
     InputBuffer buffer;
     DWORD count = 8;
     EXPECT_EQ(buffer.Read(nullptr, &count, false), DIERR_NOTBUFFERED);

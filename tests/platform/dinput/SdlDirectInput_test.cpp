@@ -14,7 +14,8 @@ using namespace Platform;
 
 namespace {
 
-void PushKey(SDL_Scancode scancode, bool down, bool repeat = false) {
+void PushKey(SDL_Scancode scancode, bool down, bool repeat = false)
+{
     SDL_Event event{};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
@@ -23,7 +24,8 @@ void PushKey(SDL_Scancode scancode, bool down, bool repeat = false) {
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }
 
-void PushMotion(int dx, int dy) {
+void PushMotion(int dx, int dy)
+{
     SDL_Event event{};
     event.type = SDL_MOUSEMOTION;
     event.motion.xrel = dx;
@@ -31,7 +33,8 @@ void PushMotion(int dx, int dy) {
     ASSERT_EQ(SDL_PushEvent(&event), 1);
 }
 
-void PushButton(Uint8 button, bool down) {
+void PushButton(Uint8 button, bool down)
+{
     SDL_Event event{};
     event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     event.button.button = button;
@@ -39,7 +42,8 @@ void PushButton(Uint8 button, bool down) {
     ASSERT_EQ(SDL_PushEvent(&event), 1);
 }
 
-void PushWheel(int y, bool flipped = false) {
+void PushWheel(int y, bool flipped = false)
+{
     SDL_Event event{};
     event.type = SDL_MOUSEWHEEL;
     event.wheel.y = y;
@@ -53,7 +57,8 @@ struct Item {
     bool operator==(const Item& o) const { return offset == o.offset && data == o.data; }
 };
 
-std::ostream& operator<<(std::ostream& out, const Item& item) {
+std::ostream& operator<<(std::ostream& out, const Item& item)
+{
     return out << "{" << item.offset << ", " << item.data << "}";
 }
 
@@ -62,16 +67,17 @@ protected:
     static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError(); }
     static void TearDownTestSuite() { SDL_Quit(); }
 
-    void SetUp() override {
+    void SetUp() override
+    {
         void* out = nullptr;
-        ASSERT_EQ(DirectInputCreateEx(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput7A, &out, nullptr),
-                  DI_OK);
+        ASSERT_EQ(DirectInputCreateEx(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput7A, &out, nullptr), DI_OK);
         input = static_cast<IDirectInput7*>(out);
         keyboard = Open(GUID_SysKeyboard, &c_dfDIKeyboard);
         mouse = Open(GUID_SysMouse, &c_dfDIMouse2);
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         for (IDirectInputDevice7* device : {keyboard, mouse}) {
             if (device != nullptr) {
                 device->Unacquire();
@@ -83,7 +89,8 @@ protected:
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
 
-    IDirectInputDevice7* Open(REFGUID guid, const DIDATAFORMAT* format) {
+    IDirectInputDevice7* Open(REFGUID guid, const DIDATAFORMAT* format)
+    {
         void* out = nullptr;
         EXPECT_EQ(input->CreateDeviceEx(guid, IID_IDirectInputDevice7A, &out, nullptr), DI_OK);
         auto* device = static_cast<IDirectInputDevice7*>(out);
@@ -94,7 +101,8 @@ protected:
         return device;
     }
 
-    static HRESULT SetBufferSize(IDirectInputDevice7* device, DWORD size) {
+    static HRESULT SetBufferSize(IDirectInputDevice7* device, DWORD size)
+    {
         DIPROPDWORD property;
         property.diph.dwSize = sizeof(DIPROPDWORD);
         property.diph.dwHeaderSize = sizeof(DIPROPHEADER);
@@ -104,7 +112,8 @@ protected:
         return device->SetProperty(DIPROP_BUFFERSIZE, &property.diph);
     }
 
-    static std::vector<Item> Read(IDirectInputDevice7* device, HRESULT* result) {
+    static std::vector<Item> Read(IDirectInputDevice7* device, HRESULT* result)
+    {
         std::array<DIDEVICEOBJECTDATA, 8> data{};
         DWORD count = static_cast<DWORD>(data.size());
         *result = device->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), data.data(), &count, 0);
@@ -119,7 +128,8 @@ protected:
     IDirectInputDevice7* mouse = nullptr;
 };
 
-TEST_F(SdlDirectInputTest, KeyTransitionsAreQueuedAndRepeatsAreNot) {
+TEST_F(SdlDirectInputTest, KeyTransitionsAreQueuedAndRepeatsAreNot)
+{
     PushKey(SDL_SCANCODE_A, true);
     PushKey(SDL_SCANCODE_A, true, true);
     PushKey(SDL_SCANCODE_A, true, true);
@@ -133,7 +143,7 @@ TEST_F(SdlDirectInputTest, KeyTransitionsAreQueuedAndRepeatsAreNot) {
     EXPECT_EQ(state[DIK_RBRACKET], 0);
 
     PushKey(SDL_SCANCODE_A, false);
-    PushKey(SDL_SCANCODE_LGUI, true); // has a code, only the engine gives it no name
+    PushKey(SDL_SCANCODE_LGUI, true);      // has a code, only the engine gives it no name
     PushKey(SDL_SCANCODE_NONUSHASH, true); // has none: not reported at all
     PumpSdlEvents();
 
@@ -145,9 +155,9 @@ TEST_F(SdlDirectInputTest, KeyTransitionsAreQueuedAndRepeatsAreNot) {
     EXPECT_EQ(items, expected);
 }
 
-TEST_F(SdlDirectInputTest, NinthKeyItemOverflowsWhileTheStateStaysExact) {
-    const SDL_Scancode keys[] = {SDL_SCANCODE_Q, SDL_SCANCODE_W, SDL_SCANCODE_E, SDL_SCANCODE_R,
-                                 SDL_SCANCODE_T};
+TEST_F(SdlDirectInputTest, NinthKeyItemOverflowsWhileTheStateStaysExact)
+{
+    const SDL_Scancode keys[] = {SDL_SCANCODE_Q, SDL_SCANCODE_W, SDL_SCANCODE_E, SDL_SCANCODE_R, SDL_SCANCODE_T};
     for (SDL_Scancode key : keys)
         PushKey(key, true);
     for (int i = 0; i < 4; ++i)
@@ -165,7 +175,8 @@ TEST_F(SdlDirectInputTest, NinthKeyItemOverflowsWhileTheStateStaysExact) {
     EXPECT_EQ(state[DIK_T], 0x80);
 }
 
-TEST_F(SdlDirectInputTest, MouseMotionButtonsAndWheel) {
+TEST_F(SdlDirectInputTest, MouseMotionButtonsAndWheel)
+{
     for (int i = 0; i < 10; ++i)
         PushMotion(3, -2);
     PushButton(SDL_BUTTON_RIGHT, true);
@@ -178,9 +189,8 @@ TEST_F(SdlDirectInputTest, MouseMotionButtonsAndWheel) {
     HRESULT result = DI_BUFFEROVERFLOW;
     const std::vector<Item> items = Read(mouse, &result);
     EXPECT_EQ(result, DI_OK);
-    const std::vector<Item> expected = {{DIMOFS_X, 30},        {DIMOFS_Y, -20},
-                                        {DIMOFS_BUTTON1, 0x80}, {DIMOFS_BUTTON2, 0x80},
-                                        {DIMOFS_BUTTON3, 0x80}, {DIMOFS_Z, 360}};
+    const std::vector<Item> expected = {{DIMOFS_X, 30},         {DIMOFS_Y, -20},        {DIMOFS_BUTTON1, 0x80},
+                                        {DIMOFS_BUTTON2, 0x80}, {DIMOFS_BUTTON3, 0x80}, {DIMOFS_Z, 360}};
     EXPECT_EQ(items, expected);
 
     DIMOUSESTATE2 state;
@@ -200,7 +210,8 @@ TEST_F(SdlDirectInputTest, MouseMotionButtonsAndWheel) {
     EXPECT_EQ(state.rgbButtons[1], 0x80);
 }
 
-TEST_F(SdlDirectInputTest, AnUnacquiredDeviceIgnoresInputAndStartsCleanWhenTakenAgain) {
+TEST_F(SdlDirectInputTest, AnUnacquiredDeviceIgnoresInputAndStartsCleanWhenTakenAgain)
+{
     PushKey(SDL_SCANCODE_B, true);
     PumpSdlEvents();
     ASSERT_EQ(keyboard->Unacquire(), DI_OK);
@@ -220,7 +231,8 @@ TEST_F(SdlDirectInputTest, AnUnacquiredDeviceIgnoresInputAndStartsCleanWhenTaken
     EXPECT_EQ(result, DI_OK);
 }
 
-TEST_F(SdlDirectInputTest, SetUpCallsKeepTheirContract) {
+TEST_F(SdlDirectInputTest, SetUpCallsKeepTheirContract)
+{
     DIPROPDWORD property;
     property.diph.dwSize = sizeof(DIPROPDWORD);
     property.diph.dwHeaderSize = sizeof(DIPROPHEADER);
@@ -229,17 +241,14 @@ TEST_F(SdlDirectInputTest, SetUpCallsKeepTheirContract) {
     // While acquired the device cannot be reconfigured.
     EXPECT_EQ(keyboard->SetProperty(DIPROP_BUFFERSIZE, &property.diph), DIERR_ACQUIRED);
     EXPECT_EQ(keyboard->SetDataFormat(&c_dfDIKeyboard), DIERR_ACQUIRED);
-    EXPECT_EQ(keyboard->SetCooperativeLevel(nullptr, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND),
-              DIERR_ACQUIRED);
+    EXPECT_EQ(keyboard->SetCooperativeLevel(nullptr, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND), DIERR_ACQUIRED);
     keyboard->Unacquire();
 
     EXPECT_EQ(keyboard->SetDataFormat(&c_dfDIMouse2), DIERR_INVALIDPARAM);
-    EXPECT_EQ(keyboard->SetCooperativeLevel(nullptr, DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE |
-                                                         DISCL_BACKGROUND),
+    EXPECT_EQ(keyboard->SetCooperativeLevel(nullptr, DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_BACKGROUND),
               DIERR_INVALIDPARAM);
     EXPECT_EQ(keyboard->SetCooperativeLevel(nullptr, DISCL_NONEXCLUSIVE), DIERR_INVALIDPARAM);
-    EXPECT_EQ(keyboard->SetCooperativeLevel(nullptr, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND),
-              DIERR_INVALIDPARAM);
+    EXPECT_EQ(keyboard->SetCooperativeLevel(nullptr, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND), DIERR_INVALIDPARAM);
     EXPECT_EQ(keyboard->SetProperty(DIPROP_BUFFERSIZE, nullptr), DIERR_INVALIDPARAM);
     property.diph.dwSize = sizeof(DIPROPHEADER);
     EXPECT_EQ(keyboard->SetProperty(DIPROP_BUFFERSIZE, &property.diph), DIERR_INVALIDPARAM);
@@ -255,16 +264,14 @@ TEST_F(SdlDirectInputTest, SetUpCallsKeepTheirContract) {
     EXPECT_EQ(keyboard->GetDeviceState(256, state.data()), DI_OK);
 
     void* out = reinterpret_cast<void*>(1);
-    EXPECT_EQ(input->CreateDeviceEx(IID_IDirectInput7A, IID_IDirectInputDevice7A, &out, nullptr),
-              DIERR_DEVICENOTREG);
+    EXPECT_EQ(input->CreateDeviceEx(IID_IDirectInput7A, IID_IDirectInputDevice7A, &out, nullptr), DIERR_DEVICENOTREG);
     EXPECT_EQ(out, nullptr);
-    EXPECT_EQ(input->CreateDeviceEx(GUID_SysMouse, IID_IDirectInput7A, &out, nullptr),
-              DIERR_NOINTERFACE);
-    EXPECT_EQ(DirectInputCreateEx(nullptr, 0x0800, IID_IDirectInput7A, &out, nullptr),
-              DIERR_OLDDIRECTINPUTVERSION);
+    EXPECT_EQ(input->CreateDeviceEx(GUID_SysMouse, IID_IDirectInput7A, &out, nullptr), DIERR_NOINTERFACE);
+    EXPECT_EQ(DirectInputCreateEx(nullptr, 0x0800, IID_IDirectInput7A, &out, nullptr), DIERR_OLDDIRECTINPUTVERSION);
 }
 
-TEST_F(SdlDirectInputTest, AReleasedDeviceStopsListening) {
+TEST_F(SdlDirectInputTest, AReleasedDeviceStopsListening)
+{
     mouse->Unacquire();
     mouse->Release();
     mouse = nullptr;

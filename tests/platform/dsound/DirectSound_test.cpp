@@ -302,7 +302,11 @@ TEST_F(DirectSoundTest, LostBufferReportsExactlyTwoUntilRestoredBlank)
     EXPECT_EQ(b->Lock(0, 4, &p1, &n1, &p2, &n2, 0), DSERR_BUFFERLOST);
     EXPECT_EQ(b->Play(0, 0, 0), DSERR_BUFFERLOST);
 
-    SetDirectSoundFaults([] { DirectSoundFaults f; f.restore = DSERR_BUFFERLOST; return f; }());
+    SetDirectSoundFaults([] {
+        DirectSoundFaults f;
+        f.restore = DSERR_BUFFERLOST;
+        return f;
+    }());
     EXPECT_EQ(b->Restore(), DSERR_BUFFERLOST);
     EXPECT_EQ(Status(b), DSBSTATUS_BUFFERLOST);
     ClearDirectSoundFaults();
@@ -354,8 +358,7 @@ TEST_F(DirectSoundTest, DistanceGainAppliesAtCommit)
     IDirectSound3DListener* listener = nullptr;
     ASSERT_EQ(primary->QueryInterface(IID_IDirectSound3DListener, reinterpret_cast<void**>(&listener)), DS_OK);
 
-    IDirectSoundBuffer* b = Make16(std::vector<int16_t>(64, 8000), 1, 22050,
-                                   DSBCAPS_CTRLVOLUME | DSBCAPS_CTRL3D);
+    IDirectSoundBuffer* b = Make16(std::vector<int16_t>(64, 8000), 1, 22050, DSBCAPS_CTRLVOLUME | DSBCAPS_CTRL3D);
     IDirectSound3DBuffer* b3 = nullptr;
     ASSERT_EQ(b->QueryInterface(IID_IDirectSound3DBuffer, reinterpret_cast<void**>(&b3)), DS_OK);
     b3->SetPosition(0, 0, 4, DS3D_DEFERRED);

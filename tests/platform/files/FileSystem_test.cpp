@@ -8,11 +8,13 @@ namespace {
 
 using namespace Platform;
 
-std::vector<std::string> Names(const std::string& pattern) {
+std::vector<std::string> Names(const std::string& pattern)
+{
     std::vector<std::string> names;
     FindData data;
     FindHandle handle = FindFirstFile(pattern, &data);
-    if (handle == INVALID_FIND_HANDLE) return names;
+    if (handle == INVALID_FIND_HANDLE)
+        return names;
     do {
         names.push_back(data.name);
     } while (FindNextFile(handle, &data) == 0);
@@ -20,7 +22,8 @@ std::vector<std::string> Names(const std::string& pattern) {
     return names;
 }
 
-TEST(FileSystem, ListingsAreSortedByNameWhateverTheCreationOrder) {
+TEST(FileSystem, ListingsAreSortedByNameWhateverTheCreationOrder)
+{
     TempFolder temp;
     for (const char* name : {"pack2.pak", "Pack10.pak", "pack1.pak", "b.txt", "A.PAK", "sub.pak"}) {
         if (std::string(name) == "sub.pak") {
@@ -41,7 +44,8 @@ TEST(FileSystem, ListingsAreSortedByNameWhateverTheCreationOrder) {
     EXPECT_EQ(all[0].size, 1u);
 }
 
-TEST(FileSystem, ListingNothingOrAMissingFolderFails) {
+TEST(FileSystem, ListingNothingOrAMissingFolderFails)
+{
     TempFolder temp;
     FindData data;
     EXPECT_EQ(FindFirstFile(temp.Win() + "\\*.pak", &data), INVALID_FIND_HANDLE);
@@ -49,21 +53,30 @@ TEST(FileSystem, ListingNothingOrAMissingFolderFails) {
     EXPECT_EQ(FindNextFile(12345, &data), -1);
 }
 
-TEST(FileSystem, WildcardsMatchWithoutRegardToCase) {
+TEST(FileSystem, WildcardsMatchWithoutRegardToCase)
+{
     struct Case {
         const char* name;
         const char* pattern;
         bool matches;
     };
     const Case cases[] = {
-        {"Profile1.PRF", "*.prf", true}, {"a.prf.bak", "*.prf", false}, {"x.pak.pak", "*.pak", true},
-        {"abc", "a?c", true},           {"ac", "a?c", false},          {"noext", "*.*", true},
-        {"a.b", "*", true},             {"data", "DATA", true},        {"picture007.bmp", "picture*.bmp", true},
+        {"Profile1.PRF", "*.prf", true},
+        {"a.prf.bak", "*.prf", false},
+        {"x.pak.pak", "*.pak", true},
+        {"abc", "a?c", true},
+        {"ac", "a?c", false},
+        {"noext", "*.*", true},
+        {"a.b", "*", true},
+        {"data", "DATA", true},
+        {"picture007.bmp", "picture*.bmp", true},
     };
-    for (const Case& c : cases) EXPECT_EQ(MatchesPattern(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
+    for (const Case& c : cases)
+        EXPECT_EQ(MatchesPattern(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
 }
 
-TEST(FileSystem, FolderAndFileOperationsUseWindowsPaths) {
+TEST(FileSystem, FolderAndFileOperationsUseWindowsPaths)
+{
     TempFolder temp;
     std::string folder = temp.Win() + "\\Saves";
     EXPECT_TRUE(MakeDirectory(folder));

@@ -14,17 +14,20 @@ using namespace Platform;
 // Restores an environment variable when the test ends.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const char* value) : name(name) {
+    ScopedEnv(const char* name, const char* value) : name(name)
+    {
         const char* old = std::getenv(name);
         hadOld = old != nullptr;
-        if (old) oldValue = old;
+        if (old)
+            oldValue = old;
         if (value) {
             setenv(name, value, 1);
         } else {
             unsetenv(name);
         }
     }
-    ~ScopedEnv() {
+    ~ScopedEnv()
+    {
         if (hadOld) {
             setenv(name, oldValue.c_str(), 1);
         } else {
@@ -38,7 +41,8 @@ private:
     std::string oldValue;
 };
 
-TEST(KnownFolders, ExecutableFolderIsInDriveForm) {
+TEST(KnownFolders, ExecutableFolderIsInDriveForm)
+{
     std::string path = GetExecutablePath();
     ASSERT_GT(path.size(), 3u);
     EXPECT_EQ(path.substr(0, 3), "Z:\\");
@@ -55,7 +59,8 @@ TEST(KnownFolders, ExecutableFolderIsInDriveForm) {
     EXPECT_EQ(std::string(full), path);
 }
 
-TEST(KnownFolders, ApplicationDataFollowsXdgThenHome) {
+TEST(KnownFolders, ApplicationDataFollowsXdgThenHome)
+{
     TempFolder temp;
     {
         ScopedEnv xdg("XDG_DATA_HOME", temp.Host("data").c_str());

@@ -15,7 +15,8 @@ namespace {
 
 using namespace Platform;
 
-TEST(ReplacingFile, CommitReplacesTheOldFileWhole) {
+TEST(ReplacingFile, CommitReplacesTheOldFileWhole)
+{
     TempFolder temp;
     temp.WriteFile("player.prf", "old contents");
     {
@@ -29,7 +30,8 @@ TEST(ReplacingFile, CommitReplacesTheOldFileWhole) {
     EXPECT_EQ(ListDirectory(temp.Win() + "\\*").size(), 1u); // no temporary left
 }
 
-TEST(ReplacingFile, AnInterruptedWriteLeavesTheOldFileWhole) {
+TEST(ReplacingFile, AnInterruptedWriteLeavesTheOldFileWhole)
+{
     TempFolder temp;
     temp.WriteFile("scores.dat", "high scores");
     std::string temporary;
@@ -46,7 +48,8 @@ TEST(ReplacingFile, AnInterruptedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(ListDirectory(temp.Win() + "\\*").size(), 1u);
 }
 
-TEST(ReplacingFile, AFailedWriteIsNotCommitted) {
+TEST(ReplacingFile, AFailedWriteIsNotCommitted)
+{
     TempFolder temp;
     temp.WriteFile("index.dat", "index");
     ReplacingFile file(temp.Win("index.dat"));
@@ -67,7 +70,8 @@ TEST(ReplacingFile, AFailedWriteIsNotCommitted) {
     EXPECT_EQ(ListDirectory(temp.Win() + "\\*").size(), 1u);
 }
 
-TEST(ReplacingFile, ANewFileIsCreatedAndAMissingFolderFails) {
+TEST(ReplacingFile, ANewFileIsCreatedAndAMissingFolderFails)
+{
     TempFolder temp;
     ReplacingFile fresh(temp.Win("fresh.ini"));
     ASSERT_TRUE(fresh.IsOpen());
@@ -79,7 +83,8 @@ TEST(ReplacingFile, ANewFileIsCreatedAndAMissingFolderFails) {
     EXPECT_FALSE(nowhere.Commit());
 }
 
-TEST(ReplacingFile, KeepsPermissionBitsAndWritesThroughALink) {
+TEST(ReplacingFile, KeepsPermissionBitsAndWritesThroughALink)
+{
     TempFolder temp;
     temp.MakeFolder("real");
     temp.WriteFile("real/game.ini", "old");
@@ -101,7 +106,8 @@ TEST(ReplacingFile, KeepsPermissionBitsAndWritesThroughALink) {
     EXPECT_EQ(ListDirectory(temp.Win("real") + "\\*").size(), 1u);
 }
 
-TEST(ReplacingFile, TemporariesOfKilledSavesAreRemoved) {
+TEST(ReplacingFile, TemporariesOfKilledSavesAreRemoved)
+{
     TempFolder temp;
     temp.WriteFile("profile.prf", "kept");
     for (int i = 0; i < 4; ++i) {
@@ -111,7 +117,7 @@ TEST(ReplacingFile, TemporariesOfKilledSavesAreRemoved) {
             ReplacingFile file(temp.Win("profile.prf"));
             std::fputs("half", file.GetStream());
             std::fflush(file.GetStream());
-            raise(SIGKILL);  // killed mid-save: no destructor runs
+            raise(SIGKILL); // killed mid-save: no destructor runs
             _exit(0);
         }
         int status = 0;

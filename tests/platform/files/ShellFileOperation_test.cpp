@@ -11,7 +11,8 @@ using namespace Platform;
 
 class ConfinedDelete : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         temp.MakeFolder("user");
         temp.MakeFolder("user/profiles");
         temp.WriteFile("user/profiles/one.prf", "1");
@@ -23,7 +24,8 @@ protected:
     }
     void TearDown() override { ClearDeletableFolders(); }
 
-    int Delete(const std::string& path) {
+    int Delete(const std::string& path)
+    {
         std::string list = path;
         list.push_back('\0');
         list.push_back('\0');
@@ -37,7 +39,8 @@ protected:
     TempFolder temp;
 };
 
-TEST_F(ConfinedDelete, RemovesFilesAndTreesInsideAllowedFolders) {
+TEST_F(ConfinedDelete, RemovesFilesAndTreesInsideAllowedFolders)
+{
     EXPECT_EQ(Delete(temp.Win("user/profiles/one.prf")), 0);
     EXPECT_FALSE(temp.Exists("user/profiles/one.prf"));
     EXPECT_EQ(Delete(temp.Win() + "\\USER\\Profiles\\tree"), 0);
@@ -46,17 +49,18 @@ TEST_F(ConfinedDelete, RemovesFilesAndTreesInsideAllowedFolders) {
     EXPECT_EQ(Delete(temp.Win("user/profiles/gone.prf")), ERROR_FILE_NOT_FOUND);
 }
 
-TEST_F(ConfinedDelete, RefusesEmptyRootsLongAndOutsidePaths) {
+TEST_F(ConfinedDelete, RefusesEmptyRootsLongAndOutsidePaths)
+{
     const std::string refused[] = {
         "",
         "/",
         "\\",
         "Z:\\",
         "Z:",
-        "user\\profiles\\one.prf",                               // relative
-        temp.Win("outside/keep.txt"),                          // not under an allowed folder
-        temp.Win("user"),                                      // the allowed folder itself
-        temp.Win("user") + "\\..\\outside\\keep.txt",          // climbing out
+        "user\\profiles\\one.prf",                                // relative
+        temp.Win("outside/keep.txt"),                             // not under an allowed folder
+        temp.Win("user"),                                         // the allowed folder itself
+        temp.Win("user") + "\\..\\outside\\keep.txt",             // climbing out
         temp.Win("user/profiles") + "\\" + std::string(260, 'a'), // over-long
     };
     for (const std::string& path : refused) {
@@ -68,7 +72,8 @@ TEST_F(ConfinedDelete, RefusesEmptyRootsLongAndOutsidePaths) {
     EXPECT_TRUE(temp.Exists("user"));
 }
 
-TEST_F(ConfinedDelete, LinksAreRemovedNeverFollowed) {
+TEST_F(ConfinedDelete, LinksAreRemovedNeverFollowed)
+{
     ASSERT_EQ(symlink(temp.Host("outside").c_str(), temp.Host("user/profiles/link").c_str()), 0);
     // Through the link the target lies outside: refused.
     EXPECT_FALSE(DeleteConfined(temp.Win("user/profiles/link/keep.txt")));
@@ -78,7 +83,8 @@ TEST_F(ConfinedDelete, LinksAreRemovedNeverFollowed) {
     EXPECT_EQ(temp.ReadFile("outside/keep.txt"), "keep");
 }
 
-TEST_F(ConfinedDelete, OnlyDeleteIsServedAndNothingIsAllowedAfterClearing) {
+TEST_F(ConfinedDelete, OnlyDeleteIsServedAndNothingIsAllowedAfterClearing)
+{
     SHFILEOPSTRUCTA op;
     op.wFunc = FO_COPY;
     op.pFrom = "x\0";

@@ -9,7 +9,8 @@ namespace {
 
 using namespace Platform;
 
-TEST(VirtualDrive, ConvertsWindowsPathsToHostForm) {
+TEST(VirtualDrive, ConvertsWindowsPathsToHostForm)
+{
     struct Case {
         const char* windows;
         const char* host;
@@ -35,14 +36,16 @@ TEST(VirtualDrive, ConvertsWindowsPathsToHostForm) {
     }
 }
 
-TEST(VirtualDrive, HostPathsComeBackInDriveForm) {
+TEST(VirtualDrive, HostPathsComeBackInDriveForm)
+{
     EXPECT_EQ(ToWindowsPath("/a/b"), "Z:\\a\\b");
     EXPECT_EQ(ToWindowsPath("/"), "Z:\\");
     EXPECT_EQ(NormalizeWindowsPath("z:/a\\\\b\\..\\c\\"), "Z:\\a\\c");
     EXPECT_EQ(ConvertToHostForm(ToWindowsPath("/usr/share")), "/usr/share");
 }
 
-TEST(VirtualDrive, InsideFolderIsStrictAndFollowsPartBoundaries) {
+TEST(VirtualDrive, InsideFolderIsStrictAndFollowsPartBoundaries)
+{
     EXPECT_TRUE(IsInsideFolder("Z:\\home\\u\\Studio\\p.prf", "Z:\\home\\u\\Studio"));
     EXPECT_TRUE(IsInsideFolder("z:\\HOME\\u\\studio\\x\\y", "Z:\\home\\u\\Studio\\"));
     EXPECT_FALSE(IsInsideFolder("Z:\\home\\u\\Studio", "Z:\\home\\u\\Studio"));
@@ -51,7 +54,8 @@ TEST(VirtualDrive, InsideFolderIsStrictAndFollowsPartBoundaries) {
     EXPECT_FALSE(IsInsideFolder("Studio\\p", "Z:\\home\\u\\Studio"));
 }
 
-TEST(VirtualDrive, MissingPartsAreFoundWithoutRegardToCase) {
+TEST(VirtualDrive, MissingPartsAreFoundWithoutRegardToCase)
+{
     TempFolder temp;
     temp.MakeFolder("Data");
     temp.MakeFolder("Data/Models");
@@ -74,7 +78,8 @@ TEST(VirtualDrive, MissingPartsAreFoundWithoutRegardToCase) {
     EXPECT_TRUE(temp.Exists("Data/New.txt"));
 }
 
-TEST(VirtualDrive, ExactCaseWinsOverOtherSpellings) {
+TEST(VirtualDrive, ExactCaseWinsOverOtherSpellings)
+{
     TempFolder temp;
     temp.WriteFile("readme", "lower");
     temp.WriteFile("README", "upper");

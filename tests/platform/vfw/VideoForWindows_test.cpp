@@ -75,8 +75,8 @@ struct Movie {
     }
     HRESULT Write(LONG position, std::vector<std::uint8_t> pixels)
     {
-        return AVIStreamWrite(compressed, position, 1, pixels.data(), static_cast<LONG>(pixels.size()),
-                              AVIIF_KEYFRAME, nullptr, nullptr);
+        return AVIStreamWrite(compressed, position, 1, pixels.data(), static_cast<LONG>(pixels.size()), AVIIF_KEYFRAME,
+                              nullptr, nullptr);
     }
     void Close()
     {
@@ -301,8 +301,7 @@ TEST_F(VideoForWindowsTest, MisuseIsRefused)
 
     LONG samples = -1;
     LONG bytes = -1;
-    EXPECT_EQ(AVIStreamWrite(compressed, 0, 1, pixels.data(), FRAME_BYTES - 4, 0, &samples, &bytes),
-              AVIERR_BADPARAM);
+    EXPECT_EQ(AVIStreamWrite(compressed, 0, 1, pixels.data(), FRAME_BYTES - 4, 0, &samples, &bytes), AVIERR_BADPARAM);
     EXPECT_EQ(samples, 0);
     EXPECT_EQ(AVIStreamWrite(compressed, 1, 1, pixels.data(), FRAME_BYTES, 0, nullptr, nullptr), AVIERR_BADPARAM)
         << "a gap";

@@ -8,13 +8,15 @@ using namespace Platform;
 
 class ManualClock : public ::testing::Test {
 protected:
-    void TearDown() override {
+    void TearDown() override
+    {
         UseRealClock();
         SetTimerDevCapsFailing(false);
     }
 };
 
-TEST_F(ManualClock, MillisecondsWrapAt32BitsWhileDifferencesStayRight) {
+TEST_F(ManualClock, MillisecondsWrapAt32BitsWhileDifferencesStayRight)
+{
     UseManualClock(0xFFFFFF00ull * 1000000ull);
     DWORD start = timeGetTime();
     EXPECT_EQ(start, 0xFFFFFF00u);
@@ -25,7 +27,8 @@ TEST_F(ManualClock, MillisecondsWrapAt32BitsWhileDifferencesStayRight) {
     EXPECT_EQ(static_cast<DWORD>(later - start), 0x200u);
 }
 
-TEST_F(ManualClock, CounterIsNanosecondsAndSleepAdvancesInsteadOfWaiting) {
+TEST_F(ManualClock, CounterIsNanosecondsAndSleepAdvancesInsteadOfWaiting)
+{
     UseManualClock(5);
     LARGE_INTEGER frequency, before, after;
     ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
@@ -39,7 +42,8 @@ TEST_F(ManualClock, CounterIsNanosecondsAndSleepAdvancesInsteadOfWaiting) {
     EXPECT_EQ(timeGetTime(), 250u);
 }
 
-TEST_F(ManualClock, RealClockMovesForward) {
+TEST_F(ManualClock, RealClockMovesForward)
+{
     UseRealClock();
     LARGE_INTEGER a, b;
     QueryPerformanceCounter(&a);
@@ -50,7 +54,8 @@ TEST_F(ManualClock, RealClockMovesForward) {
     EXPECT_GE(static_cast<DWORD>(timeGetTime() - ms), 1u);
 }
 
-TEST_F(ManualClock, PeriodsOfOneMillisecondAreOfferedAndCounted) {
+TEST_F(ManualClock, PeriodsOfOneMillisecondAreOfferedAndCounted)
+{
     TIMECAPS caps;
     ASSERT_EQ(timeGetDevCaps(&caps, sizeof(caps)), TIMERR_NOERROR);
     EXPECT_EQ(caps.wPeriodMin, 1u);

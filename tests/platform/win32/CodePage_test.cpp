@@ -15,13 +15,15 @@ protected:
     void TearDown() override { SetCurrentCodePage(1252); }
 };
 
-TEST_F(CodePages, EveryDefinedByteRoundTripsInEachCodePage) {
+TEST_F(CodePages, EveryDefinedByteRoundTripsInEachCodePage)
+{
     for (UINT cp : {1250u, 1251u, 1252u}) {
         ASSERT_TRUE(SetCurrentCodePage(cp));
         int defined = 0;
         for (int b = 1; b < 256; ++b) {
             char16_t unit = 0;
-            if (!CodePageCharToWide(static_cast<unsigned char>(b), &unit)) continue;
+            if (!CodePageCharToWide(static_cast<unsigned char>(b), &unit))
+                continue;
             ++defined;
             unsigned char back = 0;
             ASSERT_TRUE(WideToCodePageChar(unit, &back)) << cp << " " << b;
@@ -30,13 +32,15 @@ TEST_F(CodePages, EveryDefinedByteRoundTripsInEachCodePage) {
         EXPECT_GE(defined, 250) << cp; // only a handful of bytes are undefined
         std::string all;
         for (int b = 1; b < 256; ++b) {
-            if (CodePageCharToWide(static_cast<unsigned char>(b), nullptr)) all += static_cast<char>(b);
+            if (CodePageCharToWide(static_cast<unsigned char>(b), nullptr))
+                all += static_cast<char>(b);
         }
         EXPECT_EQ(WideToCodePage(CodePageToWide(all)), all) << cp;
     }
 }
 
-TEST_F(CodePages, KnownCharactersOfEachCodePage) {
+TEST_F(CodePages, KnownCharactersOfEachCodePage)
+{
     struct Case {
         UINT cp;
         unsigned char byte;
@@ -55,10 +59,13 @@ TEST_F(CodePages, KnownCharactersOfEachCodePage) {
     }
 }
 
-TEST_F(CodePages, UnrepresentableAndUndefinedCharacters) {
+TEST_F(CodePages, UnrepresentableAndUndefinedCharacters)
+{
     SetCurrentCodePage(1252);
     EXPECT_FALSE(CodePageCharToWide(0x81, nullptr));
-    EXPECT_EQ(CodePageToWide(std::string("a\x81" "b")), u"ab");
+    EXPECT_EQ(CodePageToWide(std::string("a\x81"
+                                         "b")),
+              u"ab");
     EXPECT_EQ(CodePageToWide(std::string("a\0b", 3)), u"a");
     EXPECT_EQ(WideToCodePage(u"x\u044Fy"), "xy");
     EXPECT_EQ(WideToCodePage(u"x\u044Fy", '?'), "x?y");
@@ -68,13 +75,16 @@ TEST_F(CodePages, UnrepresentableAndUndefinedCharacters) {
     EXPECT_EQ(GetACP(), 1252u);
 }
 
-TEST_F(CodePages, Utf8AndTheSystemForms) {
+TEST_F(CodePages, Utf8AndTheSystemForms)
+{
     SetCurrentCodePage(1251);
     EXPECT_EQ(CodePageToUtf8("\xCF\xF0\xE8"), "\xD0\x9F\xD1\x80\xD0\xB8"); // "При"
     EXPECT_EQ(Utf8ToCodePage("\xD0\x9F\xC3\xA9"), "\xCF?");
     EXPECT_EQ(Utf8ToWide("\xF0\x9F\x98\x80"), std::u16string(u"\U0001F600"));
     EXPECT_EQ(WideToUtf8(u"\U0001F600"), "\xF0\x9F\x98\x80");
-    EXPECT_EQ(Utf8ToWide("a\xC0\x80" "b\xE2\x82"), u"ab"); // overlong and cut sequences skipped
+    EXPECT_EQ(Utf8ToWide("a\xC0\x80"
+                         "b\xE2\x82"),
+              u"ab"); // overlong and cut sequences skipped
 
     char16_t wide[8];
     EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "\xC0\xE1", -1, nullptr, 0), 3);
@@ -93,14 +103,16 @@ TEST_F(CodePages, Utf8AndTheSystemForms) {
     EXPECT_EQ(static_cast<unsigned char>(narrow[0]), 0xE9);
 }
 
-TEST_F(CodePages, LanguagesChooseTheirCodePage) {
+TEST_F(CodePages, LanguagesChooseTheirCodePage)
+{
     EXPECT_EQ(GetCodePageForLanguage("russian"), 1251u);
     EXPECT_EQ(GetCodePageForLanguage("Czech"), 1250u);
     EXPECT_EQ(GetCodePageForLanguage("german"), 1252u);
     EXPECT_EQ(GetCodePageForLanguage(""), 1252u);
 }
 
-TEST(TextCase, WideFoldingPerUnit) {
+TEST(TextCase, WideFoldingPerUnit)
+{
     struct Case {
         char16_t upper;
         char16_t lower;
@@ -116,8 +128,10 @@ TEST(TextCase, WideFoldingPerUnit) {
         EXPECT_EQ(FoldUpperUnit(c.lower), c.upper) << std::hex << int(c.lower);
     }
     // Whole Cyrillic capital block, and characters without case.
-    for (char16_t u = 0x0410; u <= 0x042F; ++u) EXPECT_EQ(FoldLowerUnit(u), u + 0x20);
-    for (char16_t u : {u'0', u'9', u'.', u'_', char16_t(0x00D7), char16_t(0x00F7), char16_t(0x00DF), char16_t(0x20AC)}) {
+    for (char16_t u = 0x0410; u <= 0x042F; ++u)
+        EXPECT_EQ(FoldLowerUnit(u), u + 0x20);
+    for (char16_t u :
+         {u'0', u'9', u'.', u'_', char16_t(0x00D7), char16_t(0x00F7), char16_t(0x00DF), char16_t(0x20AC)}) {
         EXPECT_EQ(FoldLowerUnit(u), u);
         EXPECT_EQ(FoldUpperUnit(u), u);
     }
@@ -126,9 +140,11 @@ TEST(TextCase, WideFoldingPerUnit) {
     EXPECT_FALSE(IsAlphaUnit(u'5'));
 }
 
-TEST(TextCase, WhiteSpaceTestsIgnoreTheProcessLocale) {
+TEST(TextCase, WhiteSpaceTestsIgnoreTheProcessLocale)
+{
     std::setlocale(LC_ALL, "C");
-    for (char16_t u : {u' ', u'\t', u'\n', u'\r', char16_t(0x000B), char16_t(0x00A0), char16_t(0x2003), char16_t(0x3000)})
+    for (char16_t u :
+         {u' ', u'\t', u'\n', u'\r', char16_t(0x000B), char16_t(0x00A0), char16_t(0x2003), char16_t(0x3000)})
         EXPECT_TRUE(IsSpaceUnit(u)) << int(u);
     for (char16_t u : {u'a', u'0', char16_t(0x0000), char16_t(0x200B), char16_t(0xFEFF), char16_t(0x0430)})
         EXPECT_FALSE(IsSpaceUnit(u)) << int(u);
@@ -138,7 +154,8 @@ TEST(TextCase, WhiteSpaceTestsIgnoreTheProcessLocale) {
     EXPECT_FALSE(IsSpaceByte(0x85));
 }
 
-TEST_F(CodePages, ByteFoldingFollowsTheCurrentCodePage) {
+TEST_F(CodePages, ByteFoldingFollowsTheCurrentCodePage)
+{
     struct Case {
         UINT cp;
         unsigned char upper;

@@ -8,7 +8,8 @@ namespace {
 
 using namespace Platform;
 
-TEST(Com, RepeatedInitialisationAnswersFalseUntilBalanced) {
+TEST(Com, RepeatedInitialisationAnswersFalseUntilBalanced)
+{
     EXPECT_EQ(CoInitialize(nullptr), S_OK);
     EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
     HRESULT other = E_FAIL;

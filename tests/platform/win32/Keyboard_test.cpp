@@ -6,9 +6,13 @@ namespace {
 
 using namespace Platform;
 
-std::uintptr_t Value(HKL layout) { return reinterpret_cast<std::uintptr_t>(layout); }
+std::uintptr_t Value(HKL layout)
+{
+    return reinterpret_cast<std::uintptr_t>(layout);
+}
 
-TEST(KeyboardLayouts, SucceedAndAnswerWhatWasActivated) {
+TEST(KeyboardLayouts, SucceedAndAnswerWhatWasActivated)
+{
     EXPECT_EQ(Value(GetKeyboardLayout(0)), 0x04090409u);
     HKL russian = LoadKeyboardLayoutA("00000419", KLF_ACTIVATE);
     EXPECT_EQ(Value(russian) >> 16, 0x419u); // the language in the high word, as the caller tests

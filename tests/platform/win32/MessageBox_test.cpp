@@ -8,7 +8,8 @@ namespace {
 
 using namespace Platform;
 
-TEST(MessageBox, TextAlwaysReachesStandardErrorInUtf8) {
+TEST(MessageBox, TextAlwaysReachesStandardErrorInUtf8)
+{
     // Headless (offscreen driver): no box, only the text.
     SetCurrentCodePage(1251);
     testing::internal::CaptureStderr();

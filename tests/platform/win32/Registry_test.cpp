@@ -12,37 +12,42 @@ using namespace Platform;
 
 class RegistryFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        temp.WriteFile("machine.ini",
-                   "; machine values\r\n"
-                   "[SOFTWARE\\Studio\\Title]\r\n"
-                   "Version=101\r\n"
-                   "InstallPath = Z:\\games\\title \r\n"
-                   "Count=dword:00000065\r\n"
-                   "Quoted=\"  padded  \"\r\n"
-                   "[SOFTWARE\\Studio\\Title\\Sub]\r\n"
-                   "Deep=yes\r\n"
-                   "[SOFTWARE\\Other]\r\n"
-                   "Version=999\r\n");
+    void SetUp() override
+    {
+        temp.WriteFile("machine.ini", "; machine values\r\n"
+                                      "[SOFTWARE\\Studio\\Title]\r\n"
+                                      "Version=101\r\n"
+                                      "InstallPath = Z:\\games\\title \r\n"
+                                      "Count=dword:00000065\r\n"
+                                      "Quoted=\"  padded  \"\r\n"
+                                      "[SOFTWARE\\Studio\\Title\\Sub]\r\n"
+                                      "Deep=yes\r\n"
+                                      "[SOFTWARE\\Other]\r\n"
+                                      "Version=999\r\n");
         SetRegistryFileForRoot(HKEY_LOCAL_MACHINE, temp.Win("machine.ini"));
         SetRegistryFileForRoot(HKEY_CURRENT_USER, temp.Win("missing.ini"));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SetRegistryFileForRoot(HKEY_LOCAL_MACHINE, "");
         SetRegistryFileForRoot(HKEY_CURRENT_USER, "");
     }
 
     // The reader's pattern: open, query into a 4096-byte buffer, close.
-    bool Read(HKEY root, const char* key, const char* name, std::string& out, DWORD* typeOut = nullptr) {
+    bool Read(HKEY root, const char* key, const char* name, std::string& out, DWORD* typeOut = nullptr)
+    {
         HKEY opened;
-        if (RegOpenKeyA(root, key, &opened) != ERROR_SUCCESS) return false;
+        if (RegOpenKeyA(root, key, &opened) != ERROR_SUCCESS)
+            return false;
         BYTE buffer[4096];
         DWORD size = sizeof(buffer);
         DWORD type = 0;
         LONG result = RegQueryValueExA(opened, name, nullptr, &type, buffer, &size);
         RegCloseKey(opened);
-        if (typeOut) *typeOut = type;
-        if (result != ERROR_SUCCESS || type != REG_SZ) return false;
+        if (typeOut)
+            *typeOut = type;
+        if (result != ERROR_SUCCESS || type != REG_SZ)
+            return false;
         out = reinterpret_cast<char*>(buffer);
         return true;
     }
@@ -50,7 +55,8 @@ protected:
     TempFolder temp;
 };
 
-TEST_F(RegistryFiles, StringValuesUnderTheirSection) {
+TEST_F(RegistryFiles, StringValuesUnderTheirSection)
+{
     std::string value;
     ASSERT_TRUE(Read(HKEY_LOCAL_MACHINE, "SOFTWARE\\Studio\\Title", "Version", value));
     EXPECT_EQ(value, "101");
@@ -64,7 +70,8 @@ TEST_F(RegistryFiles, StringValuesUnderTheirSection) {
     EXPECT_EQ(value, "999");
 }
 
-TEST_F(RegistryFiles, MissingKeysValuesAndOtherTypes) {
+TEST_F(RegistryFiles, MissingKeysValuesAndOtherTypes)
+{
     std::string value = "untouched";
     DWORD type = 0;
     EXPECT_FALSE(Read(HKEY_LOCAL_MACHINE, "SOFTWARE\\Studio\\Title", "Count", value, &type));
@@ -88,7 +95,8 @@ TEST_F(RegistryFiles, MissingKeysValuesAndOtherTypes) {
     EXPECT_EQ(RegCloseKey(parent), ERROR_INVALID_HANDLE);
 }
 
-TEST_F(RegistryFiles, UserValuesComeFromTheStudioAndTitleFolder) {
+TEST_F(RegistryFiles, UserValuesComeFromTheStudioAndTitleFolder)
+{
     SetRegistryFileForRoot(HKEY_CURRENT_USER, "");
     temp.MakeFolder("config");
     temp.MakeFolder("config/Studio");

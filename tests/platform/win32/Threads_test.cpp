@@ -19,7 +19,8 @@ struct Gate {
 DWORD WaitForGate(void* parameter)
 {
     auto* gate = static_cast<Gate*>(parameter);
-    while (!gate->open.load()) std::this_thread::yield();
+    while (!gate->open.load())
+        std::this_thread::yield();
     gate->ran.store(true);
     return 7;
 }

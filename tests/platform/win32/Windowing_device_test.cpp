@@ -26,10 +26,14 @@ bool letMaximizeThrough = false;
 
 // Handles close requests itself, as the game's window does; everything else
 // goes to the default handling.
-LRESULT TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (received) received->push_back({message, wParam, lParam});
-    if (message == WM_CLOSE) return 0;
-    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MAXIMIZE && !letMaximizeThrough) return 0;
+LRESULT TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (received)
+        received->push_back({message, wParam, lParam});
+    if (message == WM_CLOSE)
+        return 0;
+    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MAXIMIZE && !letMaximizeThrough)
+        return 0;
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
@@ -37,7 +41,8 @@ const char* const CLASS_NAME = "Test window class";
 
 class WindowMessages : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         received = &messages;
         letMaximizeThrough = false;
         WNDCLASSA windowClass;
@@ -57,14 +62,17 @@ protected:
         Drain();
         messages.clear();
     }
-    void TearDown() override {
-        if (IsWindow(hwnd)) DestroyWindow(hwnd);
+    void TearDown() override
+    {
+        if (IsWindow(hwnd))
+            DestroyWindow(hwnd);
         UnregisterClassA(CLASS_NAME, GetModuleHandleA(nullptr));
         received = nullptr;
         SetCurrentCodePage(1252);
     }
 
-    void Drain() {
+    void Drain()
+    {
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
@@ -74,7 +82,8 @@ protected:
 
     Uint32 WindowId() { return SDL_GetWindowID(GetSdlWindow(hwnd)); }
 
-    void PushWindowEvent(Uint8 what) {
+    void PushWindowEvent(Uint8 what)
+    {
         SDL_Event event;
         std::memset(&event, 0, sizeof(event));
         event.type = SDL_WINDOWEVENT;
@@ -83,7 +92,8 @@ protected:
         ASSERT_EQ(SDL_PushEvent(&event), 1);
     }
 
-    void PushKey(SDL_Scancode scancode, SDL_Keycode sym, bool down, Uint16 mod = 0, bool repeat = false) {
+    void PushKey(SDL_Scancode scancode, SDL_Keycode sym, bool down, Uint16 mod = 0, bool repeat = false)
+    {
         SDL_Event event;
         std::memset(&event, 0, sizeof(event));
         event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -96,7 +106,8 @@ protected:
         ASSERT_EQ(SDL_PushEvent(&event), 1);
     }
 
-    void PushText(const char* utf8) {
+    void PushText(const char* utf8)
+    {
         SDL_Event event;
         std::memset(&event, 0, sizeof(event));
         event.type = SDL_TEXTINPUT;
@@ -105,10 +116,12 @@ protected:
         ASSERT_EQ(SDL_PushEvent(&event), 1);
     }
 
-    std::vector<Received> Only(UINT message) const {
+    std::vector<Received> Only(UINT message) const
+    {
         std::vector<Received> out;
         for (const Received& r : messages) {
-            if (r.message == message) out.push_back(r);
+            if (r.message == message)
+                out.push_back(r);
         }
         return out;
     }
@@ -117,7 +130,8 @@ protected:
     HWND hwnd = nullptr;
 };
 
-TEST_F(WindowMessages, OneOpenGlWindowWithItsCaptionAndSize) {
+TEST_F(WindowMessages, OneOpenGlWindowWithItsCaptionAndSize)
+{
     SDL_Window* window = GetSdlWindow(hwnd);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL);
@@ -149,7 +163,8 @@ TEST_F(WindowMessages, OneOpenGlWindowWithItsCaptionAndSize) {
     EXPECT_NE(GetDC(hwnd), nullptr);
 }
 
-TEST_F(WindowMessages, CloseRequestsArriveAsWmCloseOneMessagePerPeek) {
+TEST_F(WindowMessages, CloseRequestsArriveAsWmCloseOneMessagePerPeek)
+{
     PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
     SDL_Event quit;
     std::memset(&quit, 0, sizeof(quit));
@@ -174,7 +189,8 @@ TEST_F(WindowMessages, CloseRequestsArriveAsWmCloseOneMessagePerPeek) {
     ASSERT_EQ(Only(WM_CLOSE).size(), 1u);
 }
 
-TEST_F(WindowMessages, KeysBecomeVirtualKeyMessagesWithRepeatsAndSystemKeys) {
+TEST_F(WindowMessages, KeysBecomeVirtualKeyMessagesWithRepeatsAndSystemKeys)
+{
     PushKey(SDL_SCANCODE_LEFT, SDLK_LEFT, true);
     PushKey(SDL_SCANCODE_LEFT, SDLK_LEFT, true, 0, true);
     PushKey(SDL_SCANCODE_LEFT, SDLK_LEFT, false);
@@ -200,7 +216,8 @@ TEST_F(WindowMessages, KeysBecomeVirtualKeyMessagesWithRepeatsAndSystemKeys) {
     EXPECT_EQ(system[1].wParam, static_cast<WPARAM>(VK_RETURN));
 }
 
-TEST_F(WindowMessages, AsyncKeyStateFollowsThePumpedEvents) {
+TEST_F(WindowMessages, AsyncKeyStateFollowsThePumpedEvents)
+{
     PushKey(SDL_SCANCODE_RALT, SDLK_RALT, true, KMOD_RALT);
     PushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, true, KMOD_RALT);
     SDL_Event button;
@@ -230,7 +247,8 @@ TEST_F(WindowMessages, AsyncKeyStateFollowsThePumpedEvents) {
     EXPECT_EQ(GetAsyncKeyState(300), 0);
 }
 
-TEST_F(WindowMessages, TypedTextArrivesAsUtf16UnitsWhateverTheCodePage) {
+TEST_F(WindowMessages, TypedTextArrivesAsUtf16UnitsWhateverTheCodePage)
+{
     SetCurrentCodePage(1251);
     PushKey(SDL_SCANCODE_A, SDLK_a, true);
     PushText("a\xD1\x8F"); // "aя"
@@ -240,15 +258,18 @@ TEST_F(WindowMessages, TypedTextArrivesAsUtf16UnitsWhateverTheCodePage) {
     std::vector<UINT> order;
     std::vector<WPARAM> chars;
     for (const Received& r : messages) {
-        if (r.message == WM_KEYDOWN || r.message == WM_CHAR) order.push_back(r.message);
-        if (r.message == WM_CHAR) chars.push_back(r.wParam);
+        if (r.message == WM_KEYDOWN || r.message == WM_CHAR)
+            order.push_back(r.message);
+        if (r.message == WM_CHAR)
+            chars.push_back(r.wParam);
     }
-    EXPECT_EQ(order, (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_CHAR, WM_KEYDOWN, WM_CHAR, WM_CHAR, WM_CHAR,
-                                         WM_CHAR, WM_CHAR}));
+    EXPECT_EQ(order, (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_CHAR, WM_KEYDOWN, WM_CHAR, WM_CHAR, WM_CHAR, WM_CHAR,
+                                        WM_CHAR}));
     EXPECT_EQ(chars, (std::vector<WPARAM>{'a', 0x044F, 13, 0x20AC, 0xE9, 0xD83D, 0xDE00}));
 }
 
-TEST_F(WindowMessages, FocusMinimiseAndRestoreBecomeActivationAndSystemCommands) {
+TEST_F(WindowMessages, FocusMinimiseAndRestoreBecomeActivationAndSystemCommands)
+{
     EXPECT_EQ(GetFocus(), hwnd);
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
@@ -280,7 +301,8 @@ TEST_F(WindowMessages, FocusMinimiseAndRestoreBecomeActivationAndSystemCommands)
     EXPECT_EQ(Only(WM_SYSCOMMAND).size(), 1u); // not echoed back by the host's event
 }
 
-TEST_F(WindowMessages, AMaximiseTheProcedureKeepsIsUndone) {
+TEST_F(WindowMessages, AMaximiseTheProcedureKeepsIsUndone)
+{
     PushWindowEvent(SDL_WINDOWEVENT_MAXIMIZED);
     Drain();
     ASSERT_EQ(Only(WM_SYSCOMMAND).size(), 1u);
@@ -295,15 +317,18 @@ TEST_F(WindowMessages, AMaximiseTheProcedureKeepsIsUndone) {
 
 class Recorder : public SdlEventListener {
 public:
-    void OnSdlEvent(const SDL_Event& event) override {
+    void OnSdlEvent(const SDL_Event& event) override
+    {
         types.push_back(event.type);
-        if (removeSelf) RemoveSdlEventListener(this);
+        if (removeSelf)
+            RemoveSdlEventListener(this);
     }
     std::vector<Uint32> types;
     bool removeSelf = false;
 };
 
-TEST_F(WindowMessages, ListenersSeeEveryEventEvenWithoutAMessage) {
+TEST_F(WindowMessages, ListenersSeeEveryEventEvenWithoutAMessage)
+{
     Recorder recorder;
     Recorder once;
     once.removeSelf = true;
@@ -332,7 +357,8 @@ TEST_F(WindowMessages, ListenersSeeEveryEventEvenWithoutAMessage) {
     EXPECT_EQ(point.y, 50);
 }
 
-TEST_F(WindowMessages, CursorPositionCounterAndShapes) {
+TEST_F(WindowMessages, CursorPositionCounterAndShapes)
+{
     POINT screen{25, 35};
     ClientToScreen(hwnd, &screen);
     ASSERT_TRUE(SetCursorPos(screen.x, screen.y));
@@ -358,7 +384,8 @@ TEST_F(WindowMessages, CursorPositionCounterAndShapes) {
     EXPECT_EQ(GetCursor(), game);
 }
 
-TEST_F(WindowMessages, DestroyedWindowsTakeTheirMessagesWithThem) {
+TEST_F(WindowMessages, DestroyedWindowsTakeTheirMessagesWithThem)
+{
     PostMessageA(hwnd, WM_USER, 1, 2);
     EXPECT_EQ(SendMessageA(hwnd, WM_USER + 1, 3, 4), 0);
     ASSERT_EQ(messages.size(), 1u);
@@ -378,7 +405,8 @@ TEST_F(WindowMessages, DestroyedWindowsTakeTheirMessagesWithThem) {
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
-TEST(SdlBridge, AWindowMadeElsewhereGetsAHandle) {
+TEST(SdlBridge, AWindowMadeElsewhereGetsAHandle)
+{
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
     SDL_Window* window = SDL_CreateWindow("test", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr);
