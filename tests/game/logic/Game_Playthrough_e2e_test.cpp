@@ -154,7 +154,8 @@ TEST_F(GamePlaythrough, FromTheLogosThroughTwoLevelsToTheExitAndBackAgain)
 
     const std::string log = driver.LogText();
     EXPECT_NE(log.find("Log end"), std::string::npos);
-    for (const char* bad : {"Error:", "Warning:", "PROGRAM ABORTING", "allback", "not found", "issing", "Failed"})
+    for (const char* bad :
+         {"Error:", "Warning:", "PROGRAM ABORTING", "allback", "not found", "issing", "annot open", "Failed"})
         EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
     EXPECT_EQ(Count(log, "Loading level 1-1..."), 1u);
     EXPECT_EQ(Count(log, "Loading level 1-2..."), 1u);
