@@ -67,6 +67,14 @@ protected:
 
 TEST_F(GamePlaythrough, FromTheLogosThroughTwoLevelsToTheExitAndBackAgain)
 {
+    // Every screen reached has the buttons it is driven by.
+    std::vector<std::string> hooked;
+    driver.SetScreenHook([&](const std::string& screen) {
+        hooked.push_back(screen);
+        for (const auto& [name, button] : driver.ButtonsOf(screen)) {
+            EXPECT_NE(button, nullptr) << screen << " " << name;
+        }
+    });
     driver.Start();
     // Without a profile the start-up ends on the welcome screen.
     ASSERT_TRUE(driver.WaitFor("welcome"));
@@ -151,6 +159,7 @@ TEST_F(GamePlaythrough, FromTheLogosThroughTwoLevelsToTheExitAndBackAgain)
     // settled, so it is not required there.
     reached.erase(std::remove(reached.begin() + 5, reached.end(), "map"), reached.end());
     EXPECT_EQ(reached, expected);
+    EXPECT_EQ(hooked, driver.ReachedScreens());
 
     const std::string log = driver.LogText();
     EXPECT_NE(log.find("Log end"), std::string::npos);
