@@ -188,6 +188,13 @@ TEST_F(GamePlaythrough, FromTheLogosThroughTwoLevelsToTheExitAndBackAgain)
     EXPECT_NE(profile->FindResult(profile->GetHighScoreKey(), 0, 0), nullptr);
     EXPECT_EQ(profile->FindResult(profile->GetHighScoreKey(), 0, 1), nullptr);
     EXPECT_FLOAT_EQ(profile->GetMusicVolume(), chosen);
+    // The game over put the run's score on the table.
+    GameFramework::HighScoresTable* table = driver.Game().HighScoreList();
+    ASSERT_NE(table, nullptr);
+    bool listed = false;
+    for (const auto& entry : table->GetEntries())
+        listed = listed || (entry->name == u"Ada" && entry->score > 0);
+    EXPECT_TRUE(listed);
     EXPECT_FLOAT_EQ(driver.Game().GetSoundPlayer()->GetMusicVolume(), chosen);
     ClickAndWait("exit", "exit");
     ASSERT_TRUE(driver.Click("yes"));
