@@ -6,7 +6,6 @@
 // KESTREL_KEEP_PICTURES=<folder> keeps the pictures as BMP files.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,9 +101,7 @@ TEST(MenuBackgroundDevice, TheOpeningAndADialogOverTheGeneratedData)
     const Region captionArea = RegionOfModel(GUIControl::GetModelPosition(data->backgroundTextAreaModel),
                                              GUIControl::GetModelSize(data->backgroundTextAreaModel));
 
-    auto frameColour = [](const Pixel& p) {
-        return std::abs(p.r - 120) < 40 && std::abs(p.g - 80) < 40 && std::abs(p.b - 160) < 40;
-    };
+    auto frameColour = [](const Pixel& p) { return TestSupport::Near(p, 120, 80, 160, 39); };
     EXPECT_GT(picture.Count({0, 100, 12, 500}, frameColour), 1500) << "the frame's left bar";
     EXPECT_GT(picture.Light(captionArea, 600), 30) << "the typed title on the caption plate";
     EXPECT_GT(picture.Count(titleArea, [](const Pixel& p) { return p.r > 200 && p.g > 180 && p.b < 180; }), 300)
