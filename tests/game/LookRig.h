@@ -90,7 +90,7 @@ public:
         return At(px, height - 1 - py);
     }
     int Brightness(float x, float y) const { return Sum(AtGui(x, y)); }
-    // Whether the point stands out from the backdrop point beside it.
+    // How far the point stands out from the backdrop point beside it.
     int Contrast(float x, float y, float backdropX, float backdropY) const
     {
         return Difference(AtGui(x, y), AtGui(backdropX, backdropY));
