@@ -314,14 +314,16 @@ void Items(Context& c)
                               Datagen::KeyframedModel(mesh, frames, fps, SCENE_MODEL_FLAGS,
                                                       [&](uint32_t f, Mesh& m) { Apply(m, ItemPose(f, height)); }),
                               Texture("pumpkin", name));
-        // Vanish: the item swells and flattens as it bursts (the game fades it).
+        // Vanish: the item swells and flattens as it bursts, then shrinks to
+        // almost nothing, so its last frame is gone even where nothing fades it.
         Datagen::AddGameModel(c.tree, ROOT + "pumpkin\\" + name + "_disapper.mlf",
                               Datagen::KeyframedModel(mesh, vanishFrames, vanishFps, SCENE_MODEL_FLAGS,
                                                       [&](uint32_t f, Mesh& m) {
                                                           const float t = float(f) / float(vanishFrames - 1);
                                                           FrameTransform pose;
-                                                          pose.scale =
-                                                              Vector3(1 + 0.9f * t, 1 + 0.9f * t, 1 - 0.6f * t);
+                                                          const float gone = 1.0f - 0.97f * t * t * t;
+                                                          const float wide = (1 + 0.7f * t) * gone;
+                                                          pose.scale = Vector3(wide, wide, (1 - 0.6f * t) * gone);
                                                           pose.yaw = 1.5f * t;
                                                           Apply(m, pose);
                                                       }),
@@ -338,11 +340,17 @@ void Shadow(Context& c)
     const float height = k.Float("items", "height");
     const uint32_t size = uint32_t(k.Int("shadow", "size"));
     Color colour = k.Colour("shadow", "colour");
-    Canvas dark(size, size, colour);
+    const float alpha = float(k.Int("shadow", "alpha")) / 255.0f;
+    // The colour picture is the cell's stone with the blob painted in, so a
+    // shader that draws it without blending still shows a soft round shadow
+    // on the tile rather than a dark square (a little darker: the quad catches more light than the tile's top).
+    const float stone = 0.85f;
+    Canvas dark = Datagen::SurfaceTexture(size, k.Colour("cell", "bottom") * stone, k.Colour("cell", "top") * stone,
+                                          uint32_t(k.Int("cell", "seed")), 0.06f);
+    dark.Disc(size * 0.5f, size * 0.5f, size * 0.2f, size * 0.5f, Color(colour.r, colour.g, colour.b, alpha));
     Datagen::AddGameTexture(c.tree, c.encoder, "game_objects\\shadow\\textures\\shadow.jpg", dark);
     // The opacity picture: a soft round blob, white where the shadow is dark.
     Canvas blob(size, size, Color(0, 0, 0, 1));
-    const float alpha = float(k.Int("shadow", "alpha")) / 255.0f;
     blob.Disc(size * 0.5f, size * 0.5f, size * 0.2f, size * 0.5f, Color(alpha, alpha, alpha, 1));
     Datagen::AddGameTexture(c.tree, c.encoder, "game_objects\\shadow\\textures\\shadow_alpha.jpg", blob);
     // Frames follow the items' clips so the shared clip table fits; the blob
