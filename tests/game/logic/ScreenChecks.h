@@ -25,6 +25,7 @@
 #include "engine/core/Window.h"
 #include "engine/gui/GUIFont.h"
 #include "engine/gui/GUIFontManager.h"
+#include "engine/gui/GUISlider.h"
 #include "engine/gui/GUITextEntry.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/render/CameraManager.h"
@@ -65,6 +66,14 @@ inline Region HitRegionOf(const GUIWindow* window)
         return RegionOf(window);
     const Vector2 low = window->GetAbsolutePosition() + window->hitRectOffset;
     return Region{low.x, low.y, low.x + window->hitRectSize.x, low.y + window->hitRectSize.y};
+}
+// Where a widget's model was last drawn: its box in GUI space.
+inline Region DrawnRegionOf(const GUIWindow* window)
+{
+    const KestrelEngine::Model* model = window->GetModel();
+    if (!model)
+        return RegionOf(window);
+    return Region{model->box.worldMin.x, model->box.worldMin.y, model->box.worldMax.x, model->box.worldMax.y};
 }
 inline Region Grown(const Region& r, float by)
 {
@@ -363,7 +372,12 @@ inline void CheckText(const Shot& shot, const DrawnText& text, Report& report)
     for (const Pixel& p : pixels)
         inked += Difference(p, text.colour) <= 120 ? 1 : 0;
     const Pixel ground = Median(pixels);
-    const int needed = std::max(4, int(pixels.size() / 40));
+    // A few pixels a character (a caret or a dot has no more), and a share
+    // of the box for longer texts.
+    int characters = 0;
+    for (char16_t ch : text.text)
+        characters += ch != u' ' ? 1 : 0;
+    const int needed = std::max(4, std::min(int(pixels.size() / 40), 6 * characters));
     if (inked < needed)
         report.Fail("the text " + Quoted(text.text) + " at " + Describe(text.box) + " shows " + std::to_string(inked) +
                     " pixels of its colour " + Describe(text.colour) + " (at least " + std::to_string(needed) +
@@ -380,8 +394,15 @@ inline void CheckButton(const Shot& shot, const std::string& name, const GUIWind
 {
     if (!button || !button->IsVisible())
         return;
+    // A slider is seen by its thumb where the thumb is drawn (its hit area
+    // is the whole track).
+    const auto* slider = dynamic_cast<const KestrelEngine::GUISlider*>(button);
+    if (slider && !slider->GetThumb())
+        return;
+    if (slider && !slider->GetThumb()->IsVisible())
+        return;
     ++report.buttonsChecked;
-    const Region plate = HitRegionOf(button);
+    const Region plate = slider ? DrawnRegionOf(slider->GetThumb()) : HitRegionOf(button);
     const float inset = std::min(plate.x1 - plate.x0, plate.y1 - plate.y0) * 0.15f;
     const std::vector<Pixel> inner = PixelsIn(shot, Grown(plate, -inset));
     const Pixel ground = Median(inner);
@@ -571,7 +592,7 @@ public:
         if (screen == "level")
             AddDisplayButtons(game, buttons);
         CheckTextsAndButtons(*last, texts, buttons, report);
-        if (report.textsChecked == 0)
+        if (report.textsChecked == 0 && screen != "logos") // the logos are pictures
             report.Fail("no text drawn");
         if (screen == "level") {
             auto* logic = static_cast<Vorlane::GameLogic*>(game.GetGameLogic());
