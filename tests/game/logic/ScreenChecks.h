@@ -423,7 +423,50 @@ inline void CheckButton(const Shot& shot, const std::string& name, const GUIWind
                         "\" runs over its plate: " + Describe(text.box) + " outside " + Describe(plate));
 }
 
-// Every text drawn and every named button of the screen.
+inline float Area(const Region& r)
+{
+    return std::max(0.0f, r.x1 - r.x0) * std::max(0.0f, r.y1 - r.y0);
+}
+inline float Overlap(const Region& a, const Region& b)
+{
+    return Area(Region{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)});
+}
+inline bool WithinTree(const GUIWindow* window, const GUIWindow* ancestor)
+{
+    for (; window; window = window->GetParent())
+        if (window == ancestor)
+            return true;
+    return false;
+}
+
+// Layout: no two texts on top of each other, no text over another widget's
+// button (a label in the wrong row lies over the control of the next one).
+inline void CheckLayout(const std::vector<DrawnText>& texts, const Playthrough::PlaythroughDriver::Buttons& buttons,
+                        Report& report)
+{
+    constexpr float SHARE = 0.3f;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].alpha < 0.95f)
+            continue;
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+            if (texts[j].alpha >= 0.95f &&
+                Overlap(texts[i].box, texts[j].box) > SHARE * std::min(Area(texts[i].box), Area(texts[j].box)))
+                report.Fail("the texts " + Quoted(texts[i].text) + " at " + Describe(texts[i].box) + " and " +
+                            Quoted(texts[j].text) + " at " + Describe(texts[j].box) + " overlap");
+        for (const auto& [name, button] : buttons) {
+            if (!button || !button->IsVisible() || WithinTree(texts[i].window, button))
+                continue;
+            // A slider's thumb takes clicks over the whole track.
+            const auto* slider = dynamic_cast<const KestrelEngine::GUISlider*>(button);
+            const Region plate = HitRegionOf(slider && slider->GetThumb() ? slider->GetThumb() : button);
+            if (Overlap(texts[i].box, plate) > SHARE * Area(texts[i].box))
+                report.Fail("the text " + Quoted(texts[i].text) + " at " + Describe(texts[i].box) +
+                            " lies over the button \"" + name + "\" at " + Describe(plate));
+        }
+    }
+}
+
+// Every text drawn and every named button of the screen, and their layout.
 inline void CheckTextsAndButtons(const Shot& shot, const std::vector<DrawnText>& texts,
                                  const Playthrough::PlaythroughDriver::Buttons& buttons, Report& report)
 {
@@ -431,6 +474,7 @@ inline void CheckTextsAndButtons(const Shot& shot, const std::vector<DrawnText>&
         CheckText(shot, text, report);
     for (const auto& [name, button] : buttons)
         CheckButton(shot, name, button, texts, report);
+    CheckLayout(texts, buttons, report);
 }
 
 // Where an item's model is drawn: the middle of its box with the camera's
