@@ -20,7 +20,10 @@
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -35,6 +38,8 @@
 #include "game/logic/GameLogic.h"
 #include "game/logic/PlaythroughDriver.h"
 #include "game/logic/ScreenChecks.h"
+#include "support/Picture.h"
+#include "support/TempFolder.h"
 
 extern char** environ;
 
@@ -42,6 +47,47 @@ namespace {
 
 namespace fs = std::filesystem;
 using Playthrough::PlaythroughDriver;
+
+// An X screen dump in the XWD format Xvfb keeps its framebuffer in: a
+// header of big-endian words, the window name, the colour map, then rows of
+// 32-bit pixels.
+class ScreenImage {
+public:
+    explicit ScreenImage(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        if (bytes.size() < 100)
+            return;
+        const std::uint32_t headerSize = Word(0), depthBits = Word(44), colours = Word(76);
+        width = int(Word(16));
+        height = int(Word(20));
+        lsbFirst = Word(28) == 0;
+        stride = Word(48);
+        offset = std::size_t(headerSize) + std::size_t(colours) * 12;
+        ok = depthBits == 32 && width > 0 && height > 0 &&
+             offset + std::size_t(stride) * std::size_t(height) <= bytes.size();
+    }
+    // x from the left, y from the top.
+    TestSupport::Pixel At(int x, int y) const
+    {
+        const std::uint8_t* p = bytes.data() + offset + std::size_t(y) * stride + std::size_t(x) * 4;
+        return lsbFirst ? TestSupport::Pixel{p[2], p[1], p[0]} : TestSupport::Pixel{p[1], p[2], p[3]};
+    }
+
+    bool ok = false;
+    int width = 0, height = 0;
+
+private:
+    std::uint32_t Word(std::size_t at) const
+    {
+        return (std::uint32_t(bytes[at]) << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
+    }
+    std::vector<std::uint8_t> bytes;
+    std::size_t offset = 0;
+    std::uint32_t stride = 0;
+    bool lsbFirst = true;
+};
 
 // An Xvfb server of our own, stopped with its process id.
 class VirtualDisplay {
@@ -65,7 +111,8 @@ public:
             if (fs::exists(lock, error) || fs::exists(socket, error))
                 continue;
             const std::string name = ":" + std::to_string(n);
-            std::vector<std::string> args = {program, name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+            std::vector<std::string> args = {program,     name,  "-screen", "0",          "1024x768x24",
+                                             "-nolisten", "tcp", "-fbdir",  frames.Host()};
             std::vector<char*> argv;
             for (std::string& a : args)
                 argv.push_back(a.data());
@@ -121,6 +168,9 @@ public:
         pid = 0;
     }
     const std::string& Name() const { return display; }
+    // The server's screen as it is now: the framebuffer it keeps in the
+    // frame folder as an XWD file.
+    ScreenImage Screen() const { return ScreenImage(frames.Host("Xvfb_screen0")); }
 
 private:
     static std::string FindProgram(const std::string& name)
@@ -140,6 +190,7 @@ private:
 
     pid_t pid = 0;
     std::string display;
+    TempFolder frames;
 };
 
 // An environment variable set for the test's life and put back after it.
@@ -174,6 +225,9 @@ protected:
         ASSERT_TRUE(problem.empty()) << problem;
         displayEnv.emplace("DISPLAY", server.Name());
         driverEnv.emplace("SDL_VIDEODRIVER", "x11");
+        looker.SetEveryLook([this](const ScreenChecks::Shot& shot, ScreenChecks::Report& report) {
+            CheckTheXScreenShows(shot, report);
+        });
     }
     void TearDown() override
     {
@@ -218,6 +272,35 @@ protected:
     {
         driver.Frames(frames);
         looker.Look(screen, picture, extra);
+    }
+
+    // The picture checked is what the X server shows in the game's window:
+    // the server's own framebuffer agrees with it at nearly every point.
+    void CheckTheXScreenShows(const ScreenChecks::Shot& shot, ScreenChecks::Report& report) const
+    {
+        SDL_Window* window = driver.SdlWindow();
+        const ScreenImage screen = server.Screen();
+        if (!window || !screen.ok) {
+            report.Fail("the X server's framebuffer could not be read");
+            return;
+        }
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        SDL_GetWindowSize(window, &w, &h);
+        int points = 0, differing = 0;
+        for (float gy = 5.0f; gy < LookTest::GUI_HEIGHT; gy += 10.0f)
+            for (float gx = 5.0f; gx < LookTest::GUI_WIDTH; gx += 10.0f) {
+                const int sx = x + int(gx * float(w) / LookTest::GUI_WIDTH);
+                const int sy = y + int((LookTest::GUI_HEIGHT - gy) * float(h) / LookTest::GUI_HEIGHT);
+                if (sx < 0 || sy < 0 || sx >= screen.width || sy >= screen.height)
+                    continue;
+                ++points;
+                differing += LookTest::Difference(screen.At(sx, sy), shot.AtGui(gx, gy)) > 60 ? 1 : 0;
+            }
+        if (points < 1000 || differing * 20 > points)
+            report.Fail("the X screen shows something else in the game's window at " + std::to_string(x) + ", " +
+                        std::to_string(y) + " (" + std::to_string(w) + " x " + std::to_string(h) +
+                        "): " + std::to_string(differing) + " of " + std::to_string(points) + " points differ");
     }
 
     VirtualDisplay server;

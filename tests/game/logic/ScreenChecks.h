@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Matrix4.h"
@@ -245,6 +246,7 @@ struct DrawnText {
     Region box{0, 0, 0, 0};
     Pixel colour;
     float alpha = 1.0f;
+    float angle = 0.0f;
 };
 
 inline void MarkTexts(const std::vector<GUIWindow*>& roots)
@@ -311,6 +313,7 @@ inline std::vector<DrawnText> DrawnTexts(const std::vector<GUIWindow*>& roots, K
                                      int(std::lround(std::clamp(entry->color.g, 0.0f, 1.0f) * 255.0f)),
                                      int(std::lround(std::clamp(entry->color.b, 0.0f, 1.0f) * 255.0f))};
                 drawn.alpha = entry->color.a;
+                drawn.angle = entry->angle;
                 if (TextBox(fonts, window, *entry, drawn.box))
                     out.push_back(drawn);
             }
@@ -439,15 +442,31 @@ inline bool WithinTree(const GUIWindow* window, const GUIWindow* ancestor)
     return false;
 }
 
-// Layout: no two texts on top of each other, no text over another widget's
+// The box a window lays its texts out in: its text rectangle when it has one.
+inline Region TextAreaOf(const GUIWindow* window)
+{
+    if (!window->textRectEnabled)
+        return RegionOf(window);
+    const Vector2 low = window->GetAbsolutePosition() + window->textRectOffset;
+    return Region{low.x, low.y, low.x + window->textRectSize.x, low.y + window->textRectSize.y};
+}
+
+// Layout: an upright text stays inside the area its window lays it out in,
+// no two texts lie on top of each other, no text over another widget's
 // button (a label in the wrong row lies over the control of the next one).
 inline void CheckLayout(const std::vector<DrawnText>& texts, const Playthrough::PlaythroughDriver::Buttons& buttons,
                         Report& report)
 {
     constexpr float SHARE = 0.3f;
+    // Below this a window is an anchor for texts placed by offset.
+    constexpr float ANCHOR_AREA = 40.0f;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (texts[i].alpha < 0.95f)
             continue;
+        const Region area = TextAreaOf(texts[i].window);
+        if (texts[i].angle == 0.0f && Area(area) > ANCHOR_AREA && !Inside(texts[i].box, area, 2.0f))
+            report.Fail("the text " + Quoted(texts[i].text) + " at " + Describe(texts[i].box) +
+                        " runs out of its area " + Describe(area));
         for (std::size_t j = i + 1; j < texts.size(); ++j)
             if (texts[j].alpha >= 0.95f &&
                 Overlap(texts[i].box, texts[j].box) > SHARE * std::min(Area(texts[i].box), Area(texts[j].box)))
@@ -649,6 +668,8 @@ public:
             CheckMapNodes(*last, *game.Map(), report);
         if (extra)
             extra(*last, report);
+        if (everyLook)
+            everyLook(*last, report);
         if (!report.Ok()) {
             std::error_code error;
             std::filesystem::create_directories(failures, error);
@@ -660,6 +681,8 @@ public:
         return report;
     }
     const Shot& LastShot() const { return *last; }
+    // A check run on every picture after the screen's own.
+    void SetEveryLook(Extra check) { everyLook = std::move(check); }
 
 private:
     // The in-game display's own controls: the menu button and the window buttons.
@@ -684,6 +707,7 @@ private:
     std::filesystem::path failures;
     TempFolder pictures;
     std::unique_ptr<Shot> last;
+    Extra everyLook;
 };
 
 } // namespace ScreenChecks
