@@ -82,6 +82,11 @@ bool GlContext::Attach(SDL_Window* newWindow)
     }
     window = newWindow;
     thread = std::this_thread::get_id();
+    // Nobody sees a window of SDL's offscreen driver: presenting there keeps
+    // the picture in the framebuffer object (which every read-back reads)
+    // and skips the blit, most of an idle frame's cost on a software renderer.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    windowShown = !driver || std::strcmp(driver, "offscreen") != 0;
     ++generation;
     swapInterval = -1;
     claimant = nullptr;
@@ -193,24 +198,30 @@ bool GlContext::Present(bool vsync)
     SDL_GL_GetDrawableSize(window, &w, &h);
     if (w <= 0 || h <= 0)
         return true; // minimised: nothing to show
-    // The blit obeys scissor and colour mask; outside its clear the device
-    // keeps the scissor test off and every colour channel on.
-    if (readBound != fbo) {
-        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-        readBound = fbo;
-        CountGlCalls(1);
+    if (windowShown) {
+        // The blit obeys scissor and colour mask; outside its clear the device
+        // keeps the scissor test off and every colour channel on.
+        if (readBound != fbo) {
+            gl.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+            readBound = fbo;
+            CountGlCalls(1);
+        }
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        bool scaled = DWORD(w) != targetWidth || DWORD(h) != targetHeight;
+        gl.BlitFramebuffer(0, 0, static_cast<GLint>(targetWidth), static_cast<GLint>(targetHeight), 0, 0, w, h,
+                           GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+        CountGlCalls(2);
     }
-    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    bool scaled = DWORD(w) != targetWidth || DWORD(h) != targetHeight;
-    gl.BlitFramebuffer(0, 0, static_cast<GLint>(targetWidth), static_cast<GLint>(targetHeight), 0, 0, w, h,
-                       GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
     // The offscreen driver's swap does not flush: without this, queued work
     // piles up frame after frame.
     glFlush();
     SDL_GL_SwapWindow(window);
-    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-    drawBound = fbo;
-    CountGlCalls(4);
+    CountGlCalls(1);
+    if (windowShown) {
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+        drawBound = fbo;
+        CountGlCalls(1);
+    }
     if (vsync) {
         SDL_DisplayMode mode;
         const int display = SDL_GetWindowDisplayIndex(window);
