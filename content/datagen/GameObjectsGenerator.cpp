@@ -98,7 +98,8 @@ void Cells(Context& c)
                                 }),
         Texture("cell", "cell_select"), true);
 
-    // The lock: four corner posts joined by a cross on top.
+    // The lock: a cage over the item, four corner posts and a rim on top
+    // joined by a cross, so the item shows between the bars.
     const float bar = k.Float("cell_block", "bar") * 0.5f;
     const float lockHeight = k.Float("cell_block", "height");
     const float post = half - 2.0f;
@@ -107,8 +108,14 @@ void Cells(Context& c)
         const float x = (i & 1) ? post : -post, y = (i & 2) ? post : -post;
         lock.Box(Vector3(x - bar, y - bar, 0), Vector3(x + bar, y + bar, lockHeight));
     }
-    lock.Box(Vector3(-post - bar, -bar, lockHeight - 2 * bar), Vector3(post + bar, bar, lockHeight));
-    lock.Box(Vector3(-bar, -post - bar, lockHeight - 2 * bar), Vector3(bar, post + bar, lockHeight));
+    const float rimBottom = lockHeight - 2 * bar;
+    lock.Box(Vector3(-post - bar, -post - bar, rimBottom), Vector3(post + bar, -post + bar, lockHeight));
+    lock.Box(Vector3(-post - bar, post - bar, rimBottom), Vector3(post + bar, post + bar, lockHeight));
+    lock.Box(Vector3(-post - bar, -post + bar, rimBottom), Vector3(-post + bar, post - bar, lockHeight));
+    lock.Box(Vector3(post - bar, -post + bar, rimBottom), Vector3(post + bar, post - bar, lockHeight));
+    lock.Box(Vector3(-post + bar, -bar, rimBottom), Vector3(post - bar, bar, lockHeight));
+    lock.Box(Vector3(-bar, -post + bar, rimBottom), Vector3(bar, -bar, lockHeight));
+    lock.Box(Vector3(-bar, bar, rimBottom), Vector3(bar, post - bar, lockHeight));
     Canvas iron = Datagen::SurfaceTexture(c.textureSize, k.Colour("cell_block", "bottom"),
                                           k.Colour("cell_block", "top"), uint32_t(k.Int("cell_block", "seed")), 0.05f);
     Datagen::AddGameTexture(c.tree, c.encoder, Texture("cell", "cell_block"), iron);
@@ -228,6 +235,15 @@ Mesh ItemMesh(const std::string& shape, float radius, float height, int rings, i
         cube.Box(Vector3(-s, -s, 0), Vector3(s, s, 2 * s));
         return cube;
     }
+    if (shape == "gem") {
+        // A crystal on three sides: from above a triangle, unlike every
+        // other item whichever way it turns.
+        return Datagen::Revolve(rings, 3, [&](float t, float, float& r, float& z) {
+            const float waist = 0.35f;
+            r = radius * 1.35f * (t < waist ? t / waist : (1.0f - t) / (1.0f - waist));
+            z = height * 1.15f * t;
+        });
+    }
     return Datagen::Revolve(rings, segments, [&](float t, float phi, float& r, float& z) {
         if (shape == "pumpkin") {
             // A squat ball with eight ribs and a stem.
@@ -239,16 +255,10 @@ Mesh ItemMesh(const std::string& shape, float radius, float height, int rings, i
                 r = radius * 0.18f * (t < 0.999f ? 1.0f : 0.0f);
                 z = height * 0.84f + (t - 0.9f) * height * 2.0f;
             }
-        } else if (shape == "gourd") {
-            // A tall bottle: a wide belly under a narrow neck.
+        } else {
+            // gourd: a tall bottle, a wide belly under a narrow neck.
             const float neck = (t - 0.62f) / 0.12f;
             r = radius * std::pow(std::sin(PI * t), 0.6f) * (1.0f - 0.5f * std::exp(-neck * neck));
-            z = height * 1.2f * t;
-        } else {
-            // gem: a double pyramid on four sides.
-            const float segment = std::fmod(phi + PI / 4.0f, PI / 2.0f) - PI / 4.0f;
-            const float square = 1.0f / std::cos(segment);
-            r = radius * square * (t < 0.5f ? t * 2.0f : (1.0f - t) * 2.0f) * 0.95f;
             z = height * 1.2f * t;
         }
     });
@@ -269,9 +279,13 @@ FrameTransform ItemPose(uint32_t f, float height)
         t.move = Vector3(0, 0, height * 0.25f * s);
         t.scale = Vector3(1, 1, 1 + 0.1f * s);
     } else if (f >= 55 && f <= 70) {
-        const float s = std::sin(2.0f * PI * float(f - 55) / 15.0f);
-        t.yaw = 0.3f * s;
-        t.scale = Vector3(1.06f, 1.06f, 1.0f + 0.05f * s);
+        // Selected and hinted: a hop with a swell and a twist, plain to see
+        // from the top view; the ends meet, so the loop is seamless.
+        const float u = float(f - 55) / 15.0f;
+        const float hop = std::sin(PI * u);
+        t.yaw = 0.35f * std::sin(2.0f * PI * u);
+        t.move = Vector3(0, 0, height * 0.3f * hop);
+        t.scale = Vector3(1.06f + 0.12f * hop, 1.06f + 0.12f * hop, 1.0f + 0.1f * hop);
     } else if (f >= 71) {
         const float g = 0.05f + 0.95f * Smooth(float(f - 71) / 9.0f);
         t.scale = Vector3(g, g, g);
@@ -300,14 +314,16 @@ void Items(Context& c)
                               Datagen::KeyframedModel(mesh, frames, fps, SCENE_MODEL_FLAGS,
                                                       [&](uint32_t f, Mesh& m) { Apply(m, ItemPose(f, height)); }),
                               Texture("pumpkin", name));
-        // Vanish: the item swells and flattens as it bursts (the game fades it).
+        // Vanish: the item swells and flattens as it bursts, then shrinks to
+        // almost nothing, so its last frame is gone even where nothing fades it.
         Datagen::AddGameModel(c.tree, ROOT + "pumpkin\\" + name + "_disapper.mlf",
                               Datagen::KeyframedModel(mesh, vanishFrames, vanishFps, SCENE_MODEL_FLAGS,
                                                       [&](uint32_t f, Mesh& m) {
                                                           const float t = float(f) / float(vanishFrames - 1);
                                                           FrameTransform pose;
-                                                          pose.scale =
-                                                              Vector3(1 + 0.9f * t, 1 + 0.9f * t, 1 - 0.6f * t);
+                                                          const float gone = 1.0f - 0.97f * t * t * t;
+                                                          const float wide = (1 + 0.7f * t) * gone;
+                                                          pose.scale = Vector3(wide, wide, (1 - 0.6f * t) * gone);
                                                           pose.yaw = 1.5f * t;
                                                           Apply(m, pose);
                                                       }),
@@ -324,11 +340,17 @@ void Shadow(Context& c)
     const float height = k.Float("items", "height");
     const uint32_t size = uint32_t(k.Int("shadow", "size"));
     Color colour = k.Colour("shadow", "colour");
-    Canvas dark(size, size, colour);
+    const float alpha = float(k.Int("shadow", "alpha")) / 255.0f;
+    // The colour picture is the cell's stone with the blob painted in, so a
+    // shader that draws it without blending still shows a soft round shadow
+    // on the tile rather than a dark square (a little darker: the quad catches more light than the tile's top).
+    const float stone = 0.85f;
+    Canvas dark = Datagen::SurfaceTexture(size, k.Colour("cell", "bottom") * stone, k.Colour("cell", "top") * stone,
+                                          uint32_t(k.Int("cell", "seed")), 0.06f);
+    dark.Disc(size * 0.5f, size * 0.5f, size * 0.2f, size * 0.5f, Color(colour.r, colour.g, colour.b, alpha));
     Datagen::AddGameTexture(c.tree, c.encoder, "game_objects\\shadow\\textures\\shadow.jpg", dark);
     // The opacity picture: a soft round blob, white where the shadow is dark.
     Canvas blob(size, size, Color(0, 0, 0, 1));
-    const float alpha = float(k.Int("shadow", "alpha")) / 255.0f;
     blob.Disc(size * 0.5f, size * 0.5f, size * 0.2f, size * 0.5f, Color(alpha, alpha, alpha, 1));
     Datagen::AddGameTexture(c.tree, c.encoder, "game_objects\\shadow\\textures\\shadow_alpha.jpg", blob);
     // Frames follow the items' clips so the shared clip table fits; the blob
@@ -362,11 +384,11 @@ void Bonuses(Context& c)
     };
     // Item destruction: a small round bomb with a fuse.
     Mesh bomb = Datagen::Revolve(8, 12, [&](float t, float, float& r, float& z) {
-        r = radius * 0.4f * std::sin(PI * t);
-        z = lift + radius * 0.4f * (1.0f - std::cos(PI * t));
+        r = radius * 0.55f * std::sin(PI * t);
+        z = lift + radius * 0.55f * (1.0f - std::cos(PI * t));
     });
     Mesh fuse;
-    fuse.Box(Vector3(-0.5f, -0.5f, lift + radius * 0.75f), Vector3(0.5f, 0.5f, lift + radius * 1.1f));
+    fuse.Box(Vector3(-0.6f, -0.6f, lift + radius * 1.0f), Vector3(0.6f, 0.6f, lift + radius * 1.45f));
     bomb.Append(fuse);
     // Combination destruction: a ring of eight beads around the item.
     Mesh ring;
@@ -382,8 +404,8 @@ void Bonuses(Context& c)
     }
     // Colour destruction: a spinning diamond above the item, in the item's colour.
     Mesh gem = Datagen::Revolve(2, 6, [&](float t, float, float& r, float& z) {
-        r = t > 0.0f && t < 1.0f ? radius * 0.45f : 0.0f;
-        z = lift + radius * 1.2f * t;
+        r = t > 0.0f && t < 1.0f ? radius * 0.6f : 0.0f;
+        z = lift + radius * 1.5f * t;
     });
     const struct {
         const char* name;

@@ -177,9 +177,9 @@ void GameData::Load()
     // 9-10. Shadows: one shader use per item type, all on the same images.
     shadowModel = LoadModel("game_objects\\shadow\\shadow.mlf", COLORED);
     for (int n = 0; n < ITEM_TYPES; ++n) {
-        ShaderDescriptor descriptor(0);
-        descriptor.AddSimpleStage(1, "game_objects\\shadow\\textures\\shadow.jpg",
-                                  "game_objects\\shadow\\textures\\shadow_alpha.jpg", TextureAddress::Clamp);
+        // The two-names form blends through the opacity image, so a shadow can fade.
+        ShaderDescriptor descriptor(true, "game_objects\\shadow\\textures\\shadow.jpg",
+                                    "game_objects\\shadow\\textures\\shadow_alpha.jpg", true);
         shadowShaders.push_back(AddShader(shaderManager->CreateShaderUser(descriptor)));
     }
 
@@ -188,9 +188,8 @@ void GameData::Load()
     combinationDestructionBonusModel = LoadModel("game_objects\\bonuses\\combination_destruction.mlf", COLORED);
     colorDestructionBonusModel = LoadModel("game_objects\\bonuses\\color_destruction.mlf", COLORED);
     for (int n = 1; n <= ITEM_TYPES; ++n) {
-        ShaderDescriptor descriptor(0);
-        descriptor.AddSimpleStage(1, "game_objects\\bonuses\\textures\\bomb_medium_0" + Number(n) + ".jpg", "",
-                                  TextureAddress::Clamp);
+        ShaderDescriptor descriptor(true, "game_objects\\bonuses\\textures\\bomb_medium_0" + Number(n) + ".jpg", "",
+                                    true);
         colorBonusShaders.push_back(AddShader(shaderManager->CreateShaderUser(descriptor)));
     }
 

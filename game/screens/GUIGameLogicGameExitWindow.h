@@ -2,17 +2,14 @@
 #pragma once
 
 #include "framework/GUIGameLogicGameExitWindowBase.h"
+#include "game/screens/GUIGameLogicExitQuestion.h"
 #include "game/screens/GUIMenuWindow.h"
-
-namespace KestrelEngine {
-class GUIButton;
-} // namespace KestrelEngine
 
 namespace Vorlane {
 
 class GUIGameLogicGameExitWindow : public GameFramework::GUIGameLogicGameExitWindowBase, public GUIMenuWindow {
 public:
-    static constexpr int TEXT_LINES = 3;
+    static constexpr int TEXT_LINES = GUIGameLogicExitQuestion::TEXT_LINES;
 
     GUIGameLogicGameExitWindow(KestrelEngine::Engine* engine, GameFramework::SoundPlayer* soundPlayer,
                                GameData* gameData, GUIMenuWindowManager* manager, KestrelEngine::GUIWindow* parent);
@@ -22,14 +19,12 @@ public:
     void Show() override;
     void Hide() override;
 
-    KestrelEngine::GUIButton* GetOkButton() const { return okButton; }
-    KestrelEngine::GUIButton* GetNoButton() const { return noButton; }
+    KestrelEngine::GUIButton* GetOkButton() const { return question.GetOkButton(); }
+    KestrelEngine::GUIButton* GetNoButton() const { return question.GetNoButton(); }
 
 private:
-    GUIControl* okControl = nullptr;
-    GUIControl* noControl = nullptr;
-    KestrelEngine::GUIButton* okButton = nullptr;
-    KestrelEngine::GUIButton* noButton = nullptr;
+    // OK, NO and the question lines.
+    GUIGameLogicExitQuestion question;
 };
 
 } // namespace Vorlane

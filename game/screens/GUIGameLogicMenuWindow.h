@@ -4,6 +4,7 @@
 
 #include "framework/GUIGameLogicMenuWindowBase.h"
 #include "game/screens/GUIMenuWindow.h"
+#include "game/screens/GUIVolumeControls.h"
 
 namespace KestrelEngine {
 class GUIButton;
@@ -17,9 +18,8 @@ class ProfileManager;
 
 class GUIGameLogicMenuWindow : public GameFramework::GUIGameLogicMenuWindowBase, public GUIMenuWindow {
 public:
-    static constexpr uint32_t SLIDER_POSITIONS = 1001;
-    // Sound ids of the game's sound table.
-    static constexpr int32_t SOUND_VOLUME_SLIDER = 0;
+    static constexpr uint32_t SLIDER_POSITIONS = GUIVolumeControls::SLIDER_POSITIONS;
+    static constexpr int32_t SOUND_VOLUME_SLIDER = GUIVolumeControls::SOUND_VOLUME_SLIDER;
 
     GUIGameLogicMenuWindow(KestrelEngine::Engine* engine, GameFramework::SoundPlayer* soundPlayer,
                            ProfileManager* profileManager, GameData* gameData, GUIMenuWindowManager* manager,
@@ -30,26 +30,21 @@ public:
     void Show() override;
     void Hide() override;
 
-    KestrelEngine::GUIScroll* GetSoundSlider() const { return soundSlider; }
-    KestrelEngine::GUIScroll* GetMusicSlider() const { return musicSlider; }
-    KestrelEngine::GUICheckBox* GetFullscreenCheckBox() const { return fullscreenCheckBox; }
+    KestrelEngine::GUIScroll* GetSoundSlider() const { return volumeControls.GetSoundSlider(); }
+    KestrelEngine::GUIScroll* GetMusicSlider() const { return volumeControls.GetMusicSlider(); }
+    KestrelEngine::GUICheckBox* GetFullscreenCheckBox() const { return volumeControls.GetFullscreenCheckBox(); }
     KestrelEngine::GUICheckBox* GetRelaxCheckBox() const { return relaxCheckBox; }
     KestrelEngine::GUIButton* GetExitButton() const { return exitButton; }
     KestrelEngine::GUIButton* GetReturnButton() const { return returnButton; }
 
 private:
-    void UpdateVolumes();
     void DrawTexts();
 
-    GUIControl* soundSliderControl = nullptr;
-    GUIControl* musicSliderControl = nullptr;
-    GUIControl* fullscreenControl = nullptr;
+    // The sound and music sliders and the fullscreen check box.
+    GUIVolumeControls volumeControls;
     GUIControl* relaxControl = nullptr;
     GUIControl* exitControl = nullptr;
     GUIControl* returnControl = nullptr;
-    KestrelEngine::GUIScroll* soundSlider = nullptr;
-    KestrelEngine::GUIScroll* musicSlider = nullptr;
-    KestrelEngine::GUICheckBox* fullscreenCheckBox = nullptr;
     KestrelEngine::GUICheckBox* relaxCheckBox = nullptr;
     KestrelEngine::GUIButton* exitButton = nullptr;
     KestrelEngine::GUIButton* returnButton = nullptr;

@@ -3,17 +3,14 @@
 #pragma once
 
 #include "framework/GUIGameLogicRestartWindowBase.h"
+#include "game/screens/GUIGameLogicExitQuestion.h"
 #include "game/screens/GUIMenuWindow.h"
-
-namespace KestrelEngine {
-class GUIButton;
-} // namespace KestrelEngine
 
 namespace Vorlane {
 
 class GUIGameLogicRestartWindow : public GameFramework::GUIGameLogicRestartWindowBase, public GUIMenuWindow {
 public:
-    static constexpr int TEXT_LINES = 3;
+    static constexpr int TEXT_LINES = GUIGameLogicExitQuestion::TEXT_LINES;
 
     GUIGameLogicRestartWindow(KestrelEngine::Engine* engine, GameFramework::SoundPlayer* soundPlayer,
                               GameData* gameData, GUIMenuWindowManager* manager, KestrelEngine::GUIWindow* parent);
@@ -23,16 +20,13 @@ public:
     void Show() override;
     void Hide() override;
 
-    KestrelEngine::GUIButton* GetOkButton() const { return okButton; }
-    KestrelEngine::GUIButton* GetNoButton() const { return noButton; }
-    bool IsClosing() const { return closing; }
+    KestrelEngine::GUIButton* GetOkButton() const { return question.GetOkButton(); }
+    KestrelEngine::GUIButton* GetNoButton() const { return question.GetNoButton(); }
+    bool IsClosing() const { return question.IsClosing(); }
 
 private:
-    GUIControl* okControl = nullptr;
-    GUIControl* noControl = nullptr;
-    KestrelEngine::GUIButton* okButton = nullptr;
-    KestrelEngine::GUIButton* noButton = nullptr;
-    bool closing = false;
+    // OK, NO, the question lines and the closing.
+    GUIGameLogicExitQuestion question;
 };
 
 } // namespace Vorlane

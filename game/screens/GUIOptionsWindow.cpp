@@ -1,14 +1,9 @@
 #include "game/screens/GUIOptionsWindow.h"
 
-#include <cmath>
 #include <string>
 
-#include "engine/core/Config.h"
 #include "engine/gui/GUIButton.h"
-#include "engine/gui/GUIScroll.h"
 #include "engine/gui/GUIWindow.h"
-#include "engine/sound/Sound.h"
-#include "framework/sound/SoundPlayer.h"
 #include "game/logic/GameData.h"
 #include "game/logic/ProfileManager.h"
 #include "game/screens/GUIBackgroundWindow.h"
@@ -21,31 +16,19 @@ using GameFramework::WindowAction;
 namespace Vorlane {
 
 namespace {
-const float VOLUME_TOLERANCE = 0.001f;
-const char* const WINDOW_CHANGE_MODE = "v_window_change_mode";
 constexpr int32_t ALIGN_AT_OFFSET = 0;
 constexpr int32_t RESOLUTION_FONT = 6;
-
-uint32_t SliderPosition(float volume)
-{
-    return uint32_t(volume * 1000.0f);
-}
 } // namespace
 
 GUIOptionsWindow::GUIOptionsWindow(Engine* engine, GameFramework::SoundPlayer* soundPlayer,
                                    ProfileManager* profileManager, GameData* gameData, GUIMenuWindowManager* manager,
                                    GUIWindow* parent, GUIBackgroundWindow* background)
     : GUIOptionsWindowBase(engine, soundPlayer, profileManager),
-      GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_BIG, parent, background)
+      GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_BIG, parent, background),
+      volumeControls(engine, gameData, soundPlayer, gameData->optionsSoundSliderModel,
+                     gameData->optionsMusicSliderModel, gameData->optionsFullscreenCheckBoxModel, frameWindow, controls)
 {
-    Model* scrollShape = gameData->horizontalScrollBar.bar;
-    soundSliderControl = new GUIControl(engine, gameData, GUIControl::KIND_SCROLL_H, gameData->optionsSoundSliderModel,
-                                        scrollShape, nullptr, nullptr, frameWindow);
-    musicSliderControl = new GUIControl(engine, gameData, GUIControl::KIND_SCROLL_H, gameData->optionsMusicSliderModel,
-                                        scrollShape, nullptr, nullptr, frameWindow);
-    fullscreenControl =
-        new GUIControl(engine, gameData, GUIControl::KIND_CHECK_BOX, gameData->optionsFullscreenCheckBoxModel,
-                       gameData->checkBoxModel, gameData->checkBoxModel, nullptr, frameWindow);
+    volumeControls.SetArrowStep(SLIDER_ARROW_STEP);
     Model* text = gameData->optionsResolutionTextModel;
     resolutionControl = new GUIControl(engine, gameData, GUIControl::KIND_WINDOW, text, text, nullptr,
                                        gameData->optionsResolutionTextAreaModel, frameWindow);
@@ -61,23 +44,14 @@ GUIOptionsWindow::GUIOptionsWindow(Engine* engine, GameFramework::SoundPlayer* s
                                         gameData->bigButtonTemplate, frameWindow);
     cancelControl = MakeButtonControl(engine, gameData, gameData->bigWindowButtonModels[0], gameData->bigButtonTemplate,
                                       frameWindow);
-    soundSlider = soundSliderControl->GetScroll();
-    musicSlider = musicSliderControl->GetScroll();
-    fullscreenCheckBox = fullscreenControl->GetCheckBox();
     resolutionWindow = resolutionControl->GetMainWindow();
     leftButton = leftControl->GetButton();
     rightButton = rightControl->GetButton();
     applyButton = applyControl->GetButton();
     defaultsButton = defaultsControl->GetButton();
     cancelButton = cancelControl->GetButton();
-    for (GUIScroll* slider : {soundSlider, musicSlider}) {
-        if (!slider)
-            continue;
-        slider->SetPositionCount(SLIDER_POSITIONS);
-        slider->step = SLIDER_ARROW_STEP;
-    }
-    for (GUIControl* control : {soundSliderControl, musicSliderControl, fullscreenControl, resolutionControl,
-                                leftControl, rightControl, applyControl, defaultsControl, cancelControl})
+    for (GUIControl* control :
+         {resolutionControl, leftControl, rightControl, applyControl, defaultsControl, cancelControl})
         controls.push_back(control);
     AddVideoMode(640, 480);
     AddVideoMode(800, 600);
@@ -93,18 +67,6 @@ GUIOptionsWindow::~GUIOptionsWindow()
     delete rightControl;
     delete leftControl;
     delete resolutionControl;
-    delete fullscreenControl;
-    delete musicSliderControl;
-    delete soundSliderControl;
-}
-
-void GUIOptionsWindow::SetSlidersFromPlayer()
-{
-    GameFramework::SoundPlayer* sounds = GUIOptionsWindowBase::soundPlayer;
-    if (soundSlider)
-        soundSlider->SetPosition(SliderPosition(sounds->GetSoundVolume()));
-    if (musicSlider)
-        musicSlider->SetPosition(SliderPosition(sounds->GetMusicVolume()));
 }
 
 void GUIOptionsWindow::Show()
@@ -113,12 +75,8 @@ void GUIOptionsWindow::Show()
     SetOpen(true);
     if (GUIMenuWindow::background)
         GUIMenuWindow::background->DisableLogoLink();
-    if (soundSlider)
-        soundSlider->SetPosition(SliderPosition(soundVolumeAtShow));
-    if (musicSlider)
-        musicSlider->SetPosition(SliderPosition(musicVolumeAtShow));
-    if (fullscreenCheckBox)
-        fullscreenCheckBox->checked = fullscreen ? 1 : 0;
+    volumeControls.SetVolumes(soundVolumeAtShow, musicVolumeAtShow);
+    volumeControls.SetFullscreen(fullscreen);
 }
 
 void GUIOptionsWindow::Hide()
@@ -129,56 +87,32 @@ void GUIOptionsWindow::Hide()
         GUIMenuWindow::background->EnableLogoLink();
 }
 
-void GUIOptionsWindow::UpdateVolumes()
-{
-    GameFramework::SoundPlayer* sounds = GUIOptionsWindowBase::soundPlayer;
-    if (soundSlider) {
-        const float s = float(soundSlider->position) / 1000.0f;
-        if (std::fabs(s - sounds->GetSoundVolume()) > VOLUME_TOLERANCE)
-            sounds->SetSoundVolume(s);
-    }
-    if (musicSlider) {
-        const float m = float(musicSlider->position) / 1000.0f;
-        if (std::fabs(m - sounds->GetMusicVolume()) > VOLUME_TOLERANCE)
-            sounds->SetMusicVolume(m);
-    }
-    const bool playing = sounds->GetSoundState(SOUND_VOLUME_SLIDER) == SoundState::Playing;
-    if (soundSlider && soundSlider->IsHeld()) {
-        if (!playing)
-            sounds->PlaySound(SOUND_VOLUME_SLIDER);
-    } else if (playing) {
-        sounds->StopSound(SOUND_VOLUME_SLIDER);
-    }
-}
-
 void GUIOptionsWindow::Update()
 {
     GUIOptionsWindowBase::Update();
     GUIMenuWindow::Update();
-    if (!GUIOptionsWindowBase::config->IsDone(WINDOW_CHANGE_MODE) && fullscreenCheckBox)
-        fullscreenCheckBox->checked = fullscreen ? 1 : 0;
+    volumeControls.FollowPendingWindowMode(GUIOptionsWindowBase::config, fullscreen);
     if (!frameWindow->IsVisible())
         return;
-    UpdateVolumes();
+    volumeControls.UpdateVolumes();
     if (leftButton && leftButton->clicked && selectedMode > 0)
         --selectedMode;
     if (rightButton && rightButton->clicked && selectedMode + 1 < videoModes.size())
         ++selectedMode;
     if (applyButton && applyButton->clicked) {
-        fullscreen = fullscreenCheckBox && fullscreenCheckBox->checked != 0;
+        fullscreen = volumeControls.IsFullscreenTicked();
         Apply();
         action = WindowAction::MainMenu;
     }
     if (defaultsButton && defaultsButton->clicked) {
         RestoreDefaults();
-        SetSlidersFromPlayer();
-        if (fullscreenCheckBox)
-            fullscreenCheckBox->checked = fullscreen ? 1 : 0;
+        volumeControls.SetVolumesFromPlayer();
+        volumeControls.SetFullscreen(fullscreen);
     }
     if (cancelButton && cancelButton->clicked) {
         RevertVolumes();
         // The sliders follow, or the live preview would undo the revert while the window fades out.
-        SetSlidersFromPlayer();
+        volumeControls.SetVolumesFromPlayer();
         action = WindowAction::MainMenu;
     }
     DrawTexts();

@@ -5,6 +5,7 @@
 
 #include "framework/GUIOptionsWindowBase.h"
 #include "game/screens/GUIMenuWindow.h"
+#include "game/screens/GUIVolumeControls.h"
 
 namespace KestrelEngine {
 class GUIButton;
@@ -18,10 +19,9 @@ class ProfileManager;
 
 class GUIOptionsWindow : public GameFramework::GUIOptionsWindowBase, public GUIMenuWindow {
 public:
-    static constexpr uint32_t SLIDER_POSITIONS = 1001;
+    static constexpr uint32_t SLIDER_POSITIONS = GUIVolumeControls::SLIDER_POSITIONS;
     static constexpr int32_t SLIDER_ARROW_STEP = 30;
-    // Sound ids of the game's sound table.
-    static constexpr int32_t SOUND_VOLUME_SLIDER = 0;
+    static constexpr int32_t SOUND_VOLUME_SLIDER = GUIVolumeControls::SOUND_VOLUME_SLIDER;
 
     GUIOptionsWindow(KestrelEngine::Engine* engine, GameFramework::SoundPlayer* soundPlayer,
                      ProfileManager* profileManager, GameData* gameData, GUIMenuWindowManager* manager,
@@ -32,9 +32,9 @@ public:
     void Show() override;
     void Hide() override;
 
-    KestrelEngine::GUIScroll* GetSoundSlider() const { return soundSlider; }
-    KestrelEngine::GUIScroll* GetMusicSlider() const { return musicSlider; }
-    KestrelEngine::GUICheckBox* GetFullscreenCheckBox() const { return fullscreenCheckBox; }
+    KestrelEngine::GUIScroll* GetSoundSlider() const { return volumeControls.GetSoundSlider(); }
+    KestrelEngine::GUIScroll* GetMusicSlider() const { return volumeControls.GetMusicSlider(); }
+    KestrelEngine::GUICheckBox* GetFullscreenCheckBox() const { return volumeControls.GetFullscreenCheckBox(); }
     KestrelEngine::GUIWindow* GetResolutionWindow() const { return resolutionWindow; }
     KestrelEngine::GUIButton* GetLeftButton() const { return leftButton; }
     KestrelEngine::GUIButton* GetRightButton() const { return rightButton; }
@@ -43,22 +43,16 @@ public:
     KestrelEngine::GUIButton* GetCancelButton() const { return cancelButton; }
 
 private:
-    void SetSlidersFromPlayer();
-    void UpdateVolumes();
     void DrawTexts();
 
-    GUIControl* soundSliderControl = nullptr;
-    GUIControl* musicSliderControl = nullptr;
-    GUIControl* fullscreenControl = nullptr;
+    // The sound and music sliders and the fullscreen check box.
+    GUIVolumeControls volumeControls;
     GUIControl* resolutionControl = nullptr;
     GUIControl* leftControl = nullptr;
     GUIControl* rightControl = nullptr;
     GUIControl* applyControl = nullptr;
     GUIControl* defaultsControl = nullptr;
     GUIControl* cancelControl = nullptr;
-    KestrelEngine::GUIScroll* soundSlider = nullptr;
-    KestrelEngine::GUIScroll* musicSlider = nullptr;
-    KestrelEngine::GUICheckBox* fullscreenCheckBox = nullptr;
     KestrelEngine::GUIWindow* resolutionWindow = nullptr;
     KestrelEngine::GUIButton* leftButton = nullptr;
     KestrelEngine::GUIButton* rightButton = nullptr;

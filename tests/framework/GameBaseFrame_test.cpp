@@ -246,6 +246,11 @@ struct RefusalCase {
     bool fullscreenAfter;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class GameBaseVideoModeTest : public GameBaseFrameTest, public ::testing::WithParamInterface<RefusalCase> {
 protected:
     // The device is re-created before the frame's log records are taken, so
@@ -279,9 +284,12 @@ TEST_P(GameBaseVideoModeTest, ARefusedModeFallsBackAndTheSettingsKeepTheWorkingO
         fake.FailNext("IDirectDraw7::SetDisplayMode", Platform::DDERR_UNSUPPORTEDMODE, 2);
     if (c.refuseSurfaces)
         fake.FailAlways("IDirectDraw7::CreateSurface", Platform::DDERR_OUTOFVIDEOMEMORY);
-    video.v_mode = "1024x768x32";
-    Config()->Save(); // as the options screen's Apply does
-    Config()->SetDone("g_update_video_mode", false);
+    // The options screen applies 1024x768 at the current depth.
+    MakeProfile();
+    game->optionsScreen->AddVideoMode(1024, 768);
+    game->optionsScreen->Show();
+    game->optionsScreen->Apply();
+    ASSERT_EQ(video.v_mode, "1024x768x32");
     Frame(3);
 
     EXPECT_TRUE(Logged("Video mode 1024x768x32 (fullscreen) was refused by the device; going back to "

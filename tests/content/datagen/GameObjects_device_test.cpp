@@ -122,67 +122,78 @@ TEST_F(GameObjectsLook, TheFiveItemTypesDifferInColourAndOutline)
     sun->diffuseColor = Color(1, 1, 1, 1);
     sun->enabled = true;
 
-    // Items stand with z up; turned so that z points up the screen, seen a
-    // little from above, 20 units apart as on the board.
-    const float tilt = -1.2f;
     std::vector<Model*> items;
-    for (int n = 0; n < 5; ++n) {
-        Model* item = Load("pumpkin\\pumpkin_" + std::to_string(n) + ".mlf");
-        item->worldMatrix = Matrix4::MakeTranslation(Vector3(-40.0f + 20.0f * float(n), -6, 0)) *
-                            Matrix4::MakeRotation(Vector3(1, 0, 0), tilt);
-        item->box.SetTransform(item->worldMatrix);
-        items.push_back(item);
-    }
-    for (int frame = 0; frame < 3; ++frame) {
-        engine->BeginFrame();
-        engine->EndFrame(0);
-        Platform::AdvanceManualClockMs(20);
-    }
-    Image picture;
-    engine->GetScreenCapture()->CaptureWindow(&picture);
-    ASSERT_EQ(picture.GetWidth(), uint32_t(WIDTH));
-    ASSERT_EQ(picture.GetBitsPerPixel(), 24u);
-    if (const char* keep = std::getenv("KESTREL_KEEP_PICTURES"))
-        ImageFile::Save(picture, engine->GetFileManager(), Platform::ToWindowsPath(keep) + "\\items.bmp");
-
-    // Per item: the mean colour of its pixels and its outline as a mask in
-    // its own column of the picture, both against the black clear colour.
-    const int column = WIDTH / 5;
-    std::vector<Rgb> colours(5);
-    std::vector<std::vector<bool>> masks(5, std::vector<bool>(size_t(column * HEIGHT), false));
-    std::vector<int> areas(5, 0);
-    const uint8_t* pixels = picture.GetPixels();
     for (int n = 0; n < 5; ++n)
-        for (int y = 0; y < HEIGHT; ++y)
-            for (int x = 0; x < column; ++x) {
-                const uint8_t* p = pixels + (size_t(y) * WIDTH + size_t(n * column + x)) * 3;
-                if (int(p[0]) + p[1] + p[2] < 24)
-                    continue;
-                masks[size_t(n)][size_t(y * column + x)] = true;
-                ++areas[size_t(n)];
-                colours[size_t(n)].r += p[0];
-                colours[size_t(n)].g += p[1];
-                colours[size_t(n)].b += p[2];
-            }
-    for (int n = 0; n < 5; ++n) {
-        ASSERT_GT(areas[size_t(n)], 300) << "item " << n << " is not drawn";
-        Rgb& c = colours[size_t(n)];
-        const float sum = c.r + c.g + c.b;
-        c = Rgb{c.r / sum, c.g / sum, c.b / sum}; // hue-like: brightness divided out
-    }
-    for (int a = 0; a < 5; ++a)
-        for (int b = a + 1; b < 5; ++b) {
-            const Rgb& p = colours[size_t(a)];
-            const Rgb& q = colours[size_t(b)];
-            const float distance = std::fabs(p.r - q.r) + std::fabs(p.g - q.g) + std::fabs(p.b - q.b);
-            EXPECT_GT(distance, 0.12f) << "items " << a << " and " << b << " share a colour";
-            int both = 0, either = 0;
-            for (size_t i = 0; i < masks[0].size(); ++i) {
-                both += masks[size_t(a)][i] && masks[size_t(b)][i];
-                either += masks[size_t(a)][i] || masks[size_t(b)][i];
-            }
-            EXPECT_LT(float(both) / float(either), 0.8f) << "items " << a << " and " << b << " share an outline";
+        items.push_back(Load("pumpkin\\pumpkin_" + std::to_string(n) + ".mlf"));
+
+    // Items stand with z up, 20 units apart as on the board, seen a little
+    // from above and as the board's three-dimensional view sees them (40
+    // degrees from straight down), each turned as the board may turn them.
+    const struct {
+        float tilt, yaw;
+    } views[] = {{-1.2f, 0.0f}, {-0.7f, 0.0f}, {-0.7f, 0.5f}, {-0.7f, 1.1f}};
+    for (const auto& view : views) {
+        SCOPED_TRACE("tilt " + std::to_string(view.tilt) + ", yaw " + std::to_string(view.yaw));
+        for (int n = 0; n < 5; ++n) {
+            Model* item = items[size_t(n)];
+            item->worldMatrix = Matrix4::MakeTranslation(Vector3(-40.0f + 20.0f * float(n), -6, 0)) *
+                                Matrix4::MakeRotation(Vector3(1, 0, 0), view.tilt) *
+                                Matrix4::MakeRotation(Vector3(0, 0, 1), view.yaw);
+            item->box.SetTransform(item->worldMatrix);
         }
+        for (int frame = 0; frame < 3; ++frame) {
+            engine->BeginFrame();
+            engine->EndFrame(0);
+            Platform::AdvanceManualClockMs(20);
+        }
+        Image picture;
+        engine->GetScreenCapture()->CaptureWindow(&picture);
+        ASSERT_EQ(picture.GetWidth(), uint32_t(WIDTH));
+        ASSERT_EQ(picture.GetBitsPerPixel(), 24u);
+        if (const char* keep = std::getenv("KESTREL_KEEP_PICTURES"))
+            ImageFile::Save(picture, engine->GetFileManager(),
+                            Platform::ToWindowsPath(keep) + "\\items_" + std::to_string(int(view.tilt * 10)) + "_" +
+                                std::to_string(int(view.yaw * 10)) + ".bmp");
+
+        // Per item: the mean colour of its pixels and its outline as a mask in
+        // its own column of the picture, both against the black clear colour.
+        const int column = WIDTH / 5;
+        std::vector<Rgb> colours(5);
+        std::vector<std::vector<bool>> masks(5, std::vector<bool>(size_t(column * HEIGHT), false));
+        std::vector<int> areas(5, 0);
+        const uint8_t* pixels = picture.GetPixels();
+        for (int n = 0; n < 5; ++n)
+            for (int y = 0; y < HEIGHT; ++y)
+                for (int x = 0; x < column; ++x) {
+                    const uint8_t* p = pixels + (size_t(y) * WIDTH + size_t(n * column + x)) * 3;
+                    if (int(p[0]) + p[1] + p[2] < 24)
+                        continue;
+                    masks[size_t(n)][size_t(y * column + x)] = true;
+                    ++areas[size_t(n)];
+                    colours[size_t(n)].r += p[0];
+                    colours[size_t(n)].g += p[1];
+                    colours[size_t(n)].b += p[2];
+                }
+        for (int n = 0; n < 5; ++n) {
+            ASSERT_GT(areas[size_t(n)], 300) << "item " << n << " is not drawn";
+            Rgb& c = colours[size_t(n)];
+            const float sum = c.r + c.g + c.b;
+            c = Rgb{c.r / sum, c.g / sum, c.b / sum}; // hue-like: brightness divided out
+        }
+        for (int a = 0; a < 5; ++a)
+            for (int b = a + 1; b < 5; ++b) {
+                const Rgb& p = colours[size_t(a)];
+                const Rgb& q = colours[size_t(b)];
+                const float distance = std::fabs(p.r - q.r) + std::fabs(p.g - q.g) + std::fabs(p.b - q.b);
+                EXPECT_GT(distance, 0.12f) << "items " << a << " and " << b << " share a colour";
+                int both = 0, either = 0;
+                for (size_t i = 0; i < masks[0].size(); ++i) {
+                    both += masks[size_t(a)][i] && masks[size_t(b)][i];
+                    either += masks[size_t(a)][i] || masks[size_t(b)][i];
+                }
+                EXPECT_LT(float(both) / float(either), 0.8f) << "items " << a << " and " << b << " share an outline";
+            }
+    }
     EXPECT_EQ(Complaints(), "");
 }
 

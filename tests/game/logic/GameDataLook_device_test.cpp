@@ -3,34 +3,26 @@
 // the host, drawn on Mesa where the models say, over the black clear colour.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <thread>
 #include <vector>
 
-#include "engine/core/Engine.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
-#include "engine/render/Image.h"
-#include "engine/render/ImageFile.h"
-#include "engine/render/ScreenCapture.h"
 #include "engine/scene/AnimationControl.h"
 #include "engine/scene/Model.h"
 #include "engine/scene/ShaderUser.h"
-#include "game/logic/GameData.h"
-#include "platform/files/KnownFolders.h"
-#include "platform/files/VirtualDrive.h"
-#include "tests/game/logic/GameDataRig.h"
+#include "game/LookRig.h"
 
 using namespace KestrelEngine;
 using Vorlane::GameData;
 
 TEST(GameDataLook, MenuAndPanelModelsAreDrawnWhereTheyAreAuthored)
 {
-    GameDataTest::HeadlessEngine rig(Platform::GetExecutableFolder(), false);
-    Engine* engine = rig.Get();
+    LookTest::LookRig rig;
+    ASSERT_NO_FATAL_FAILURE(rig.Start(640, 480));
+    Engine* engine = rig.engine.get();
     GUIManager* gui = engine->GetGUIManager();
-    gui->SetScreenSize(800, 600);
-    GameData data(engine, "en");
+    GameData& data = *rig.MakeGameData("en", false);
     // As behind the start-up loading screen: the load runs on a worker while
     // the device belongs to this thread, so it must not touch the device.
     std::thread worker([&data] { data.Load(); });
@@ -51,22 +43,9 @@ TEST(GameDataLook, MenuAndPanelModelsAreDrawnWhereTheyAreAuthored)
         windows.push_back(window);
     }
     windows[5]->GetModel()->SetShader(*data.characterSheets[2]); // the host's menu figure
-    for (int frame = 0; frame < 3; ++frame) {
-        engine->BeginFrame();
-        engine->EndFrame(0);
-    }
-    Image picture;
-    engine->GetScreenCapture()->CaptureWindow(&picture);
-    if (const char* keep = std::getenv("KESTREL_KEEP_PICTURES"))
-        ImageFile::Save(picture, engine->GetFileManager(), Platform::ToWindowsPath(keep) + "\\menus.bmp");
-
-    // A GUI point's pixel (rows bottom-up in the picture, GUI y up).
-    auto lit = [&](float x, float y) {
-        const uint32_t px = uint32_t(x * picture.GetWidth() / 800.0f);
-        const uint32_t py = uint32_t(y * picture.GetHeight() / 600.0f);
-        const uint8_t* p = picture.GetPixels() + (size_t(py) * picture.GetWidth() + px) * 3;
-        return int(p[0]) + p[1] + p[2] > 60;
-    };
+    rig.Frames(3, 0);
+    const LookTest::Shot picture = rig.Capture("menus");
+    auto lit = [&](float x, float y) { return picture.Brightness(x, y) > 60; };
     EXPECT_TRUE(lit(400, 482)) << "main menu button 0";
     EXPECT_TRUE(lit(400, 146)) << "main menu button 6";
     EXPECT_TRUE(lit(34, 300)) << "the mana bar";

@@ -1,7 +1,8 @@
-// Shared by the data-keeper tests: a headless Engine (recording Direct3D,
-// unless a test draws, and DirectInput fakes, silent sound, manual clock) whose installation folder is
+// Shared by the data-keeper tests: a headless Engine (recording Direct3D and
+// DirectInput fakes, silent sound, manual clock) whose installation folder is
 // either a fresh temporary folder that the test fills through the forge
-// writers, or the executable's folder with the generated sample data.
+// writers, or the executable's folder with the generated sample data. The
+// tests that draw the data stand on the look rig instead.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,11 +27,9 @@ namespace GameDataTest {
 class HeadlessEngine {
 public:
     // installPath in Windows form; empty: a temporary folder of our own.
-    // Without the fake device the engine draws on Mesa (device tests).
-    explicit HeadlessEngine(const std::string& installPath = "", bool fakeDevice = true)
+    explicit HeadlessEngine(const std::string& installPath = "")
     {
-        if (fakeDevice)
-            fakeDraw = std::make_unique<Platform::FakeDirectDraw>();
+        fakeDraw = std::make_unique<Platform::FakeDirectDraw>();
         Platform::UseManualClock(1000ull * 1000000000ull);
         Platform::SetSoundOutputKind(Platform::SoundOutputKind::Null);
         KestrelEngine::EngineSettings settings;

@@ -54,6 +54,13 @@ TEST(GameDataSample, LoadsEveryResourceWithoutAWarning)
     // Five equal but separate shadow uses.
     EXPECT_NE(data.shadowShaders[0], data.shadowShaders[1]);
     EXPECT_TRUE(data.shadowShaders[0]->Equals(*data.shadowShaders[4]));
+    // Shadows fade through their opacity image; the colour bonus pictures are opaque.
+    EXPECT_TRUE(data.shadowShaders[0]->IsAlphaBlended());
+    EXPECT_EQ(data.shadowShaders[0]->GetSourceBlend(), KestrelEngine::BlendFactor::SrcAlpha);
+    EXPECT_EQ(data.shadowShaders[0]->GetDestinationBlend(), KestrelEngine::BlendFactor::InvSrcAlpha);
+    EXPECT_EQ(data.shadowShaders[0]->GetStage(0).flags & KestrelEngine::ShaderStage::FLAG_MIPMAP,
+              KestrelEngine::ShaderStage::FLAG_MIPMAP);
+    EXPECT_FALSE(data.colorBonusShaders[0]->IsAlphaBlended());
     // The colour bonus of type t shows picture t + 1.
     EXPECT_EQ(data.colorBonusShaders[0]->GetStage(0).diffuseName,
               "game_objects\\bonuses\\textures\\bomb_medium_01.jpg");

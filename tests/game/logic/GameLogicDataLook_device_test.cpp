@@ -15,18 +15,13 @@
 #include "engine/core/Quaternion.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraManager.h"
-#include "engine/render/Image.h"
-#include "engine/render/ImageFile.h"
 #include "engine/render/Light.h"
 #include "engine/render/LightManager.h"
-#include "engine/render/ScreenCapture.h"
 #include "engine/scene/Model.h"
 #include "engine/scene/ModelManager.h"
+#include "game/LookRig.h"
 #include "game/logic/GameLogicData.h"
 #include "game/logic/LevelManager.h"
-#include "platform/files/KnownFolders.h"
-#include "platform/files/VirtualDrive.h"
-#include "tests/game/logic/GameDataRig.h"
 
 using namespace KestrelEngine;
 using Vorlane::GameLogicData;
@@ -59,8 +54,9 @@ float PlaceCamera(Camera* camera, const CameraFile& file, float t)
 
 TEST(GameLogicDataLook, EveryBoardFitsTheScreenInBothViews)
 {
-    GameDataTest::HeadlessEngine rig(Platform::GetExecutableFolder(), false);
-    Engine* engine = rig.Get();
+    LookTest::LookRig rig;
+    ASSERT_NO_FATAL_FAILURE(rig.Start(640, 480));
+    Engine* engine = rig.engine.get();
     Vorlane::LevelManager levels(engine);
     CameraManager* cameras = engine->GetCameraManager();
     Camera* camera = cameras->GetDefaultCamera();
@@ -132,13 +128,8 @@ TEST(GameLogicDataLook, EveryBoardFitsTheScreenInBothViews)
                 item->worldMatrix = at;
                 item->box.SetTransform(at);
             }
-            for (int frame = 0; frame < 3; ++frame) {
-                engine->BeginFrame();
-                engine->EndFrame(0);
-            }
-            Image picture;
-            engine->GetScreenCapture()->CaptureWindow(&picture);
-            ImageFile::Save(picture, engine->GetFileManager(), Platform::ToWindowsPath(keep) + "\\board.bmp");
+            rig.Frames(3, 0);
+            rig.Capture("board");
         }
     EXPECT_EQ(rig.Complaints(), "");
 }

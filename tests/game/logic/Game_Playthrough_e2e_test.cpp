@@ -67,6 +67,14 @@ protected:
 
 TEST_F(GamePlaythrough, FromTheLogosThroughTwoLevelsToTheExitAndBackAgain)
 {
+    // Every screen reached has the buttons it is driven by.
+    std::vector<std::string> hooked;
+    driver.SetScreenHook([&](const std::string& screen) {
+        hooked.push_back(screen);
+        for (const auto& [name, button] : driver.ButtonsOf(screen)) {
+            EXPECT_NE(button, nullptr) << screen << " " << name;
+        }
+    });
     driver.Start();
     // Without a profile the start-up ends on the welcome screen.
     ASSERT_TRUE(driver.WaitFor("welcome"));
@@ -151,10 +159,12 @@ TEST_F(GamePlaythrough, FromTheLogosThroughTwoLevelsToTheExitAndBackAgain)
     // settled, so it is not required there.
     reached.erase(std::remove(reached.begin() + 5, reached.end(), "map"), reached.end());
     EXPECT_EQ(reached, expected);
+    EXPECT_EQ(hooked, driver.ReachedScreens());
 
     const std::string log = driver.LogText();
     EXPECT_NE(log.find("Log end"), std::string::npos);
-    for (const char* bad : {"Error:", "Warning:", "PROGRAM ABORTING", "allback", "not found", "issing", "Failed"})
+    for (const char* bad :
+         {"Error:", "Warning:", "PROGRAM ABORTING", "allback", "not found", "issing", "annot open", "Failed"})
         EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
     EXPECT_EQ(Count(log, "Loading level 1-1..."), 1u);
     EXPECT_EQ(Count(log, "Loading level 1-2..."), 1u);
@@ -178,6 +188,13 @@ TEST_F(GamePlaythrough, FromTheLogosThroughTwoLevelsToTheExitAndBackAgain)
     EXPECT_NE(profile->FindResult(profile->GetHighScoreKey(), 0, 0), nullptr);
     EXPECT_EQ(profile->FindResult(profile->GetHighScoreKey(), 0, 1), nullptr);
     EXPECT_FLOAT_EQ(profile->GetMusicVolume(), chosen);
+    // The game over put the run's score on the table.
+    GameFramework::HighScoresTable* table = driver.Game().HighScoreList();
+    ASSERT_NE(table, nullptr);
+    bool listed = false;
+    for (const auto& entry : table->GetEntries())
+        listed = listed || (entry->name == u"Ada" && entry->score > 0);
+    EXPECT_TRUE(listed);
     EXPECT_FLOAT_EQ(driver.Game().GetSoundPlayer()->GetMusicVolume(), chosen);
     ClickAndWait("exit", "exit");
     ASSERT_TRUE(driver.Click("yes"));

@@ -29,6 +29,7 @@
 #include "engine/gui/GUISlider.h"
 #include "engine/gui/GUIWindow.h"
 #include "framework/GUIGameLogicWindowBase.h"
+#include "framework/HighScoresTable.h"
 #include "framework/ProfileManagerBase.h"
 #include "game/logic/Game.h"
 #include "game/logic/GameLoader.h"
@@ -71,6 +72,7 @@ struct DrivenGame : Vorlane::Game {
     KestrelEngine::Window* GameWindow() const { return window; }
     KestrelEngine::GUIManager* Gui() const { return guiManager; }
     GameFramework::ProfileManagerBase* ProfileList() const { return profileManager; }
+    GameFramework::HighScoresTable* HighScoreList() const { return highScores; }
     Vorlane::Profile* Current() const { return CurrentProfile(); }
     Vorlane::GUILogosWindow* Logos() const { return static_cast<Vorlane::GUILogosWindow*>(logosWindow); }
     Vorlane::GUIGameLogicLoadingWindow* LevelLoading() const

@@ -43,7 +43,7 @@ constexpr uint32_t PICTURE_FRAMES = 6;
 class DialogRig {
 public:
     // levelsPerStage: the campaign's shape; souls: every level's target.
-    explicit DialogRig(const std::vector<uint32_t>& levelsPerStage = {2, 1}, bool device = false) : screens(device)
+    explicit DialogRig(const std::vector<uint32_t>& levelsPerStage = {2, 1})
     {
         screens.WriteLevels(levelsPerStage);
         auto& rig = screens.rig;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "content/forge/LevelListWriter.h"
 #include "engine/gui/GUIButton.h"
@@ -112,6 +113,24 @@ TEST_F(LevelCompleteTest, TheEnergyBonusSumsExactlyWithOrWithoutAnEarlyContinue)
         screen->Hide();
         d.screens.rig.Frames(5);
     }
+}
+
+// The souls line belongs to the stage's bar: the second level of a stage of
+// two 10-soul levels counts from the first level's points to the stage's.
+TEST_F(LevelCompleteTest, TheSoulsLineCountsTheLevelIntoTheStagesPoints)
+{
+    Show(0, 1, true);
+    std::vector<std::u16string> lines;
+    for (int frame = 0; frame < 400; ++frame)
+        d.FrameWith([&] {
+            const std::u16string text =
+                DialogRig::FindText(screen->GetManaBar()->GetTextAreaWindow(), Vector2(0.0f, 0.0f));
+            if (text != u"<none>" && (lines.empty() || lines.back() != text))
+                lines.push_back(text);
+        });
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.front(), u"GAME_LOGIC_MANNA (100 / 200)");
+    EXPECT_EQ(lines.back(), u"GAME_LOGIC_MANNA (200 / 200)");
 }
 
 TEST_F(LevelCompleteTest, RelaxModeCountsSoulsButNoEnergy)

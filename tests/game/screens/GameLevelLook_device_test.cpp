@@ -4,20 +4,15 @@
 // clean. KESTREL_KEEP_PICTURES=<folder> keeps the picture as a BMP file.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "engine/core/FileManager.h"
-#include "support/TempFolder.h"
-#include "engine/render/Image.h"
-#include "engine/render/ImageFile.h"
-#include "engine/render/ScreenCapture.h"
 #include "framework/GUIMainMenuWindowBase.h"
 #include "framework/GUIStartGameLogicWindowBase.h"
 #include "framework/ProfileManagerBase.h"
 #include "framework/WindowAction.h"
+#include "game/LookRig.h"
 #include "game/logic/Game.h"
 #include "game/logic/GameLoader.h"
 #include "game/screens/GUIGameLogicProgress.h"
@@ -87,21 +82,11 @@ TEST_F(GameLevelLook, TheDisplayShowsTheLevelOverItsBoard)
     EXPECT_GT(display->GetEnergyBar()->GetValue(), 0.9f) << "a fresh level's time";
     EXPECT_LT(display->GetManaBar()->GetValue(), 0.1f);
 
-    KestrelEngine::Engine* engine = game->GetEngine();
-    KestrelEngine::Image picture;
-    engine->GetScreenCapture()->CaptureWindow(&picture);
-    if (const char* keep = std::getenv("KESTREL_KEEP_PICTURES"))
-        KestrelEngine::ImageFile::Save(picture, engine->GetFileManager(),
-                                       Platform::ToWindowsPath(keep) + "\\game_level.bmp");
+    const LookTest::Shot picture = LookTest::Capture(game->GetEngine(), user, "game_level");
     // The generated panel puts the energy fill at x 752..780, y 66..494 and
     // the souls fill at x 20..48 of the 800 x 600 space.
-    const uint32_t width = picture.GetWidth(), height = picture.GetHeight();
-    auto brightness = [&](float x, float y) {
-        const uint8_t* p =
-            picture.GetPixels() + (size_t(y * float(height) / 600.0f) * width + size_t(x * float(width) / 800.0f)) * 3;
-        return int(p[0]) + int(p[1]) + int(p[2]);
-    };
-    EXPECT_GT(brightness(766, 400), brightness(34, 400) + 90) << "a full energy bar beside an empty souls bar";
+    EXPECT_GT(picture.Brightness(766, 400), picture.Brightness(34, 400) + 90)
+        << "a full energy bar beside an empty souls bar";
     game->GetEngine()->Quit();
     game.reset();
     const std::string log = LogText();

@@ -1,6 +1,5 @@
 // A whole Engine for the menu tests: over the recording Direct3D and input
-// fakes (unit tests) or the OpenGL backing (device tests), on the manual
-// clock, silent, in a temporary install folder whose data the test writes
+// fakes, on the manual clock, silent, in a temporary install folder whose data the test writes
 // first. Also writes the small GUI models the menus are built on: flat quads
 // placed where they are seen, key-framed to grow from half size to full.
 #pragma once
@@ -74,17 +73,15 @@ inline Forge::ModelSpec QuadModel(const Rect& r, uint32_t frames = 1, float fram
 
 class MenuRig {
 public:
-    explicit MenuRig(bool device = false) : device(device)
+    MenuRig()
     {
         Platform::UseManualClock(1000ull * 1000000000ull);
         Platform::SetSoundOutputKind(Platform::SoundOutputKind::Null);
-        if (!device)
-            fakeDraw = std::make_unique<Platform::FakeDirectDraw>();
+        fakeDraw = std::make_unique<Platform::FakeDirectDraw>();
         inputOverride = std::make_unique<Platform::ScopedDirectInputOverride>(&input);
     }
     ~MenuRig()
     {
-        beforeEngineEnds = nullptr;
         onUpdate = nullptr;
         engine.reset();
         inputOverride.reset();
@@ -220,7 +217,6 @@ public:
         return path;
     }
 
-    bool device;
     TempFolder folder;
     std::unique_ptr<Platform::FakeDirectDraw> fakeDraw;
     Platform::FakeDirectInput input;
@@ -231,7 +227,6 @@ public:
     KestrelEngine::GUIFontManager* fonts = nullptr;
     KestrelEngine::ModelManager* models = nullptr;
     std::function<void()> onUpdate;
-    std::function<void()> beforeEngineEnds;
 };
 
 } // namespace MenuTest

@@ -59,7 +59,7 @@ inline Forge::MapNodeSpec Node(int32_t kind, float x, float y)
 
 class ScreenRig {
 public:
-    explicit ScreenRig(bool device = false) : rig(device) { }
+    ScreenRig() = default;
     ~ScreenRig()
     {
         rig.onUpdate = nullptr;

@@ -1,0 +1,357 @@
+// The whole game in a real X window: the test starts its own Xvfb server on
+// the first free display from :90 up, runs the game on SDL's x11 driver and
+// walks it as a player does (the logos, a name typed on the welcome screen,
+// the main menu, the map, level 1 won, level complete, level 2 lost, game
+// over, the high scores, the map with the won level behind the player, the
+// options with the music volume changed, the high scores, the exit question).
+// Every screen is captured and checked region by region where the screens put
+// their texts, buttons, board items and map nodes; a failing picture is kept
+// in <build>/game_window_failures and named in the failure.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/GameBase.h"
+#include "framework/GameLogicBase.h"
+#include "framework/Level.h"
+#include "framework/ProfileBase.h"
+#include "framework/sound/SoundPlayer.h"
+#include "game/board/Board.h"
+#include "game/logic/GameLogic.h"
+#include "game/logic/PlaythroughDriver.h"
+#include "game/logic/ScreenChecks.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Playthrough::PlaythroughDriver;
+
+// An Xvfb server of our own, stopped with its process id.
+class VirtualDisplay {
+public:
+    static constexpr int FIRST_DISPLAY = 90;
+    static constexpr int LAST_DISPLAY = 140;
+    static constexpr int START_WAIT_MS = 10000;
+
+    ~VirtualDisplay() { Stop(); }
+
+    // Empty when the server runs, else why it does not.
+    std::string Start()
+    {
+        const std::string program = FindProgram("Xvfb");
+        if (program.empty())
+            return "Xvfb is not installed: scripts/install-deps installs the xvfb package";
+        for (int n = FIRST_DISPLAY; n <= LAST_DISPLAY; ++n) {
+            const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            std::error_code error;
+            if (fs::exists(lock, error) || fs::exists(socket, error))
+                continue;
+            const std::string name = ":" + std::to_string(n);
+            std::vector<std::string> args = {program, name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+            std::vector<char*> argv;
+            for (std::string& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+            pid_t child = 0;
+            const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+            posix_spawn_file_actions_destroy(&actions);
+            if (spawned != 0)
+                return "Xvfb could not be started: " + std::string(std::strerror(spawned));
+            // Up once its socket is there; an early exit means another server
+            // took the number first.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(START_WAIT_MS);
+            bool exited = false;
+            while (std::chrono::steady_clock::now() < end) {
+                if (fs::exists(socket, error)) {
+                    pid = child;
+                    display = name;
+                    return "";
+                }
+                int status = 0;
+                if (waitpid(child, &status, WNOHANG) == child) {
+                    exited = true;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            if (!exited) {
+                kill(child, SIGKILL);
+                waitpid(child, nullptr, 0);
+                return "Xvfb " + name + " did not come up within " + std::to_string(START_WAIT_MS) + " ms";
+            }
+        }
+        return "no free X display between :" + std::to_string(FIRST_DISPLAY) + " and :" + std::to_string(LAST_DISPLAY);
+    }
+    void Stop()
+    {
+        if (pid <= 0)
+            return;
+        kill(pid, SIGTERM);
+        for (int i = 0; i < 100; ++i) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                pid = 0;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = 0;
+    }
+    const std::string& Name() const { return display; }
+
+private:
+    static std::string FindProgram(const std::string& name)
+    {
+        const char* path = std::getenv("PATH");
+        std::string folders = path ? path : "/usr/bin:/bin";
+        std::size_t start = 0;
+        while (start <= folders.size()) {
+            const std::size_t end = std::min(folders.find(':', start), folders.size());
+            const fs::path candidate = fs::path(folders.substr(start, end - start)) / name;
+            if (!candidate.empty() && access(candidate.c_str(), X_OK) == 0)
+                return candidate.string();
+            start = end + 1;
+        }
+        return "";
+    }
+
+    pid_t pid = 0;
+    std::string display;
+};
+
+// An environment variable set for the test's life and put back after it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name(name)
+    {
+        if (const char* old = std::getenv(name))
+            saved = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (saved)
+            setenv(name, saved->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name;
+    std::optional<std::string> saved;
+};
+
+class GameWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string problem = server.Start();
+        ASSERT_TRUE(problem.empty()) << problem;
+        displayEnv.emplace("DISPLAY", server.Name());
+        driverEnv.emplace("SDL_VIDEODRIVER", "x11");
+    }
+    void TearDown() override
+    {
+        driver.Stop();
+        driverEnv.reset();
+        displayEnv.reset();
+        server.Stop();
+    }
+
+    void ClickAndWait(const std::string& button, const std::string& next)
+    {
+        ASSERT_TRUE(driver.Click(button)) << "no button " << button << " on " << driver.CurrentScreen();
+        ASSERT_TRUE(driver.WaitFor(next))
+            << button << " did not lead to " << next << " but to \"" << driver.CurrentScreen() << "\"";
+    }
+    // Waits for one of two screens; the name of the one reached.
+    std::string WaitForEither(const std::string& a, const std::string& b)
+    {
+        driver.WaitUntil([&] {
+            const std::string s = driver.CurrentScreen();
+            return s == a || s == b;
+        });
+        return driver.CurrentScreen();
+    }
+    Vorlane::GameLogic* Logic() const { return static_cast<Vorlane::GameLogic*>(driver.Game().GetGameLogic()); }
+    void PlayAMove()
+    {
+        Vorlane::Board* board = Logic() ? Logic()->GetBoard() : nullptr;
+        ASSERT_NE(board, nullptr);
+        if (board->GetMoveCount() == 0) {
+            driver.Frames(10);
+            return;
+        }
+        driver.ClickAt(board->GetCellScreenPosition(board->GetMoveFirstCell(0)));
+        driver.ClickAt(board->GetCellScreenPosition(board->GetMoveSecondCell(0)));
+        driver.Frames(40);
+    }
+    // Settles the screen for a moment (captions are typed, bars filled) and
+    // looks at it.
+    void LookAt(const std::string& screen, const std::string& picture, int frames = 45,
+                const ScreenChecks::Looker::Extra& extra = nullptr)
+    {
+        driver.Frames(frames);
+        looker.Look(screen, picture, extra);
+    }
+
+    VirtualDisplay server;
+    std::optional<ScopedEnv> displayEnv;
+    std::optional<ScopedEnv> driverEnv;
+    PlaythroughDriver driver;
+    ScreenChecks::Looker looker{driver, "game_window_failures"};
+};
+
+TEST_F(GameWindow, EveryScreenOfAWholeRunShowsWhatItPlacesInARealWindow)
+{
+    driver.Start();
+    ASSERT_NE(driver.SdlWindow(), nullptr);
+    ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+
+    // The first splash, once it is in.
+    ASSERT_TRUE(driver.WaitUntil([&] {
+        Vorlane::GUILogosWindow* logos = driver.Game().Logos();
+        return driver.CurrentScreen() == "logos" && logos->GetFirstSplash()->IsVisible();
+    }));
+    driver.Frames(20);
+    looker.Look("logos", "logos", [&](const ScreenChecks::Shot& shot, ScreenChecks::Report& report) {
+        const ScreenChecks::Region splash =
+            ScreenChecks::Clipped(ScreenChecks::RegionOf(driver.Game().Logos()->GetFirstSplash()));
+        if (shot.Light(splash, 150, 4.0f) < 20)
+            report.Fail("the first splash at " + ScreenChecks::Describe(splash) + " is dark");
+    });
+
+    ASSERT_TRUE(driver.WaitFor("welcome"));
+    driver.Type("Ada");
+    LookAt("welcome", "welcome", 15);
+    ClickAndWait("accept", "main_menu");
+    ASSERT_NE(driver.Game().ProfileList()->GetCurrentProfile(), nullptr);
+    LookAt("main_menu", "main_menu");
+
+    // The cheat phrase opens the console with cheat keys; "~" closes it.
+    driver.Type(GameFramework::GameBase::CHEAT_PHRASE);
+    driver.Frames(30);
+    driver.Press(SDL_SCANCODE_GRAVE);
+    driver.Frames(30);
+
+    ASSERT_TRUE(driver.Click("start"));
+    if (WaitForEither("introduction", "map") == "introduction") {
+        LookAt("introduction", "introduction");
+        ClickAndWait("continue", "map");
+    }
+    LookAt("map", "map");
+    Vorlane::GUIMapElement* first = driver.Game().Map()->GetNodes().at(0);
+    ASSERT_EQ(first->GetState(), Vorlane::GUIMapElement::STATE_SELECTED);
+    const TestSupport::Pixel current = ScreenChecks::NodeLook(looker.LastShot(), *first);
+
+    ClickAndWait("start", "level");
+    LookAt("level", "level_1_1", 90);
+
+    driver.Press(SDL_SCANCODE_F1);
+    for (int move = 0; move < 20 && Logic() && Logic()->GetState() == GameFramework::GameLogicBase::STATE_PLAYING;
+         ++move)
+        ASSERT_NO_FATAL_FAILURE(PlayAMove());
+    ASSERT_TRUE(driver.WaitFor("level_complete")) << "no move the player made ended the level";
+    LookAt("level_complete", "level_complete", 150);
+
+    // Continue passes the map, which starts the next level by itself.
+    ASSERT_TRUE(driver.Click("continue"));
+    ASSERT_TRUE(driver.WaitUntil([&] { return Logic() && Logic()->GetLevel()->levelIndex == 1; }));
+    ASSERT_TRUE(driver.WaitFor("level"));
+    LookAt("level", "level_1_2", 60);
+
+    driver.Press(SDL_SCANCODE_F2);
+    ASSERT_TRUE(driver.WaitFor("game_over"));
+    LookAt("game_over", "game_over");
+    ClickAndWait("continue", "high_scores");
+    LookAt("high_scores", "high_scores_after_game_over");
+    ASSERT_TRUE(driver.Click("ok"));
+    if (WaitForEither("relax", "main_menu") == "relax") {
+        LookAt("relax", "relax");
+        ClickAndWait("no", "main_menu");
+    }
+    ASSERT_EQ(driver.CurrentScreen(), "main_menu");
+
+    // The map again: level 1-1 won and behind the player, 1-2 selected.
+    ASSERT_TRUE(driver.Click("start"));
+    ASSERT_TRUE(driver.WaitFor("map"));
+    LookAt("map", "map_level_won", 45, [&](const ScreenChecks::Shot& shot, ScreenChecks::Report& report) {
+        const auto& nodes = driver.Game().Map()->GetNodes();
+        if (nodes.size() < 2 || nodes[0]->GetState() != Vorlane::GUIMapElement::STATE_BEHIND ||
+            nodes[1]->GetState() != Vorlane::GUIMapElement::STATE_SELECTED) {
+            report.Fail("level 1-1 is not behind the player with 1-2 selected");
+            return;
+        }
+        const TestSupport::Pixel won = ScreenChecks::NodeLook(shot, *nodes[0]);
+        if (LookTest::Difference(won, current) < 30)
+            report.Fail("the won level's node looks as it did while it was the current one: " +
+                        ScreenChecks::Describe(won) + " vs " + ScreenChecks::Describe(current));
+    });
+    ClickAndWait("back", "main_menu");
+
+    // Options: the music volume is set where its slider is clicked.
+    ClickAndWait("options", "options");
+    const float before = driver.Game().GetSoundPlayer()->GetMusicVolume();
+    ASSERT_TRUE(driver.ClickSlider("music_slider", 0.8f));
+    const float chosen = driver.Game().GetSoundPlayer()->GetMusicVolume();
+    EXPECT_GT(std::fabs(chosen - before), 0.1f) << before << " -> " << chosen;
+    LookAt("options", "options", 15);
+    ClickAndWait("apply", "main_menu");
+    EXPECT_FLOAT_EQ(driver.Game().ProfileList()->GetCurrentProfile()->GetMusicVolume(), chosen);
+
+    ClickAndWait("high_scores", "high_scores");
+    LookAt("high_scores", "high_scores");
+    ClickAndWait("ok", "main_menu");
+    ClickAndWait("exit", "exit");
+    LookAt("exit", "exit");
+    ASSERT_TRUE(driver.Click("yes"));
+    ASSERT_TRUE(driver.WaitUntil([&] { return driver.Game().IsQuitRequested(); }, 300));
+    driver.Stop();
+
+    const std::string log = driver.LogText();
+    EXPECT_NE(log.find("Log end"), std::string::npos);
+    for (const char* bad :
+         {"Error:", "Warning:", "PROGRAM ABORTING", "allback", "not found", "issing", "annot open", "Failed"})
+        EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
+    EXPECT_TRUE(fs::exists(driver.UserFolder() / "profiles.pmf"));
+    EXPECT_TRUE(fs::exists(driver.UserFolder() / "high_scores.hsf"));
+
+    // A second start in the same window system finds the player.
+    driver.Start();
+    ASSERT_TRUE(driver.WaitFor("main_menu"));
+    GameFramework::ProfileBase* profile = driver.Game().ProfileList()->GetCurrentProfile();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->GetName(), u"Ada");
+    EXPECT_FLOAT_EQ(profile->GetMusicVolume(), chosen);
+    LookAt("main_menu", "main_menu_second_start");
+    ClickAndWait("exit", "exit");
+    ASSERT_TRUE(driver.Click("yes"));
+    ASSERT_TRUE(driver.WaitUntil([&] { return driver.Game().IsQuitRequested(); }, 300));
+}
+
+} // namespace
