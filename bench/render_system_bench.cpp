@@ -9,14 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Config.h"
-#include "engine/core/EngineVariables.h"
-#include "engine/core/MessageManager.h"
-#include "engine/core/Window.h"
 #include "engine/render/IndexBuffer.h"
 #include "engine/render/RenderSystem_D3D7.h"
 #include "engine/render/VertexBuffer.h"
-#include "platform/ddraw/GlStatistics.h"
+#include "platform/ddraw/gl/GlStatistics.h"
+#include "support/ServiceRig.h"
 
 using namespace KestrelEngine;
 
@@ -25,24 +22,27 @@ namespace {
 constexpr int DRAWS_PER_FRAME = 500;
 constexpr int GRID = 4; // 4 x 4 quads: 25 vertices, 32 triangles
 
+TestSupport::RigOptions RenderOnTheBacking()
+{
+    TestSupport::RigOptions options;
+    options.top = TestSupport::Layer::Render;
+    options.width = 1024;
+    options.height = 768;
+    options.fakeDevice = false;
+    options.manualClock = false;
+    return options;
+}
+
 struct Scene {
-    MessageManager log{"bench", false, false, "", ""};
-    Config config{&log, nullptr, "", "bench", false, "1024x768x32", false, false};
-    std::unique_ptr<Window> window;
-    std::unique_ptr<RenderSystem_D3D7> renderSystem;
+    // Frames run free and the window keeps the requested size although it is
+    // as large as the desktop (the rig's defaults).
+    TestSupport::ServiceRig services{RenderOnTheBacking()};
+    RenderSystem_D3D7* renderSystem = services.render.get();
     std::unique_ptr<VertexBuffer> vertices;
     std::unique_ptr<IndexBuffer> indices;
 
     Scene()
     {
-        EngineVariables& vars = config.GetEngineVariables();
-        vars.v_fullscreen = false;
-        vars.v_vsync = false;
-        const int position[2] = {0, 0};
-        window = std::make_unique<Window>(&log, &config, "bench", 0, 0, false, 1024, 768, false, false, position);
-        // Kept at the requested size although it is as large as the desktop.
-        renderSystem = std::make_unique<RenderSystem_D3D7>(&log, &config, window.get(), false, true);
-
         const int side = GRID + 1;
         vertices.reset(renderSystem->CreateVertexBuffer(false, true, side * side));
         VertexColored* v = vertices->LockColoredVertices(0, side * side);

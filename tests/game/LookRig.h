@@ -37,7 +37,7 @@
 #include "game/screens/GUIBackgroundWindow.h"
 #include "game/screens/GUIMenuWindowManager.h"
 #include "platform/dinput/DirectInput.h"
-#include "platform/dinput/FakeDirectInput.h"
+#include "platform/dinput/fake/FakeDirectInput.h"
 #include "platform/dsound/DirectSoundTesting.h"
 #include "platform/files/KnownFolders.h"
 #include "platform/files/VirtualDrive.h"

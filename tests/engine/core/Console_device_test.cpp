@@ -19,9 +19,9 @@
 #include "engine/gui/GUIFontManager.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/scene/ShaderDescriptor.h"
-#include "platform/files/VirtualDrive.h"
 #include "platform/win32/Clock.h"
 #include "support/TempFolder.h"
+#include "support/TestSettings.h"
 
 using namespace KestrelEngine;
 namespace fs = std::filesystem;
@@ -33,17 +33,9 @@ protected:
     void SetUp() override
     {
         Platform::UseManualClock(5000ull * 1000000);
-        const std::string windows = Platform::ToWindowsPath(folder.string());
-        settings.title = "Test";
-        settings.version = 100;
-        settings.installPath = windows;
-        settings.saveConfig = true;
-        settings.applicationName = "game";
+        settings = TestSupport::TestEngineSettings(temp, 640, 480,
+                                                   TestSupport::SettingsFiles::InInstallFolder("Test", "game"));
         settings.logToFile = false;
-        settings.configFolder = windows;
-        settings.packFolder = "Data";
-        settings.defaultVideoMode = "640x480x32";
-        settings.defaultFullscreen = false;
 
         std::vector<Forge::FontGlyph> glyphs;
         for (char16_t c = 33; c < 127; ++c)

@@ -19,6 +19,7 @@
 #include "platform/win32/Com.h"
 #include "platform/win32/Windowing.h"
 #include "support/TempFolder.h"
+#include "support/TestSettings.h"
 
 using namespace KestrelEngine;
 namespace fs = std::filesystem;
@@ -32,20 +33,8 @@ protected:
     void SetUp() override
     {
         Platform::UseManualClock(5000ull * 1000000);
-
-        const std::string windows = Platform::ToWindowsPath(folder.string());
-        settings.title = "Test";
-        settings.version = 100;
-        settings.installPath = windows;
-        settings.saveConfig = true;
-        settings.applicationName = "game";
-        settings.logToFile = true;
-        settings.logFolder = windows;
-        settings.configFolder = windows;
-        settings.packFolder = "Data";
-        settings.defaultVideoMode = "640x480x32";
-        settings.defaultFullscreen = false;
-        settings.centerWindow = true;
+        settings = TestSupport::TestEngineSettings(temp, 640, 480,
+                                                   TestSupport::SettingsFiles::InInstallFolder("Test", "game"));
     }
 
     void TearDown() override { Platform::UseRealClock(); }

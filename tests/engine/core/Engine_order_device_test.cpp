@@ -18,6 +18,7 @@
 #include "engine/core/Error.h"
 #include "engine/core/MessageManager.h"
 #include "support/TempFolder.h"
+#include "support/TestSettings.h"
 #include "engine/input/Controls.h"
 #include "engine/render/Light.h"
 #include "engine/render/LightManager.h"
@@ -28,10 +29,10 @@
 #include "engine/scene/ShaderDescriptor.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundSystem.h"
-#include "platform/ddraw/FakeDirectDraw.h"
-#include "platform/ddraw/GlStatistics.h"
+#include "platform/ddraw/fake/FakeDirectDraw.h"
+#include "platform/ddraw/gl/GlStatistics.h"
 #include "platform/dinput/DirectInput.h"
-#include "platform/dinput/FakeDirectInput.h"
+#include "platform/dinput/fake/FakeDirectInput.h"
 #include "platform/dinput/KeyCodes.h"
 #include "platform/dsound/DirectSoundTesting.h"
 #include "platform/win32/Clock.h"
@@ -154,18 +155,8 @@ protected:
     {
         Platform::UseManualClock(5000ull * 1000000);
         Platform::ClearDirectSoundFaults();
-        settings.title = "Order";
-        settings.version = 100;
-        settings.installPath = temp.Win();
-        settings.saveConfig = true;
-        settings.applicationName = "order";
-        settings.logToFile = true;
-        settings.logFolder = temp.Win();
-        settings.configFolder = temp.Win();
-        settings.packFolder = "Data";
-        settings.defaultVideoMode = "320x240x32";
-        settings.defaultFullscreen = false;
-        settings.centerWindow = true;
+        settings = TestSupport::TestEngineSettings(temp, 320, 240,
+                                                   TestSupport::SettingsFiles::InInstallFolder("Order", "order"));
     }
     void TearDown() override
     {

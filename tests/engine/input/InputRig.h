@@ -1,6 +1,6 @@
-// The services the controls stand on, for one test: a log, a configuration, a
-// manual-clock timer manager, a headless window and a scripted DirectInput
-// (or the SDL backing), with frame helpers in the engine's order.
+// The services the controls stand on, for one test: the rig's log,
+// configuration and manual-clock timers, a headless window and a scripted
+// DirectInput (or the SDL backing), with frame helpers in the engine's order.
 #pragma once
 
 #include <SDL.h>
@@ -13,16 +13,23 @@
 #include <vector>
 
 #include "engine/core/Config.h"
-#include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/TimerManager.h"
 #include "engine/core/Window.h"
 #include "engine/input/Controls_DI7.h"
-#include "platform/dinput/FakeDirectInput.h"
-#include "support/TempFolder.h"
+#include "platform/dinput/fake/FakeDirectInput.h"
 #include "platform/win32/Clock.h"
+#include "support/ServiceRig.h"
 
 inline constexpr int POSITION[2] = {0, 0};
+
+inline TestSupport::RigOptions CoreServices()
+{
+    TestSupport::RigOptions options;
+    options.top = TestSupport::Layer::Core;
+    options.packFolder = "";
+    return options;
+}
 
 class InputRig {
 public:
@@ -34,14 +41,11 @@ public:
         // without a module name, and the leak checker cannot tell them apart.
         static const bool videoKept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
         (void)videoKept;
-        Platform::UseManualClock(1000000000ull);
-        log = std::make_unique<KestrelEngine::MessageManager>("Test", false, false, "", "");
-        files = std::make_unique<KestrelEngine::FileManager>(log.get(), folder.Win(), "");
-        config = std::make_unique<KestrelEngine::Config>(log.get(), files.get(), folder.Win(), "game", false,
-                                                         "640x480x32", false, false);
-        timers = std::make_unique<KestrelEngine::TimerManager>();
-        window = std::make_unique<KestrelEngine::Window>(log.get(), config.get(), "Input test", 0u, 0u, false, 640u,
-                                                         480u, false, false, POSITION);
+        // A window of the rig's own, not the program's shared one: typed keys
+        // and the cursor live in the window, and a test must not find those
+        // another test left.
+        window = std::make_unique<KestrelEngine::Window>(log, config, "Input test", 0u, 0u, false, 640u, 480u, false,
+                                                         false, POSITION);
         if (useFake)
             override = std::make_unique<Platform::ScopedDirectInputOverride>(&fake);
     }
@@ -51,17 +55,11 @@ public:
         controls.reset();
         override.reset();
         window.reset();
-        timers.reset();
-        config.reset();
-        files.reset();
-        log.reset();
-        Platform::UseRealClock();
     }
 
     KestrelEngine::Controls_DI7& Make(bool buffered = true)
     {
-        controls = std::make_unique<KestrelEngine::Controls_DI7>(log.get(), timers.get(), config.get(), window.get(),
-                                                                 buffered);
+        controls = std::make_unique<KestrelEngine::Controls_DI7>(log, timers, config, window.get(), buffered);
         return *controls;
     }
 
@@ -89,13 +87,14 @@ public:
         return texts;
     }
 
-    TempFolder folder;
-    std::unique_ptr<KestrelEngine::MessageManager> log;
-    std::unique_ptr<KestrelEngine::FileManager> files;
-    std::unique_ptr<KestrelEngine::Config> config;
-    std::unique_ptr<KestrelEngine::TimerManager> timers;
+    // The core services in the engine's order, on the manual clock; the
+    // controls are made by Make, so that a test can script failures first.
+    TestSupport::ServiceRig services{CoreServices()};
+    KestrelEngine::MessageManager* log = &services.log;
+    KestrelEngine::Config* config = &services.config;
+    KestrelEngine::TimerManager* timers = &services.timers;
+    Platform::FakeDirectInput& fake = services.input;
     std::unique_ptr<KestrelEngine::Window> window;
-    Platform::FakeDirectInput fake;
     std::unique_ptr<Platform::ScopedDirectInputOverride> override;
     std::unique_ptr<KestrelEngine::Controls_DI7> controls;
 };

@@ -14,8 +14,8 @@
 
 #include "platform/types/WinTypes.h"
 
-#include "platform/ddraw/GlFunctions.h"
-#include "platform/ddraw/GlPresentPacer.h"
+#include "platform/ddraw/gl/GlFunctions.h"
+#include "platform/ddraw/gl/GlPresentPacer.h"
 
 namespace Platform {
 
@@ -47,6 +47,8 @@ public:
 
     // Blits the back buffer to the window, scaled to it, flushes and swaps;
     // with vsync, no sooner than one display refresh after the last present.
+    // Under the offscreen driver the blit is left out: the picture stays in
+    // the back buffer, where read-backs find it as before.
     bool Present(bool vsync);
     // Rows top first, 4 bytes per pixel: B, G, R, 0.
     bool ReadTarget(std::vector<std::uint8_t>& bgrx);
@@ -69,6 +71,7 @@ private:
     float maxAnisotropy = 1;
     GLint textureUnits = 1;
     int swapInterval = -1;
+    bool windowShown = true; // false under the offscreen driver
     GlPresentPacer pacer;
     const void* claimant = nullptr;
     GLuint drawBound = ~0u, readBound = ~0u; // framebuffers; ~0u: unknown

@@ -1,4 +1,4 @@
-#include "platform/ddraw/GlContext.h"
+#include "platform/ddraw/gl/GlContext.h"
 
 #include <algorithm>
 #include <cstring>
@@ -82,6 +82,11 @@ bool GlContext::Attach(SDL_Window* newWindow)
     }
     window = newWindow;
     thread = std::this_thread::get_id();
+    // Nobody sees a window of SDL's offscreen driver: presenting there keeps
+    // the picture in the framebuffer object (which every read-back reads)
+    // and skips the blit, most of an idle frame's cost on a software renderer.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    windowShown = !driver || std::strcmp(driver, "offscreen") != 0;
     ++generation;
     swapInterval = -1;
     claimant = nullptr;
@@ -91,7 +96,6 @@ bool GlContext::Attach(SDL_Window* newWindow)
     if (extensions && std::strstr(extensions, "GL_EXT_texture_filter_anisotropic"))
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
     glGetIntegerv(GL_MAX_TEXTURE_UNITS, &textureUnits);
-    CountGlCalls(4);
     return true;
 }
 
@@ -142,7 +146,6 @@ bool GlContext::EnsureTarget(DWORD width, DWORD height)
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer);
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
-    CountGlCalls(9);
     if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         return false;
     targetWidth = width;
@@ -158,7 +161,6 @@ bool GlContext::EnsureTarget(DWORD width, DWORD height)
     glClearDepth(1);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    CountGlCalls(9);
     return true;
 }
 
@@ -176,7 +178,6 @@ void GlContext::BindTarget()
         return;
     gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
     drawBound = readBound = fbo;
-    CountGlCalls(1);
 }
 
 bool GlContext::Present(bool vsync)
@@ -193,24 +194,26 @@ bool GlContext::Present(bool vsync)
     SDL_GL_GetDrawableSize(window, &w, &h);
     if (w <= 0 || h <= 0)
         return true; // minimised: nothing to show
-    // The blit obeys scissor and colour mask; outside its clear the device
-    // keeps the scissor test off and every colour channel on.
-    if (readBound != fbo) {
-        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-        readBound = fbo;
-        CountGlCalls(1);
+    if (windowShown) {
+        // The blit obeys scissor and colour mask; outside its clear the device
+        // keeps the scissor test off and every colour channel on.
+        if (readBound != fbo) {
+            gl.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+            readBound = fbo;
+        }
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        bool scaled = DWORD(w) != targetWidth || DWORD(h) != targetHeight;
+        gl.BlitFramebuffer(0, 0, static_cast<GLint>(targetWidth), static_cast<GLint>(targetHeight), 0, 0, w, h,
+                           GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
     }
-    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    bool scaled = DWORD(w) != targetWidth || DWORD(h) != targetHeight;
-    gl.BlitFramebuffer(0, 0, static_cast<GLint>(targetWidth), static_cast<GLint>(targetHeight), 0, 0, w, h,
-                       GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
     // The offscreen driver's swap does not flush: without this, queued work
     // piles up frame after frame.
     glFlush();
     SDL_GL_SwapWindow(window);
-    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-    drawBound = fbo;
-    CountGlCalls(4);
+    if (windowShown) {
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+        drawBound = fbo;
+    }
     if (vsync) {
         SDL_DisplayMode mode;
         const int display = SDL_GetWindowDisplayIndex(window);
@@ -233,13 +236,11 @@ bool GlContext::ReadTarget(std::vector<std::uint8_t>& bgrx)
     if (readBound != fbo) {
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
         readBound = fbo;
-        CountGlCalls(1);
     }
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glReadPixels(0, 0, static_cast<GLsizei>(targetWidth), static_cast<GLsizei>(targetHeight), GL_BGRA, GL_UNSIGNED_BYTE,
                  raw.data());
-    CountGlCalls(3);
     // OpenGL's first row is the bottom one.
     bgrx.resize(raw.size());
     for (DWORD y = 0; y < targetHeight; ++y) {
@@ -295,7 +296,6 @@ bool GlContext::WriteTarget(const DDrawSurface& source)
     glPopAttrib();
     // The active unit was part of the saved state; the device restores its own.
     claimant = nullptr;
-    CountGlCalls(20);
     return true;
 }
 
@@ -315,12 +315,10 @@ DWORD GlContext::BindTexture(DDrawSurface* root, GLuint& bound)
         root->glMinFilter = root->glMagFilter = root->glWrapS = root->glWrapT = -1;
         root->glAnisotropy = -1;
         glGenTextures(1, &root->glTexture);
-        CountGlCalls(1);
     }
     if (bound != root->glTexture) {
         glBindTexture(GL_TEXTURE_2D, root->glTexture);
         bound = root->glTexture;
-        CountGlCalls(1);
     }
     std::uint64_t version = root->Version();
     if (root->glUploadedVersion == version)
@@ -329,7 +327,6 @@ DWORD GlContext::BindTexture(DDrawSurface* root, GLuint& bound)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
-    CountGlCalls(3);
     GLint level = 0;
     std::vector<std::uint8_t> converted;
     for (DDrawSurface* s = root; s; s = s->NextMip(), ++level) {
@@ -355,10 +352,8 @@ DWORD GlContext::BindTexture(DDrawSurface* root, GLuint& bound)
         }
         glTexImage2D(GL_TEXTURE_2D, level, u.internal, static_cast<GLsizei>(d.dwWidth),
                      static_cast<GLsizei>(d.dwHeight), 0, u.format, u.type, data);
-        CountGlCalls(2);
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    CountGlCalls(1);
     root->glUploadedVersion = version;
     return levels;
 }
@@ -382,7 +377,6 @@ void GlContext::DrainDeletions()
     }
     if (!names.empty()) {
         glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
-        CountGlCalls(1);
         // Units that held them fall back to texture 0, and the names may
         // come back for new textures: the device's bindings are stale.
         claimant = nullptr;

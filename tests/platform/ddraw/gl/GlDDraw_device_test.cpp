@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ddraw/DDrawResults.h"
-#include "tests/platform/ddraw/GlDeviceHarness.h"
+#include "tests/platform/ddraw/gl/GlDeviceHarness.h"
 
 using namespace Platform;
 using namespace Platform::testing;
@@ -357,6 +357,21 @@ TEST_F(GlDDrawDevice, PresentingTwiceShowsTheSamePicture)
     EXPECT_EQ(h.Read(), once);
     EXPECT_EQ(once, before);
     EXPECT_TRUE(Near(once[20 * h.width + 20], RED));
+
+    // Headless the present leaves the window alone; the screenshot copy and
+    // the next frame's drawing still find the back buffer as before.
+    std::vector<std::uint8_t> bgrx;
+    DWORD w = 0, hgt = 0;
+    ASSERT_TRUE(ReadBackBufferPixels(bgrx, w, hgt));
+    ASSERT_EQ(bgrx.size(), std::size_t(h.width) * h.height * 4);
+    for (std::size_t i = 0; i < before.size(); ++i)
+        ASSERT_EQ(bgrx[i * 4] | bgrx[i * 4 + 1] << 8 | bgrx[i * 4 + 2] << 16, int(before[i] & 0xFFFFFF)) << i;
+    std::vector<ColouredVertex> left;
+    for (const Vertex& v : GlDeviceHarness::Quad(0.25f, -1, -1, 0, 1))
+        left.push_back({v.x, v.y, v.z, v.nx, v.ny, v.nz, GREEN, v.u, v.v});
+    h.Draw(left, GlDeviceHarness::QuadIndices());
+    EXPECT_TRUE(Near(h.Pixel(2, 20), GREEN));
+    EXPECT_TRUE(Near(h.Pixel(h.width - 3, 20), RED));
 }
 
 TEST_F(GlDDrawDevice, LoadingThreadFillsSurfacesWhileTheMainThreadPresents)

@@ -1,4 +1,4 @@
-#include "platform/ddraw/GlFunctions.h"
+#include "platform/ddraw/gl/GlFunctions.h"
 
 #include <atomic>
 
@@ -11,10 +11,10 @@ namespace {
 std::atomic<std::uint64_t> glCalls{0};
 
 template <typename F>
-bool LoadOne(F& f, const char* name)
+bool LoadOne(GlEntry<F>& entry, const char* name)
 {
-    f = reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
-    return f != nullptr;
+    entry.address = reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
+    return entry.address != nullptr;
 }
 
 } // namespace

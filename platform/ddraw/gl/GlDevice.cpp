@@ -1,4 +1,4 @@
-#include "platform/ddraw/GlDevice.h"
+#include "platform/ddraw/gl/GlDevice.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,7 +7,7 @@
 
 #include "platform/ddraw/DDrawSurface.h"
 #include "platform/ddraw/DirectDraw.h"
-#include "platform/ddraw/GlContext.h"
+#include "platform/ddraw/gl/GlContext.h"
 
 namespace Platform {
 
@@ -174,7 +174,6 @@ void GlDevice::Active(DWORD unit)
     if (activeUnit != static_cast<int>(unit)) {
         context->Gl().ActiveTexture(GL_TEXTURE0 + unit);
         activeUnit = static_cast<int>(unit);
-        CountGlCalls(1);
     }
 }
 
@@ -183,7 +182,6 @@ void GlDevice::ClientActive(DWORD unit)
     if (clientUnit != static_cast<int>(unit)) {
         context->Gl().ClientActiveTexture(GL_TEXTURE0 + unit);
         clientUnit = static_cast<int>(unit);
-        CountGlCalls(1);
     }
 }
 
@@ -192,7 +190,6 @@ void GlDevice::MatrixMode(GLenum mode)
     if (matrixMode != mode) {
         glMatrixMode(mode);
         matrixMode = mode;
-        CountGlCalls(1);
     }
 }
 
@@ -238,7 +235,6 @@ void GlDevice::ApplyViewport()
     GLint y = static_cast<GLint>(height) - static_cast<GLint>(vp.dwY + vp.dwHeight);
     glViewport(static_cast<GLint>(vp.dwX), y, static_cast<GLsizei>(vp.dwWidth), static_cast<GLsizei>(vp.dwHeight));
     glDepthRange(vp.dvMinZ, vp.dvMaxZ);
-    CountGlCalls(2);
     appliedViewport = vp;
     appliedTargetHeight = height;
     viewportValid = true;
@@ -264,15 +260,12 @@ HRESULT GlDevice::DoClear(const std::vector<D3DRECT>& rects, DWORD flags, D3DCOL
         float c[4];
         Unpack(c, color);
         glClearColor(c[0], c[1], c[2], c[3]);
-        CountGlCalls(1);
     }
     if (!clearValuesValid || z != appliedClearZ) {
         glClearDepth(z);
-        CountGlCalls(1);
     }
     if (!clearValuesValid || stencil != appliedClearStencil) {
         glClearStencil(static_cast<GLint>(stencil));
-        CountGlCalls(1);
     }
     appliedClearColour = color;
     appliedClearZ = z;
@@ -285,13 +278,11 @@ HRESULT GlDevice::DoClear(const std::vector<D3DRECT>& rects, DWORD flags, D3DCOL
     if ((bits & GL_DEPTH_BUFFER_BIT) && (zWrite == UNKNOWN || zWrite == 0)) {
         glDepthMask(GL_TRUE);
         applied[D3DRENDERSTATE_ZWRITEENABLE] = UNKNOWN;
-        CountGlCalls(1);
     }
     // The stencil buffer has 8 bits.
     if ((bits & GL_STENCIL_BUFFER_BIT) && (applied[D3DRENDERSTATE_STENCILWRITEMASK] & 0xFF) != 0xFF) {
         glStencilMask(0xFFFFFFFFu);
         applied[D3DRENDERSTATE_STENCILWRITEMASK] = UNKNOWN;
-        CountGlCalls(1);
     }
     const D3DVIEWPORT7& vp = state.viewport;
     LONG W = static_cast<LONG>(target->Width());
@@ -309,19 +300,15 @@ HRESULT GlDevice::DoClear(const std::vector<D3DRECT>& rects, DWORD flags, D3DCOL
             if (scissor) {
                 glDisable(GL_SCISSOR_TEST);
                 scissor = false;
-                CountGlCalls(1);
             }
         } else {
             if (!scissor) {
                 glEnable(GL_SCISSOR_TEST);
                 scissor = true;
-                CountGlCalls(1);
             }
             glScissor(x1, H - y2, x2 - x1, y2 - y1);
-            CountGlCalls(1);
         }
         glClear(bits);
-        CountGlCalls(1);
     };
     if (rects.empty())
         clearArea(0, 0, W, H);
@@ -329,7 +316,6 @@ HRESULT GlDevice::DoClear(const std::vector<D3DRECT>& rects, DWORD flags, D3DCOL
         clearArea(r.x1, r.y1, r.x2, r.y2);
     if (scissor) {
         glDisable(GL_SCISSOR_TEST);
-        CountGlCalls(1);
     }
     return DD_OK;
 }
@@ -344,7 +330,6 @@ void GlDevice::ApplyTransforms()
             p.m[i][2] = 2 * p.m[i][2] - p.m[i][3];
         MatrixMode(GL_PROJECTION);
         glLoadMatrixf(&p.m[0][0]);
-        CountGlCalls(1);
         appliedProjection = state.projection;
         projectionValid = true;
     }
@@ -352,7 +337,6 @@ void GlDevice::ApplyTransforms()
         MatrixMode(GL_MODELVIEW);
         D3DMATRIX modelView = Multiply(state.world, state.view);
         glLoadMatrixf(&modelView.m[0][0]);
-        CountGlCalls(1);
         appliedWorld = state.world;
         appliedView = state.view;
         modelViewValid = true;
@@ -420,11 +404,9 @@ void GlDevice::ApplyLights()
             }
         }
         glEnable(gl);
-        CountGlCalls(12);
     }
     for (int i = used; i < MAX_GL_LIGHTS; ++i)
         glDisable(GL_LIGHT0 + i);
-    CountGlCalls(1 + MAX_GL_LIGHTS - used);
 }
 
 void GlDevice::ApplyMaterial()
@@ -453,7 +435,6 @@ void GlDevice::ApplyMaterial()
     Colour(v, m.dcvEmissive);
     glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, v);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::min(128.0f, std::max(0.0f, m.dvPower)));
-    CountGlCalls(5);
 }
 
 void GlDevice::ApplyRenderStates(bool coloured)
@@ -472,7 +453,6 @@ void GlDevice::ApplyRenderStates(bool coloured)
             glDisable(GL_DEPTH_TEST);
         glDepthFunc(CompareFunc(rs[D3DRENDERSTATE_ZFUNC]));
         glDepthMask(rs[D3DRENDERSTATE_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-        CountGlCalls(3);
         Remember({D3DRENDERSTATE_ZENABLE, D3DRENDERSTATE_ZFUNC, D3DRENDERSTATE_ZWRITEENABLE});
         appliedHasZ = hasZ;
     }
@@ -491,7 +471,6 @@ void GlDevice::ApplyRenderStates(bool coloured)
             d = GL_SRC_ALPHA;
         }
         glBlendFunc(s, d);
-        CountGlCalls(2);
         Remember({D3DRENDERSTATE_ALPHABLENDENABLE, D3DRENDERSTATE_SRCBLEND, D3DRENDERSTATE_DESTBLEND});
     }
     if (StatesDiffer({D3DRENDERSTATE_ALPHATESTENABLE, D3DRENDERSTATE_ALPHAFUNC, D3DRENDERSTATE_ALPHAREF})) {
@@ -500,7 +479,6 @@ void GlDevice::ApplyRenderStates(bool coloured)
         else
             glDisable(GL_ALPHA_TEST);
         glAlphaFunc(CompareFunc(rs[D3DRENDERSTATE_ALPHAFUNC]), (rs[D3DRENDERSTATE_ALPHAREF] & 255) / 255.0f);
-        CountGlCalls(2);
         Remember({D3DRENDERSTATE_ALPHATESTENABLE, D3DRENDERSTATE_ALPHAFUNC, D3DRENDERSTATE_ALPHAREF});
     }
     if (StatesDiffer({D3DRENDERSTATE_CULLMODE})) {
@@ -511,10 +489,8 @@ void GlDevice::ApplyRenderStates(bool coloured)
             glEnable(GL_CULL_FACE);
             glCullFace(GL_BACK);
             glFrontFace(cull == D3DCULL_CW ? GL_CCW : GL_CW);
-            CountGlCalls(3);
         } else {
             glDisable(GL_CULL_FACE);
-            CountGlCalls(1);
         }
         Remember({D3DRENDERSTATE_CULLMODE});
     }
@@ -523,14 +499,12 @@ void GlDevice::ApplyRenderStates(bool coloured)
             glEnable(GL_LIGHTING);
         else
             glDisable(GL_LIGHTING);
-        CountGlCalls(1);
         Remember({D3DRENDERSTATE_LIGHTING});
     }
     if (StatesDiffer({D3DRENDERSTATE_AMBIENT})) {
         float a[4];
         Unpack(a, rs[D3DRENDERSTATE_AMBIENT]);
         glLightModelfv(GL_LIGHT_MODEL_AMBIENT, a);
-        CountGlCalls(1);
         Remember({D3DRENDERSTATE_AMBIENT});
     }
     if (StatesDiffer({D3DRENDERSTATE_LOCALVIEWER, D3DRENDERSTATE_SPECULARENABLE})) {
@@ -538,7 +512,6 @@ void GlDevice::ApplyRenderStates(bool coloured)
         glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL,
                       rs[D3DRENDERSTATE_SPECULARENABLE] ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
         glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
-        CountGlCalls(3);
         if (applied[D3DRENDERSTATE_SPECULARENABLE] != rs[D3DRENDERSTATE_SPECULARENABLE])
             dirty |= DIRTY_MATERIAL;
         Remember({D3DRENDERSTATE_LOCALVIEWER, D3DRENDERSTATE_SPECULARENABLE});
@@ -548,7 +521,6 @@ void GlDevice::ApplyRenderStates(bool coloured)
             glEnable(GL_NORMALIZE);
         else
             glDisable(GL_NORMALIZE);
-        CountGlCalls(1);
         Remember({D3DRENDERSTATE_NORMALIZENORMALS});
     }
     int colouredNow = coloured ? 1 : 0;
@@ -571,10 +543,8 @@ void GlDevice::ApplyRenderStates(bool coloured)
                                              : GL_SPECULAR;
             glColorMaterial(GL_FRONT_AND_BACK, mode);
             glEnable(GL_COLOR_MATERIAL);
-            CountGlCalls(2);
         } else {
             glDisable(GL_COLOR_MATERIAL);
-            CountGlCalls(1);
         }
         if (coloured) {
             glEnableClientState(GL_COLOR_ARRAY);
@@ -583,7 +553,6 @@ void GlDevice::ApplyRenderStates(bool coloured)
             // Direct3D gives vertices without a colour white.
             glColor4f(1, 1, 1, 1);
         }
-        CountGlCalls(2);
         // Tracking leaves the vertex colour in the material: send it again.
         dirty |= DIRTY_MATERIAL;
         materialValid = false;
@@ -608,7 +577,6 @@ void GlDevice::ApplyRenderStates(bool coloured)
         glStencilOp(StencilOp(rs[D3DRENDERSTATE_STENCILFAIL]), StencilOp(rs[D3DRENDERSTATE_STENCILZFAIL]),
                     StencilOp(rs[D3DRENDERSTATE_STENCILPASS]));
         glStencilMask(rs[D3DRENDERSTATE_STENCILWRITEMASK]);
-        CountGlCalls(4);
         appliedHasStencil = hasStencil;
         Remember({D3DRENDERSTATE_STENCILENABLE, D3DRENDERSTATE_STENCILFUNC, D3DRENDERSTATE_STENCILREF,
                   D3DRENDERSTATE_STENCILMASK, D3DRENDERSTATE_STENCILWRITEMASK, D3DRENDERSTATE_STENCILFAIL,
@@ -616,7 +584,6 @@ void GlDevice::ApplyRenderStates(bool coloured)
     }
     if (StatesDiffer({D3DRENDERSTATE_FOGENABLE})) {
         glDisable(GL_FOG); // fog parameters are not part of this device
-        CountGlCalls(1);
         Remember({D3DRENDERSTATE_FOGENABLE});
     }
 }
@@ -632,7 +599,6 @@ void GlDevice::ApplyStage(DWORD unit, DDrawSurface* texture)
             glDisable(GL_TEXTURE_2D);
             ClientActive(unit);
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-            CountGlCalls(2);
             sh.enabled = 0;
         }
         return;
@@ -644,7 +610,6 @@ void GlDevice::ApplyStage(DWORD unit, DDrawSurface* texture)
         glEnable(GL_TEXTURE_2D);
         ClientActive(unit);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        CountGlCalls(2);
         sh.enabled = 1;
     }
 
@@ -668,22 +633,18 @@ void GlDevice::ApplyStage(DWORD unit, DDrawSurface* texture)
     if (root->glMinFilter != minFilter) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
         root->glMinFilter = minFilter;
-        CountGlCalls(1);
     }
     if (root->glMagFilter != magFilter) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
         root->glMagFilter = magFilter;
-        CountGlCalls(1);
     }
     if (root->glWrapS != wrapS) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapS);
         root->glWrapS = wrapS;
-        CountGlCalls(1);
     }
     if (root->glWrapT != wrapT) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT);
         root->glWrapT = wrapT;
-        CountGlCalls(1);
     }
     if (context->MaxAnisotropy() > 1) {
         bool anisotropic = min == D3DTFN_ANISOTROPIC || mag == D3DTFG_ANISOTROPIC;
@@ -692,7 +653,6 @@ void GlDevice::ApplyStage(DWORD unit, DDrawSurface* texture)
         if (root->glAnisotropy != a) {
             glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, a);
             root->glAnisotropy = a;
-            CountGlCalls(1);
         }
     }
 
@@ -739,7 +699,6 @@ void GlDevice::ApplyStage(DWORD unit, DDrawSurface* texture)
         float factor[4];
         Unpack(factor, combine[6]);
         glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
-        CountGlCalls(14);
         std::copy(std::begin(combine), std::end(combine), std::begin(sh.combine));
         sh.combineValid = true;
     }
@@ -761,7 +720,6 @@ void GlDevice::ApplyStage(DWORD unit, DDrawSurface* texture)
         }
         MatrixMode(GL_TEXTURE);
         glLoadMatrixf(g);
-        CountGlCalls(1);
         sh.transformFlags = flags;
         sh.matrix = t;
     }
@@ -810,21 +768,18 @@ HRESULT GlDevice::DoDraw(D3DPRIMITIVETYPE type, DWORD vertexFormat, const void* 
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_NORMAL_ARRAY);
         arraysOn = true;
-        CountGlCalls(2);
     }
     if (base != vertexArray || stride != arrayStride) {
         glVertexPointer(3, GL_FLOAT, stride, base);
         glNormalPointer(GL_FLOAT, stride, base + 12);
         vertexArray = base;
         arrayStride = stride;
-        CountGlCalls(2);
     }
     if (coloured && (base + 24 != colourArray || stride != colourStride)) {
         // 0xAARRGGBB in memory is B, G, R, A.
         glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, base + 24);
         colourArray = base + 24;
         colourStride = stride;
-        CountGlCalls(1);
     }
     for (DWORD unit = 0; unit < MAX_TEXTURE_STAGES; ++unit) {
         StageShadow& sh = stages[unit];
@@ -833,7 +788,6 @@ HRESULT GlDevice::DoDraw(D3DPRIMITIVETYPE type, DWORD vertexFormat, const void* 
             glTexCoordPointer(2, GL_FLOAT, stride, uv);
             sh.coords = uv;
             sh.coordStride = stride;
-            CountGlCalls(1);
         }
     }
     GLenum mode = GL_TRIANGLES;
@@ -847,7 +801,6 @@ HRESULT GlDevice::DoDraw(D3DPRIMITIVETYPE type, DWORD vertexFormat, const void* 
     }
     context->Gl().DrawRangeElements(mode, 0, vertexCount - 1, static_cast<GLsizei>(indexCount),
                                     wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, indices);
-    CountGlCalls(1);
     return DD_OK;
 }
 
