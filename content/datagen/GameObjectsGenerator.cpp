@@ -317,7 +317,7 @@ void Items(Context& c)
         // Vanish: the item swells and flattens as it bursts, then shrinks to
         // almost nothing, so its last frame is gone even where nothing fades it.
         Datagen::AddGameModel(c.tree, ROOT + "pumpkin\\" + name + "_disapper.mlf",
-                              Datagen::KeyframedModel(mesh, vanishFrames, vanishFps, SCENE_MODEL_FLAGS,
+                              Datagen::KeyframedModel(mesh, vanishFrames, vanishFps, Datagen::UNGROUPED_MODEL_FLAGS,
                                                       [&](uint32_t f, Mesh& m) {
                                                           const float t = float(f) / float(vanishFrames - 1);
                                                           FrameTransform pose;
@@ -341,22 +341,19 @@ void Shadow(Context& c)
     const uint32_t size = uint32_t(k.Int("shadow", "size"));
     Color colour = k.Colour("shadow", "colour");
     const float alpha = float(k.Int("shadow", "alpha")) / 255.0f;
-    // The colour picture is the cell's stone with the blob painted in, so a
-    // shader that draws it without blending still shows a soft round shadow
-    // on the tile rather than a dark square (a little darker: the quad catches more light than the tile's top).
-    const float stone = 0.85f;
-    Canvas dark = Datagen::SurfaceTexture(size, k.Colour("cell", "bottom") * stone, k.Colour("cell", "top") * stone,
-                                          uint32_t(k.Int("cell", "seed")), 0.06f);
-    dark.Disc(size * 0.5f, size * 0.5f, size * 0.2f, size * 0.5f, Color(colour.r, colour.g, colour.b, alpha));
+    // The shadow shader blends through the opacity picture, so the colour is plain.
+    Canvas dark(size, size, colour);
     Datagen::AddGameTexture(c.tree, c.encoder, "game_objects\\shadow\\textures\\shadow.jpg", dark);
-    // The opacity picture: a soft round blob, white where the shadow is dark.
+    // The opacity picture: a soft round blob, white where the shadow is dark,
+    // fading out a little inside the edge so that the picture's border (which
+    // the clamped stage repeats) and its corners stay clear.
     Canvas blob(size, size, Color(0, 0, 0, 1));
-    blob.Disc(size * 0.5f, size * 0.5f, size * 0.2f, size * 0.5f, Color(alpha, alpha, alpha, 1));
+    blob.Disc(size * 0.5f, size * 0.5f, size * 0.3f, size * 0.47f, Color(alpha, alpha, alpha, 1));
     Datagen::AddGameTexture(c.tree, c.encoder, "game_objects\\shadow\\textures\\shadow_alpha.jpg", blob);
     // Frames follow the items' clips so the shared clip table fits; the blob
     // shrinks as the item hops.
     Forge::ModelSpec spec = Datagen::KeyframedModel(disc, frames, k.Float("items", "frames_per_second"),
-                                                    SCENE_MODEL_FLAGS, [&](uint32_t f, Mesh& m) {
+                                                    Datagen::BLENDED_MODEL_FLAGS, [&](uint32_t f, Mesh& m) {
                                                         FrameTransform pose = ItemPose(f, height);
                                                         const float s = 1.0f - pose.move.z / (height * 1.2f);
                                                         FrameTransform flat;

@@ -17,6 +17,15 @@ using KestrelEngine::Vector3;
 
 // Scene models: shown, clockwise faces culled, group 1, Z test, lit, list.
 constexpr uint32_t SCENE_MODEL_FLAGS = 0x422c8;
+// Blended scene models (shadows): shown, clockwise faces culled, group 2 (drawn
+// after every opaque model, farthest first), Z test without Z write, unlit,
+// list. In group 1 a blob's clear corners would write depth before the cell
+// under it is drawn and hide it, leaving a dark square.
+constexpr uint32_t BLENDED_MODEL_FLAGS = 0xc2488;
+// Models the game moves to group 2 itself (the item vanish models): their
+// file names no group, since the loader ORs the game's flags onto the file's
+// and a group-1 bit left in the file would win.
+constexpr uint32_t UNGROUPED_MODEL_FLAGS = SCENE_MODEL_FLAGS & ~0x200u;
 // GUI models: shown, list; the GUI sets its own drawing flags.
 constexpr uint32_t GUI_MODEL_FLAGS = 0x40008;
 

@@ -22,6 +22,7 @@
 
 using namespace Vorlane;
 using KestrelEngine::Model;
+using KestrelEngine::ModelFlags::GROUP_1;
 using KestrelEngine::ModelFlags::GROUP_2;
 using KestrelEngine::ModelFlags::LIT;
 
@@ -69,14 +70,20 @@ TEST(GameDataSample, LoadsEveryResourceWithoutAWarning)
     EXPECT_EQ(data.itemModels[3]->GetName(), "game_objects\\pumpkin\\pumpkin_3.mlf");
     EXPECT_GE(data.itemModels[0]->GetAnimation()->GetFrameCount(), 81u);
 
-    // Vanish models draw after the scene, unlit and blended.
+    // Vanish models draw after the scene, unlit and blended (a group-1 bit
+    // left beside the group-2 one would still draw them with the scene).
     for (Model* model : data.itemVanishModels) {
-        EXPECT_NE(model->GetFlags() & GROUP_2, 0u);
+        EXPECT_EQ(model->GetFlags() & (GROUP_1 | GROUP_2), GROUP_2);
         EXPECT_EQ(model->GetFlags() & LIT, 0u);
         EXPECT_TRUE(model->GetShaderUser()->IsAlphaBlended());
         EXPECT_EQ(model->GetShaderUser()->GetSourceBlend(), KestrelEngine::BlendFactor::SrcAlpha);
         EXPECT_EQ(model->GetShaderUser()->GetDestinationBlend(), KestrelEngine::BlendFactor::InvSrcAlpha);
     }
+
+    // The blended shadow draws after the cells under it and leaves the depth alone.
+    EXPECT_EQ(data.shadowModel->GetFlags() & (GROUP_1 | GROUP_2), GROUP_2);
+    EXPECT_NE(data.shadowModel->GetFlags() & KestrelEngine::ModelFlags::Z_WRITE_OFF, 0u);
+    EXPECT_EQ(data.shadowModel->GetFlags() & LIT, 0u);
 
     ASSERT_NE(data.rootWindow, nullptr);
     ASSERT_NE(data.inGameWindow, nullptr);
