@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/BoundingBox.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineSettings.h"
 #include "engine/core/FileManager.h"
@@ -250,6 +251,27 @@ TEST_F(GameObjectsLook, CellDecorationsAndBonusesAreDrawn)
         EXPECT_FALSE(std::equal(all.begin(), all.end(), without.GetPixels())) << model->GetName();
         model->SetFlags(0x40000);
     }
+    EXPECT_EQ(Complaints(), "");
+}
+
+// The dialog figure shown at a level's end stands in the 800 by 600 GUI space
+// (the screens scale it to any window) wholly inside the screen, clear of the
+// big window's frame on its right and of the souls bar on its left, with its
+// whole picture: a gesture may reach the picture's edge.
+TEST_F(GameObjectsLook, TheDialogFigureStandsClearOfTheBigWindowAndTheSoulsBar)
+{
+    auto box = [&](const std::string& name) {
+        Model* model = engine->GetModelManager()->LoadModel(name, nullptr, 0);
+        return BoundingBox(model->box.localMin, model->box.localMax);
+    };
+    const BoundingBox figure = box("ui\\menus\\character\\character_1.mlf");
+    const BoundingBox frame = box("ui\\menus\\models\\big_window\\window.mlf");
+    const BoundingBox souls = box("ui\\menus\\models\\game_logic\\mana_background.mlf");
+    EXPECT_GT(figure.localMax.x - figure.localMin.x, 60.0f) << "the figure should stay big enough to read";
+    EXPECT_LT(figure.localMax.x, frame.localMin.x);
+    EXPECT_GT(figure.localMin.x, souls.localMax.x);
+    EXPECT_GE(figure.localMin.y, 0.0f);
+    EXPECT_LE(figure.localMax.y, 600.0f);
     EXPECT_EQ(Complaints(), "");
 }
 
