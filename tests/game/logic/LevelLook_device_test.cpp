@@ -39,6 +39,9 @@ namespace {
 // points 11 units out towards the corners lie on the quad where it is clear.
 constexpr float SHADOW_CLEAR = 10.6f;
 constexpr float SHADOW_CORNER = 11.0f;
+// The sample boards' cell pitch and the items' height.
+constexpr float CELL_PITCH = 20.0f;
+constexpr float ITEM_HEIGHT = 14.0f;
 
 struct Point {
     int x = -1, y = -1;
@@ -260,6 +263,21 @@ TEST_F(LevelLook, TheTutorialPointerShowsOverItsCellInTheFirstLevel)
     EXPECT_GE(maxX, base.x - 4);
     EXPECT_LT(maxY, base.y) << "the pointer should stand above its cell";
     EXPECT_GT(maxY, base.y - with.height / 8) << "the pointer should stand near its cell";
+
+    // Seen at a slant, a pointer standing high over its item seems to point
+    // at the item behind: its tip should lie on its own item's top, within a
+    // sixth of the way to the top of the item one cell further up the picture.
+    const Point top = Project(world * Vector3(0, 0, ITEM_HEIGHT), with);
+    Point behind = top;
+    for (const Vector3& step : {Vector3(CELL_PITCH, 0, 0), Vector3(-CELL_PITCH, 0, 0), Vector3(0, CELL_PITCH, 0),
+                                Vector3(0, -CELL_PITCH, 0)}) {
+        const Point p = Project(world * (step + Vector3(0, 0, ITEM_HEIGHT)), with);
+        if (p.y < behind.y)
+            behind = p;
+    }
+    ASSERT_LT(behind.y, top.y);
+    EXPECT_LT(6 * std::abs(maxY - top.y), top.y - behind.y)
+        << "tip at " << maxY << ", its item's top at " << top.y << ", the next one's at " << behind.y;
 }
 
 } // namespace
