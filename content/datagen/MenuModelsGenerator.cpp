@@ -135,16 +135,83 @@ private:
         }
     }
 
+    // A stroke of round dabs from (ax, ay) to (bx, by).
+    static void Stroke(Canvas& canvas, float ax, float ay, float bx, float by, float width, const Color& colour)
+    {
+        const int steps = int(std::hypot(bx - ax, by - ay)) + 1;
+        for (int i = 0; i <= steps; ++i) {
+            const float t = float(i) / float(steps);
+            canvas.Disc(ax + (bx - ax) * t, ay + (by - ay) * t, width * 0.5f - 1.0f, width * 0.5f, colour);
+        }
+    }
+
+    // The map node's frames, one 64-pixel cell each: 0 reached and open (a
+    // gold ring), 1 won (a green disc with a tick), 2 hovered (lit), 3 the
+    // selected level (a gold disc in a white ring, with a dot), 4 beyond the
+    // furthest level (a grey disc with a padlock), 5 the shadow.
+    Canvas NodeSheet()
+    {
+        Canvas canvas(512, 64, Color(0, 0, 0, 0));
+        const Color gold = C("node"), mark = C("mark"), dark(0.1f, 0.08f, 0.12f, 1);
+        const Color white(1, 1, 1, 1);
+        for (int f = 0; f < 6; ++f) {
+            const float cx = float(f * 64 + 32), cy = 32;
+            switch (f) {
+            case 0:
+                canvas.Disc(cx, cy, 21, 23, dark);
+                canvas.Disc(cx, cy, 17, 19, gold);
+                canvas.Disc(cx, cy, 10, 11, Scaled(gold, 0.3f));
+                break;
+            case 1:
+                canvas.Disc(cx, cy, 21, 23, dark);
+                canvas.Disc(cx, cy, 18, 20, Color(0.3f, 0.62f, 0.28f, 1));
+                Stroke(canvas, cx - 10, cy + 1, cx - 3, cy - 7, 6, white);
+                Stroke(canvas, cx - 3, cy - 7, cx + 11, cy + 9, 6, white);
+                break;
+            case 2:
+                canvas.Disc(cx, cy, 25, 28, white);
+                canvas.Disc(cx, cy, 20, 22, Scaled(gold, 1.4f));
+                canvas.Disc(cx, cy, 5, 7, white);
+                break;
+            case 3:
+                canvas.Disc(cx, cy, 28, 31, white);
+                canvas.Disc(cx, cy, 23, 25, dark);
+                canvas.Disc(cx, cy, 19, 21, Scaled(gold, 1.25f));
+                canvas.Disc(cx, cy, 6, 8, mark);
+                break;
+            case 4: {
+                const Color grey(0.42f, 0.42f, 0.48f, 1);
+                canvas.Disc(cx, cy, 19, 21, dark);
+                canvas.Disc(cx, cy, 16, 18, grey);
+                // A padlock: the shackle's ring, its body over the ring's foot.
+                canvas.Disc(cx, cy + 3, 7, 8, dark);
+                canvas.Disc(cx, cy + 3, 3, 4, grey);
+                canvas.Rect(int(cx) - 9, int(cy) - 11, int(cx) + 9, int(cy) + 2, dark);
+                canvas.Rect(int(cx) - 2, int(cy) - 7, int(cx) + 2, int(cy) - 2, grey);
+                break;
+            }
+            default: canvas.Disc(cx, cy, 18, 23, Color(0, 0, 0, 0.6f)); break;
+            }
+        }
+        return canvas;
+    }
+
     Picture Make(const std::string& name)
     {
         Picture p;
         p.path = PICTURES + name + ".tga";
         Canvas canvas(8, 8, Color(0, 0, 0, 0));
+        if (name == "map") {
+            // The campaign map's window, drawn with the road through its nodes
+            // by the map's generator.
+            p.path = PICTURES + "map.tga";
+            return p;
+        }
         if (name == "clear") {
             // nothing drawn: an invisible area
         } else if (name == "frame" || name == "panel") {
             canvas = Canvas(128, 128, Color(0, 0, 0, 0));
-            Tile(canvas, 0, 0, 128, 128, C(name), C(name + "_border"), 6);
+            Tile(canvas, 0, 0, 128, 128, C(name), C(name + "_border"), name == "frame" ? 4 : 6);
         } else if (name == "mana" || name == "energy" || name == "track" || name == "hardware" || name == "figure") {
             p.path = PICTURES + name + ".jpg";
             p.blend = false;
@@ -176,15 +243,7 @@ private:
             }
             p.sheet = {4, 2, 8};
         } else if (name == "node") {
-            // Six looks: locked, open, hovered, selected, ahead, shadow.
-            canvas = Canvas(256, 32, Color(0, 0, 0, 0));
-            const float shades[6] = {0.5f, 1.0f, 1.4f, 1.2f, 0.35f, 0.0f};
-            for (int f = 0; f < 6; ++f) {
-                const Color c = f == 5 ? Color(0, 0, 0, 0.6f) : Scaled(C("node"), shades[f]);
-                canvas.Disc(float(f * 32 + 16), 16, 11, 15, c);
-                if (f == 3)
-                    canvas.Disc(float(f * 32 + 16), 16, 3, 6, C("mark"));
-            }
+            canvas = NodeSheet();
             p.sheet = {8, 1, 6};
         } else if (name == "stage") {
             // Two cells per stage (forest tree, crypt arch, tower), dim below and lit
@@ -282,11 +341,26 @@ private:
     std::map<std::string, Picture> made;
 };
 
-Forge::ModelSpec MenuModel(float x0, float y0, float x1, float y1, const std::string& style, uint32_t frames,
+struct Rect {
+    float x0, y0, x1, y1;
+};
+
+// The first rectangle places the model; further ones (a plate in two pieces)
+// add quads that share its picture and its animation.
+Forge::ModelSpec MenuModel(const std::vector<Rect>& rects, const std::string& style, uint32_t frames,
                            float& framesPerSecond)
 {
-    const Mesh quad = Datagen::Quad(x0, y0, x1, y1);
-    const Vector3 centre(0.5f * (x0 + x1), 0.5f * (y0 + y1), 0);
+    const float x0 = rects[0].x0, y0 = rects[0].y0, x1 = rects[0].x1, y1 = rects[0].y1;
+    Mesh quad = Datagen::Quad(x0, y0, x1, y1);
+    float left = x0, bottom = y0, right = x1, top = y1;
+    for (size_t i = 1; i < rects.size(); ++i) {
+        quad.Append(Datagen::Quad(rects[i].x0, rects[i].y0, rects[i].x1, rects[i].y1));
+        left = std::min(left, rects[i].x0);
+        bottom = std::min(bottom, rects[i].y0);
+        right = std::max(right, rects[i].x1);
+        top = std::max(top, rects[i].y1);
+    }
+    const Vector3 centre(0.5f * (left + right), 0.5f * (bottom + top), 0);
     if (style == "fill_v" || style == "fill_h" || style == "fill_energy") {
         // Frame 0 full, frame 1 empty; the game shows value v at frame 1 - v.
         framesPerSecond = 0;
@@ -595,17 +669,26 @@ DATAGEN_GENERATOR(menu_models)
     MenuArt art(k, context.tree);
     for (const std::string& file : k.Keys("models")) {
         std::stringstream in(k.String("models", file));
-        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        std::vector<Rect> rects(1);
         std::string style;
         uint32_t frames = 1;
-        in >> x0 >> y0 >> x1 >> y1 >> style;
+        in >> rects[0].x0 >> rects[0].y0 >> rects[0].x1 >> rects[0].y1 >> style;
         if (!in || !k.Has("styles", style))
             throw std::runtime_error("menus.txt: bad model line " + file);
-        if (!(in >> frames))
-            frames = 1;
+        std::string word;
+        while (in >> word) {
+            if (word == "+") {
+                Rect r{};
+                if (!(in >> r.x0 >> r.y0 >> r.x1 >> r.y1))
+                    throw std::runtime_error("menus.txt: bad extra rectangle in " + file);
+                rects.push_back(r);
+            } else {
+                frames = uint32_t(std::stoul(word));
+            }
+        }
         const std::string path = file.rfind("ui\\", 0) == 0 ? file : "ui\\menus\\models\\" + file;
         float framesPerSecond = 0;
-        const Forge::ModelSpec spec = MenuModel(x0, y0, x1, y1, style, frames, framesPerSecond);
+        const Forge::ModelSpec spec = MenuModel(rects, style, frames, framesPerSecond);
         AddMenuModel(context.tree, path, spec, art.Get(k.String("styles", style)), framesPerSecond);
     }
     HostSheets(context.tree, k.Colour("pictures", "figure"));
