@@ -18,6 +18,8 @@
 #include "content/datagen/ImageEncoder.h"
 #include "content/datagen/MeshKit.h"
 #include "content/datagen/TextSources.h"
+#include "content/forge/FontBuilder.h"
+#include "content/forge/TextFileWriter.h"
 
 namespace {
 
@@ -115,6 +117,69 @@ Canvas Word(const std::string& word, const Color& fill, const Color& outline)
         }
     }
     return c;
+}
+
+Color Brighter(const Color& c, float s)
+{
+    return Color(std::min(c.r * s, 1.0f), std::min(c.g * s, 1.0f), std::min(c.b * s, 1.0f), c.a);
+}
+
+// [x0, x1) x [y0, y1) with corners of the given radius.
+void RoundedRect(Canvas& c, int x0, int y0, int x1, int y1, int radius, const Color& colour)
+{
+    c.Rect(x0 + radius, y0, x1 - radius, y1, colour);
+    c.Rect(x0, y0 + radius, x1, y1 - radius, colour);
+    for (float cx : {float(x0 + radius), float(x1 - radius)})
+        for (float cy : {float(y0 + radius), float(y1 - radius)})
+            c.Disc(cx, cy, float(radius) - 1.0f, float(radius), colour);
+}
+
+// A small moth seen from above: two wings a side, an eye on each upper wing,
+// a slim body and two feelers.
+void Moth(Canvas& c, float cx, float cy, const Color& wing, const Color& body)
+{
+    const Color eye = Brighter(body, 1.6f);
+    for (float side : {-1.0f, 1.0f}) {
+        c.Disc(cx + side * 14, cy + 8, 10, 13, wing);
+        c.Disc(cx + side * 20, cy + 12, 7, 9, wing);
+        c.Disc(cx + side * 10, cy - 12, 7, 9, wing);
+        c.Disc(cx + side * 16, cy + 12, 2, 4, eye);
+        for (int i = 0; i <= 10; ++i) {
+            const float t = float(i) / 10.0f;
+            c.Disc(cx + side * (2 + 9 * t * t), cy + 18 + 12 * t, 0.6f, 1.4f, body);
+        }
+    }
+    c.Rect(int(cx) - 2, int(cy) - 20, int(cx) + 2, int(cy) + 18, body);
+    c.Disc(cx, cy + 18, 2, 4, body);
+}
+
+// A line of text from a glyph atlas holding its characters: the line's cell
+// bottom at y, left-aligned at x and squeezed to at most `width` pixels.
+void Print(Canvas& c, const Forge::FontAtlas& atlas, const std::u16string& text, int x, int y, int width,
+           const Color& colour)
+{
+    std::vector<Forge::FontGlyph> line;
+    for (char16_t ch : text)
+        for (const Forge::FontGlyph& g : atlas.glyphs)
+            if (g.character == ch)
+                line.push_back(g);
+    float total = 0;
+    for (const Forge::FontGlyph& g : line)
+        total += g.aspect * float(atlas.cellHeight);
+    const float squeeze = total > float(width) ? float(width) / total : 1.0f;
+    float pen = float(x);
+    for (const Forge::FontGlyph& g : line) {
+        const int u0 = int(std::lround(g.u * float(atlas.width))), v0 = int(std::lround(g.v * float(atlas.height)));
+        const int w = int(std::lround(g.width * float(atlas.width))), h = int(atlas.cellHeight);
+        for (int gy = 0; gy < h; ++gy)
+            for (int gx = 0; gx < w; ++gx) {
+                const float a = float(atlas.rgba[(size_t(v0 + gy) * atlas.width + size_t(u0 + gx)) * 4 + 3]) / 255.0f;
+                const int px = int(pen + float(gx) * squeeze), py = y + gy;
+                if (a > 0 && px >= 0 && py >= 0 && px < int(c.Width()) && py < int(c.Height()))
+                    c.Blend(uint32_t(px), uint32_t(py), colour, a);
+            }
+        pen += g.aspect * float(atlas.cellHeight) * squeeze;
+    }
 }
 
 class IntroArt {
@@ -227,20 +292,28 @@ public:
         Datagen::AddGameModel(tree, MODELS + "text.mlf", opening, texture, true);
     }
 
-    // "logo_0" and the highlighted "logo_1", each with its opacity picture.
-    void SmallLogo()
+    // "logo_0" and the highlighted "logo_1", each with its opacity picture:
+    // the studio's moth on a rounded plate with its name beside it.
+    void SmallLogo(const std::string& fontFile)
     {
+        const Color plate = k.Colour("small_logo", "badge"), rim = k.Colour("small_logo", "rim");
+        const Color wing = k.Colour("studio_logo", "wing"), body = k.Colour("studio_logo", "body");
+        const Color text = k.Colour("small_logo", "mark");
+        const std::u16string name = Forge::Utf8ToUtf16(k.String("small_logo", "name"));
+        const std::u16string line = Forge::Utf8ToUtf16(k.String("small_logo", "line"));
+        const Forge::FontAtlas big = Forge::BuildFontAtlas(fontFile, 30, name);
+        const Forge::FontAtlas small = Forge::BuildFontAtlas(fontFile, 20, line);
         for (int lit = 0; lit < 2; ++lit) {
-            const Color badge = k.Colour("small_logo", lit ? "badge_light" : "badge");
-            const Color mark = k.Colour("small_logo", "mark");
+            const float glow = lit ? 1.35f : 1.0f;
             Canvas picture(256, 128, Color(0, 0, 0, 1));
             Canvas opacity(256, 128, Color(0, 0, 0, 1));
-            // The badge fills the 209 x 86 that lies on the screen.
-            picture.Rect(4, 4, 205, 82, badge);
-            opacity.Rect(4, 4, 205, 82, Color(1, 1, 1, 1));
-            picture.Disc(44, 43, 14, 24, mark);
-            picture.Rect(80, 50, 190, 58, mark);
-            picture.Rect(80, 30, 160, 38, mark);
+            // The plate fills the 209 x 86 that lies on the screen, its corners rounded.
+            RoundedRect(picture, 2, 2, 207, 84, 12, Brighter(rim, glow));
+            RoundedRect(picture, 5, 5, 204, 81, 9, Brighter(plate, glow));
+            RoundedRect(opacity, 2, 2, 207, 84, 12, Color(1, 1, 1, 1));
+            Moth(picture, 40, 43, Brighter(wing, glow), body);
+            Print(picture, big, name, 74, 40, 122, Brighter(text, glow));
+            Print(picture, small, line, 76, 16, 124, Brighter(wing, glow));
             const std::string stem = "logo_" + std::to_string(lit);
             tree.Add("data\\" + stem + ".jpg", encoder.Encode(picture, 24, stem + ".jpg"));
             tree.Add("data\\" + stem + "_alpha.jpg", encoder.Encode(opacity, 24, stem + "_alpha.jpg"));
@@ -266,5 +339,6 @@ DATAGEN_GENERATOR(menu_intro)
     art.StudioLogo();
     art.Title(codes);
     art.CaptionPlate(Datagen::Choices(context.sourcesDir + "/game_objects/menus.txt"));
-    art.SmallLogo();
+    const Datagen::Choices fonts(context.sourcesDir + "/fonts/fonts.txt");
+    art.SmallLogo(fonts.String("fonts", "folder") + "/" + k.String("small_logo", "font"));
 }
