@@ -17,7 +17,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 #include "engine/render/Image.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/ScreenCapture.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 #include "framework/GUIGameLogicMenuExitWindowBase.h"
 #include "framework/GUIGameLogicRestartWindowBase.h"
 #include "framework/GUIGameLogicWindowBase.h"

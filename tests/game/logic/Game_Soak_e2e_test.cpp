@@ -21,7 +21,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "engine/core/TempFolder.h"
+#include "support/TempFolder.h"
 #include "engine/core/Window.h"
 #include "framework/ProfileManagerBase.h"
 #include "game/logic/GameLoader.h"
