@@ -14,7 +14,7 @@
 #include "engine/core/Config.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineVariables.h"
-#include "platform/ddraw/GlStatistics.h"
+#include "platform/ddraw/gl/GlStatistics.h"
 #include "platform/files/VirtualDrive.h"
 #include "support/FrameScene.h"
 #include "support/TempFolder.h"

@@ -32,7 +32,7 @@
 #include "engine/render/RenderSystem_D3D7.h"
 #include "engine/scene/ModelManager.h"
 #include "engine/scene/ShaderManager.h"
-#include "platform/ddraw/FakeDirectDraw.h"
+#include "platform/ddraw/fake/FakeDirectDraw.h"
 #include "support/ServiceRig.h"
 
 #include "bench/AllocationCounter.h"

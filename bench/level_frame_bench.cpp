@@ -28,7 +28,7 @@
 #include "game/logic/LevelManager.h"
 #include "game/logic/Profile.h"
 #include "game/logic/ProfileManager.h"
-#include "platform/ddraw/GlStatistics.h"
+#include "platform/ddraw/gl/GlStatistics.h"
 #include "platform/files/KnownFolders.h"
 
 namespace {

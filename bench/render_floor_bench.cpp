@@ -10,7 +10,7 @@
 
 #include "platform/ddraw/DDrawDriverInfo.h"
 #include "platform/ddraw/DirectDraw.h"
-#include "platform/ddraw/GlStatistics.h"
+#include "platform/ddraw/gl/GlStatistics.h"
 #include "platform/win32/SdlBridge.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/render/IndexBuffer.h"
 #include "engine/render/RenderSystem_D3D7.h"
 #include "engine/render/VertexBuffer.h"
-#include "platform/ddraw/GlStatistics.h"
+#include "platform/ddraw/gl/GlStatistics.h"
 
 using namespace KestrelEngine;
 

@@ -30,6 +30,8 @@ class SpriteGroupManager;
 class TextureManager;
 class TimerManager;
 class Window;
+struct AdapterInfo;
+struct DeviceInfo;
 struct EngineSettings;
 } // namespace KestrelEngine
 
@@ -213,6 +215,15 @@ protected:
     bool UpdateFocus();
     void UpdateCheatPhrase();
     void UpdateWindowModeCounter();
+    // Step 3 of the frame. A mode the device refuses never ends the game: the
+    // mode that last worked comes back (then the same size in a window) and
+    // the settings keep it; with no mode left the game runs without a picture
+    // and tries the working mode again every second.
+    void RecreateRenderDevice();
+    // False when the device refused the configured mode.
+    bool TryResetRenderDevice();
+    void RememberWorkingVideoMode();
+    void RestoreWorkingDevice();
 
     std::string studioName;
     std::string title;
@@ -288,6 +299,14 @@ protected:
     bool focusPause = false;
     bool savedTimerState = false;
     std::int32_t windowModeCounter = 0;
+    // The video mode and device the last successful device creation used.
+    std::string workingVideoMode;
+    bool workingFullscreen = false;
+    KestrelEngine::AdapterInfo* workingAdapter = nullptr;
+    KestrelEngine::DeviceInfo* workingDevice = nullptr;
+    // Every mode was refused: no device until a retry succeeds.
+    bool deviceMissing = false;
+    std::uint32_t nextDeviceRetryTick = 0;
     std::string typedPhrase;
 };
 

@@ -1,16 +1,20 @@
 // One frame of the game base: focus loss and return, video-mode checks and
 // device resets, the engine's frame, the cheat phrase, the debug console
 // commands, the screen flow and the update of every screen.
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Config.h"
 #include "engine/core/Console.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Error.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/TimerManager.h"
 #include "engine/core/Window.h"
 #include "engine/input/Controls.h"
+#include "engine/render/RenderDeviceInfo.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureManager.h"
@@ -60,12 +64,18 @@ namespace {
 constexpr float MUSIC_PAUSE_SPEED = 0.5f;
 constexpr Platform::DWORD IDLE_SLEEP_MS = 100;
 const char* const RULE = "---------------------------------------";
+constexpr Platform::DWORD DEVICE_RETRY_MS = 1000;
 
 template <typename T>
 void UpdateIfPresent(T* window)
 {
     if (window)
         window->Update();
+}
+
+std::string DescribeVideoMode(const std::string& mode, bool fullscreen)
+{
+    return mode + (fullscreen ? " (fullscreen)" : " (in a window)");
 }
 
 // Typed characters, not key positions, so the phrase works on any layout.
@@ -89,12 +99,8 @@ void GameBase::Update()
         config->SetDone("g_update_video_mode", true);
     }
 
-    if (renderSystem->NeedsReset()) {
-        soundPlayer->PauseAllMusic(true, false, MUSIC_PAUSE_SPEED);
-        ResetRenderDevice();
-        soundPlayer->PauseAllMusic(false, true, MUSIC_PAUSE_SPEED);
-        controls->BlockInput();
-    }
+    if (renderSystem->NeedsReset())
+        RecreateRenderDevice();
 
     engine->BeginFrame();
 
@@ -201,6 +207,100 @@ void GameBase::UpdateWindowModeCounter()
 void GameBase::ResetRenderDevice()
 {
     renderSystem->Reset(3);
+}
+
+void GameBase::RecreateRenderDevice()
+{
+    if (deviceMissing && static_cast<std::int32_t>(Platform::GetTickCount() - nextDeviceRetryTick) < 0)
+        return; // not yet time to try again
+
+    EngineVariables& video = config->GetEngineVariables();
+    const std::string wantedMode = video.v_mode;
+    const bool wantedFullscreen = video.v_fullscreen;
+
+    soundPlayer->PauseAllMusic(true, false, MUSIC_PAUSE_SPEED);
+    bool working = !deviceMissing && TryResetRenderDevice();
+    if (working) {
+        RememberWorkingVideoMode();
+    } else {
+        if (!deviceMissing)
+            messageManager->LogWarning("Video mode " + DescribeVideoMode(wantedMode, wantedFullscreen) +
+                                       " was refused by the device; going back to " +
+                                       DescribeVideoMode(workingVideoMode, workingFullscreen));
+        // The mode that worked, then its size in a window, which needs no
+        // display-mode change; a mode just refused is not asked for again.
+        struct Fallback {
+            std::string mode;
+            bool fullscreen;
+        };
+        std::vector<Fallback> fallbacks;
+        if (deviceMissing || ToLowerAscii(workingVideoMode) != ToLowerAscii(wantedMode) ||
+            workingFullscreen != wantedFullscreen)
+            fallbacks.push_back({workingVideoMode, workingFullscreen});
+        if (workingFullscreen)
+            fallbacks.push_back({workingVideoMode, false});
+        for (const Fallback& fallback : fallbacks) {
+            video.v_mode = fallback.mode;
+            video.v_fullscreen = fallback.fullscreen;
+            RestoreWorkingDevice();
+            if (TryResetRenderDevice()) {
+                working = true;
+                break;
+            }
+        }
+        if (working) {
+            messageManager->LogMessage("Video mode " + DescribeVideoMode(video.v_mode, video.v_fullscreen) +
+                                       " restored");
+            deviceMissing = false;
+            RememberWorkingVideoMode();
+        } else {
+            if (!deviceMissing)
+                messageManager->LogError("The device refused every video mode tried: no picture until " +
+                                         DescribeVideoMode(workingVideoMode, workingFullscreen) +
+                                         " can be set again (tried once a second)");
+            deviceMissing = true;
+            nextDeviceRetryTick = Platform::GetTickCount() + DEVICE_RETRY_MS;
+            video.v_mode = workingVideoMode;
+            video.v_fullscreen = workingFullscreen;
+        }
+        // The settings keep the mode that works, not the refused one.
+        config->Save();
+        // Screens that show the window mode refresh their copy from a
+        // pending window-mode request, as after Alt+Enter.
+        if (video.v_fullscreen != wantedFullscreen)
+            config->SetDone("v_window_change_mode", false);
+    }
+    soundPlayer->PauseAllMusic(false, true, MUSIC_PAUSE_SPEED);
+    controls->BlockInput();
+}
+
+bool GameBase::TryResetRenderDevice()
+{
+    try {
+        ResetRenderDevice();
+        return true;
+    } catch (const FatalError&) {
+        // The engine has logged why; the caller falls back.
+        return false;
+    }
+}
+
+void GameBase::RememberWorkingVideoMode()
+{
+    const EngineVariables& video = config->GetEngineVariables();
+    workingVideoMode = video.v_mode;
+    workingFullscreen = video.v_fullscreen;
+    workingAdapter = renderSystem->GetSelectedAdapter();
+    workingDevice = workingAdapter ? workingAdapter->selectedDevice : nullptr;
+}
+
+void GameBase::RestoreWorkingDevice()
+{
+    // A refused mode makes the engine give up a hardware device for the
+    // software one; the device that worked is wanted back with its mode.
+    AdapterInfo* adapter = renderSystem->GetSelectedAdapter();
+    if (adapter && adapter == workingAdapter && workingDevice)
+        adapter->selectedDevice = workingDevice;
 }
 
 void GameBase::ProcessConsoleCommands()

@@ -168,6 +168,8 @@ void GameBase::Init()
     guiTextManager = guiManager->GetTextManager();
     guiSoundManager = guiManager->GetSoundManager();
     screenCapture = engine->GetScreenCapture();
+    // The engine may have rewritten "v_mode" while choosing the mode.
+    RememberWorkingVideoMode();
 
     SetRandomSeed(Platform::GetTickCount());
 

@@ -15,9 +15,9 @@
 #include "engine/core/Error.h"
 #include "engine/core/MessageManager.h"
 #include "game/logic/GameLogicData.h"
-#include "platform/ddraw/FakeDirectDraw.h"
+#include "platform/ddraw/fake/FakeDirectDraw.h"
 #include "platform/dinput/DirectInput.h"
-#include "platform/dinput/FakeDirectInput.h"
+#include "platform/dinput/fake/FakeDirectInput.h"
 #include "platform/dsound/DirectSoundTesting.h"
 #include "platform/files/VirtualDrive.h"
 

@@ -67,10 +67,10 @@ private:
     std::set<DDrawSurface*> surfaces;
 };
 
-// The implementation the entry points use: the OpenGL backing unless a fake
-// is installed.
-DDrawDriver* ActiveDDrawDriver();
 // Installs a driver (null: the backing); returns the one it replaces.
 DDrawDriver* InstallDDrawDriver(DDrawDriver* driver);
+// The installed driver, or null: the entry points then use the OpenGL
+// backing (DirectDrawEntry.cpp, the library above both backings).
+DDrawDriver* InstalledDDrawDriver();
 
 } // namespace Platform

@@ -1,9 +1,5 @@
 #include "platform/dinput/DirectInput.h"
 
-#include <cstring>
-
-#include "platform/dinput/SdlDirectInput.h"
-
 namespace Platform {
 
 // Identities of our own choosing: only this stand-in compares them.
@@ -15,49 +11,5 @@ const GUID DIPROP_BUFFERSIZE = {0x4B455901u, 0x0007, 0x0200, {'b', 'u', 'f', 's'
 
 const DIDATAFORMAT c_dfDIKeyboard = {sizeof(DIDATAFORMAT), 256};
 const DIDATAFORMAT c_dfDIMouse2 = {sizeof(DIDATAFORMAT), sizeof(DIMOUSESTATE2)};
-
-namespace {
-
-IDirectInput7* overrideObject = nullptr;
-bool overrideActive = false;
-
-} // namespace
-
-ScopedDirectInputOverride::ScopedDirectInputOverride(IDirectInput7* object)
-{
-    overrideObject = object;
-    overrideActive = true;
-}
-
-ScopedDirectInputOverride::~ScopedDirectInputOverride()
-{
-    overrideObject = nullptr;
-    overrideActive = false;
-}
-
-HRESULT DirectInputCreateEx(HINSTANCE, DWORD version, REFIID iid, void** out, void* outer)
-{
-    if (out == nullptr)
-        return DIERR_INVALIDPARAM;
-    *out = nullptr;
-    if (outer != nullptr)
-        return DIERR_NOAGGREGATION;
-    if (iid != IID_IDirectInput7A)
-        return DIERR_NOINTERFACE;
-    if (version > DIRECTINPUT_VERSION)
-        return DIERR_OLDDIRECTINPUTVERSION;
-    if (version < 0x0300)
-        return DIERR_INVALIDPARAM;
-    if (overrideActive) {
-        // A null override stands for a machine where DirectInput cannot start.
-        if (overrideObject == nullptr)
-            return DIERR_NOTINITIALIZED;
-        overrideObject->AddRef();
-        *out = overrideObject;
-        return DI_OK;
-    }
-    *out = static_cast<IDirectInput7*>(new SdlDirectInput());
-    return DI_OK;
-}
 
 } // namespace Platform

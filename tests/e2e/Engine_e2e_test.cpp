@@ -52,7 +52,7 @@
 #include "engine/sound/SoundBuffer.h"
 #include "engine/sound/SoundManager.h"
 #include "platform/dinput/DirectInput.h"
-#include "platform/dinput/FakeDirectInput.h"
+#include "platform/dinput/fake/FakeDirectInput.h"
 #include "platform/dinput/KeyCodes.h"
 #include "platform/dsound/DirectSoundTesting.h"
 #include "platform/win32/Clock.h"

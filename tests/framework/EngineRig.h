@@ -12,9 +12,9 @@
 #include "engine/core/EngineSettings.h"
 #include "engine/core/MessageManager.h"
 #include "support/TempFolder.h"
-#include "platform/ddraw/FakeDirectDraw.h"
+#include "platform/ddraw/fake/FakeDirectDraw.h"
 #include "platform/dinput/DirectInput.h"
-#include "platform/dinput/FakeDirectInput.h"
+#include "platform/dinput/fake/FakeDirectInput.h"
 #include "platform/win32/Clock.h"
 
 namespace FrameworkTest {

@@ -3,6 +3,8 @@
 // the framework's console commands.
 #include "engine/core/Console.h"
 #include "engine/core/Timer.h"
+#include "engine/render/RenderSystem.h"
+#include "platform/ddraw/DDrawResults.h"
 #include "platform/win32/Windowing.h"
 #include "tests/framework/GameBaseRig.h"
 
@@ -231,6 +233,111 @@ TEST_F(GameBaseFrameTest, TheOccupationCommandListsTheManagersCounts)
                              "Sounds count: ", "Video Memory Used: "})
         EXPECT_TRUE(Logged(line)) << line;
     EXPECT_TRUE(Config()->IsDone("d_get_manages_occupation"));
+}
+
+// The rig starts at 800x600x32 fullscreen. A refused 1024x768x32 fullscreen
+// request never ends the game: the working mode comes back on the device that
+// worked, else its size in a window, else the game runs on without a picture
+// until the working mode can be set again.
+struct RefusalCase {
+    const char* name;
+    bool refuseEveryDisplayMode; // else only the two tries of the new mode
+    bool refuseSurfaces;         // nothing can be created at all
+    bool fullscreenAfter;
+};
+
+class GameBaseVideoModeTest : public GameBaseFrameTest, public ::testing::WithParamInterface<RefusalCase> {
+protected:
+    // The device is re-created before the frame's log records are taken, so
+    // the console, which keeps them, is read.
+    bool Logged(const std::string& fragment) const
+    {
+        std::string text;
+        for (const KestrelEngine::ConsoleLine& line : game->GetConsole()->GetLines().GetLines())
+            for (char16_t c : line.text)
+                if (c != u'\n')
+                    text += static_cast<char>(c);
+        return text.find(fragment) != std::string::npos;
+    }
+};
+
+TEST_P(GameBaseVideoModeTest, ARefusedModeFallsBackAndTheSettingsKeepTheWorkingOne)
+{
+    const RefusalCase& c = GetParam();
+    Start();
+    ToMenus();
+    KestrelEngine::RenderSystem* rs = game->Engine()->GetRenderSystem();
+    KestrelEngine::EngineVariables& video = Config()->GetEngineVariables();
+    ASSERT_EQ(video.v_mode, "800x600x32");
+    ASSERT_TRUE(video.v_fullscreen);
+    KestrelEngine::DeviceInfo* workingDevice = rs->GetSelectedDevice();
+
+    // The hardware device and the engine's software fallback both refuse it.
+    if (c.refuseEveryDisplayMode)
+        fake.FailAlways("IDirectDraw7::SetDisplayMode", Platform::DDERR_UNSUPPORTEDMODE);
+    else
+        fake.FailNext("IDirectDraw7::SetDisplayMode", Platform::DDERR_UNSUPPORTEDMODE, 2);
+    if (c.refuseSurfaces)
+        fake.FailAlways("IDirectDraw7::CreateSurface", Platform::DDERR_OUTOFVIDEOMEMORY);
+    video.v_mode = "1024x768x32";
+    Config()->Save(); // as the options screen's Apply does
+    Config()->SetDone("g_update_video_mode", false);
+    Frame(3);
+
+    EXPECT_TRUE(Logged("Video mode 1024x768x32 (fullscreen) was refused by the device; going back to "
+                       "800x600x32 (fullscreen)"));
+    EXPECT_EQ(video.v_mode, "800x600x32");
+    const std::string saved = user.ReadFile("Test Game.ini");
+    EXPECT_NE(saved.find("v_mode 800x600x32"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("1024x768"), std::string::npos) << saved;
+
+    if (c.refuseSurfaces) {
+        EXPECT_FALSE(fake.HasDevice());
+        EXPECT_TRUE(Logged("The device refused every video mode tried"));
+        EXPECT_TRUE(video.v_fullscreen); // still the working mode to go back to
+        // The game goes on; once the device takes the mode again it is back.
+        fake.ClearFailures();
+        Frame(60);
+        EXPECT_TRUE(Logged("Video mode 800x600x32 (fullscreen) restored"));
+    } else {
+        EXPECT_TRUE(Logged("restored"));
+    }
+    ASSERT_TRUE(fake.HasDevice());
+    EXPECT_EQ(video.v_fullscreen, c.fullscreenAfter);
+    EXPECT_EQ(rs->GetSelectedDevice(), workingDevice);
+    EXPECT_FALSE(rs->NeedsReset());
+    ASSERT_NE(rs->GetActiveMode(), nullptr);
+    EXPECT_EQ(rs->GetActiveMode()->width, 800u);
+
+    // The frames are drawn and shown again, and the mode stays put.
+    fake.ClearLog();
+    Frame(4);
+    EXPECT_GT(fake.Count("IDirectDrawSurface7::Flip") + fake.Count("IDirectDrawSurface7::Blt"), 0u);
+    EXPECT_EQ(fake.Count("IDirect3D7::CreateDevice"), 0u);
+    EXPECT_TRUE(Config()->IsDone("v_window_change_mode"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, GameBaseVideoModeTest,
+                         ::testing::Values(RefusalCase{"NewModeOnly", false, false, true},
+                                           RefusalCase{"EveryDisplayMode", true, false, false},
+                                           RefusalCase{"EverythingUntilTheDeviceRecovers", true, true, true}),
+                         [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+TEST_F(GameBaseFrameTest, AScreenShowingTheWindowModeSeesTheRevertedFlag)
+{
+    Start();
+    ToMenus();
+    MakeProfile();
+    KestrelEngine::EngineVariables& video = Config()->GetEngineVariables();
+    game->gameMenu->Show();
+    ASSERT_TRUE(game->gameMenu->fullscreen);
+    fake.FailAlways("IDirectDraw7::SetDisplayMode", Platform::DDERR_UNSUPPORTEDMODE);
+    video.v_mode = "1024x768x32";
+    Config()->SetDone("g_update_video_mode", false);
+    Frame();
+    EXPECT_FALSE(video.v_fullscreen);
+    Frame();
+    EXPECT_FALSE(game->gameMenu->fullscreen);
 }
 
 } // namespace

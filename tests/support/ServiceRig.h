@@ -28,8 +28,8 @@
 #include "engine/scene/SpriteGroupManager.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundSystem_DS7.h"
-#include "platform/ddraw/FakeDirectDraw.h"
-#include "platform/dinput/FakeDirectInput.h"
+#include "platform/ddraw/fake/FakeDirectDraw.h"
+#include "platform/dinput/fake/FakeDirectInput.h"
 #include "support/TempFolder.h"
 
 namespace TestSupport {

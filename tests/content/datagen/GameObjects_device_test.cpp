@@ -26,7 +26,7 @@
 #include "engine/scene/Model.h"
 #include "engine/scene/ModelManager.h"
 #include "platform/dinput/DirectInput.h"
-#include "platform/dinput/FakeDirectInput.h"
+#include "platform/dinput/fake/FakeDirectInput.h"
 #include "platform/dsound/DirectSoundTesting.h"
 #include "platform/files/KnownFolders.h"
 #include "platform/files/VirtualDrive.h"

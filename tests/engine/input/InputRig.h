@@ -18,7 +18,7 @@
 #include "engine/core/TimerManager.h"
 #include "engine/core/Window.h"
 #include "engine/input/Controls_DI7.h"
-#include "platform/dinput/FakeDirectInput.h"
+#include "platform/dinput/fake/FakeDirectInput.h"
 #include "support/TempFolder.h"
 #include "platform/win32/Clock.h"
 

@@ -12,7 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/EngineVariables.h"
 #include "platform/ddraw/DirectDraw.h"
-#include "platform/ddraw/GlStatistics.h"
+#include "platform/ddraw/gl/GlStatistics.h"
 #include "platform/win32/Clock.h"
 #include "support/FrameScene.h"
 #include "support/TempFolder.h"

@@ -17,7 +17,7 @@
 #include "engine/render/IndexBuffer.h"
 #include "engine/render/Texture2D_D3D7.h"
 #include "engine/render/VertexBuffer.h"
-#include "platform/ddraw/FakeDirectDraw.h"
+#include "platform/ddraw/fake/FakeDirectDraw.h"
 #include "support/TestWindow.h"
 
 using namespace KestrelEngine;

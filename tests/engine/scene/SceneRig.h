@@ -26,7 +26,7 @@
 #include "engine/scene/ShaderManager.h"
 #include "engine/scene/ShaderUser.h"
 #include "engine/scene/SpriteGroupManager.h"
-#include "platform/ddraw/FakeDirectDraw.h"
+#include "platform/ddraw/fake/FakeDirectDraw.h"
 #include "platform/win32/Clock.h"
 #include "support/LogChecks.h"
 #include "support/TestWindow.h"

@@ -46,9 +46,9 @@
 #include "game/logic/GameLogicData.h"
 #include "game/screens/GUIGameLogicText.h"
 #include "game/screens/GUIGameLogicTextManager.h"
-#include "platform/ddraw/FakeDirectDraw.h"
+#include "platform/ddraw/fake/FakeDirectDraw.h"
 #include "platform/dinput/DirectInput.h"
-#include "platform/dinput/FakeDirectInput.h"
+#include "platform/dinput/fake/FakeDirectInput.h"
 #include "platform/dsound/DirectSoundTesting.h"
 #include "platform/win32/Clock.h"
 

@@ -32,7 +32,7 @@
 #include "game/logic/Character.h"
 #include "game/logic/GameData.h"
 #include "platform/dinput/DirectInput.h"
-#include "platform/dinput/FakeDirectInput.h"
+#include "platform/dinput/fake/FakeDirectInput.h"
 #include "platform/dsound/DirectSoundTesting.h"
 #include "platform/files/KnownFolders.h"
 #include "platform/files/VirtualDrive.h"

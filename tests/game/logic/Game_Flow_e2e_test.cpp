@@ -194,9 +194,7 @@ TEST_F(GameFlow, LevelTracksAlternateAcrossLevelsAndRestartsAndTheMenuTrackRetur
     }
 }
 
-// Disabled: on fixed-length frames the host is not back in its menu idle
-// after the place view is left (animation 5); still to be looked into.
-TEST_F(GameFlow, DISABLED_TheGamesOwnScreensLeadWhereTheyShould)
+TEST_F(GameFlow, TheGamesOwnScreensLeadWhereTheyShould)
 {
     Vorlane::Profile* profile = game->Current();
     ASSERT_NE(profile, nullptr);
@@ -209,8 +207,8 @@ TEST_F(GameFlow, DISABLED_TheGamesOwnScreensLeadWhereTheyShould)
     EXPECT_TRUE(game->Relax()->IsOpenRequested());
     EXPECT_TRUE(game->Host()->IsAnimationQueued());
     EXPECT_EQ(game->Host()->GetQueuedAnimation(), CharacterAnimation::DialogGesture);
-    // The delay runs from the frame that queued it, and frames here take real
-    // time (up to the 0.1 s clamp), so it may already have run by one frame.
+    // The delay runs from the frame that queued it, so it may already have
+    // run by one frame.
     EXPECT_LE(game->Host()->GetQueuedDelay(), 3.1f + 0.0001f);
     EXPECT_GE(game->Host()->GetQueuedDelay(), 3.1f - 0.1f - 0.0001f);
     Frames(30);
@@ -238,6 +236,16 @@ TEST_F(GameFlow, DISABLED_TheGamesOwnScreensLeadWhereTheyShould)
     EXPECT_EQ(profile->GetScore(), 0);
     Frames(30);
     game->Map()->action = WindowAction::MainMenu;
+    Frames(30);
+    // The gesture the introduction queued with its delay stays queued when
+    // the introduction closes (a request without delay leaves a queued one
+    // alone), so it plays about 3.1 s later, over whatever screen is then
+    // open. Let it play out, so the host checked below answers to the place
+    // view alone.
+    EXPECT_TRUE(game->Host()->IsAnimationQueued());
+    for (int i = 0; i < 200 && game->Host()->IsAnimationQueued(); ++i)
+        Frame();
+    EXPECT_EQ(game->Host()->GetCurrentAnimation(), CharacterAnimation::DialogGesture);
     Frames(30);
 
     // The place view from the main menu and back.

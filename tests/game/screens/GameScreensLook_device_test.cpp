@@ -33,7 +33,7 @@
 #include "game/screens/GUIMenuWindowManager.h"
 #include "game/screens/HudFixture.h"
 #include "platform/dinput/DirectInput.h"
-#include "platform/dinput/FakeDirectInput.h"
+#include "platform/dinput/fake/FakeDirectInput.h"
 #include "platform/dsound/DirectSoundTesting.h"
 #include "platform/files/KnownFolders.h"
 #include "platform/files/VirtualDrive.h"

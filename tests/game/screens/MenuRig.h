@@ -30,9 +30,9 @@
 #include "engine/render/ImageFileTGA.h"
 #include "engine/scene/ModelManager.h"
 #include "engine/scene/ShaderDescriptor.h"
-#include "platform/ddraw/FakeDirectDraw.h"
+#include "platform/ddraw/fake/FakeDirectDraw.h"
 #include "platform/dinput/DirectInput.h"
-#include "platform/dinput/FakeDirectInput.h"
+#include "platform/dinput/fake/FakeDirectInput.h"
 #include "platform/dsound/DirectSoundTesting.h"
 #include "platform/win32/Clock.h"
 

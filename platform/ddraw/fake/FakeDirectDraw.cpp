@@ -1,4 +1,4 @@
-#include "platform/ddraw/FakeDirectDraw.h"
+#include "platform/ddraw/fake/FakeDirectDraw.h"
 
 #include "platform/ddraw/D3DDevice.h"
 #include "platform/ddraw/DDrawDriver.h"

@@ -2,7 +2,7 @@
 // injected as asked, references balance, surfaces behave as on the backing.
 #include <gtest/gtest.h>
 
-#include "platform/ddraw/FakeDirectDraw.h"
+#include "platform/ddraw/fake/FakeDirectDraw.h"
 #include "platform/ddraw/PixelCodec.h"
 
 using namespace Platform;

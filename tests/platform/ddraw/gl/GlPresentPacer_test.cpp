@@ -1,7 +1,7 @@
 // The backing's own pacing where the swap does not wait: one refresh between
 // presents, none added where the swap already waited, and a fresh schedule
 // after a late frame or free-running frames.
-#include "platform/ddraw/GlPresentPacer.h"
+#include "platform/ddraw/gl/GlPresentPacer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "platform/ddraw/GlDDrawDriver.h"
+#include "platform/ddraw/gl/GlDDrawDriver.h"
 
 #include <cstring>
 
 #include "platform/ddraw/DDrawSurface.h"
 #include "platform/ddraw/DirectDrawObject.h"
-#include "platform/ddraw/GlDevice.h"
+#include "platform/ddraw/gl/GlDevice.h"
 #include "platform/ddraw/PixelCodec.h"
 #include "platform/win32/SdlBridge.h"
 

@@ -1,10 +1,10 @@
-#include "platform/dinput/SdlDirectInput.h"
+#include "platform/dinput/sdl/SdlDirectInput.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
-#include "platform/dinput/SdlScanCodes.h"
+#include "platform/dinput/sdl/SdlScanCodes.h"
 
 namespace Platform {
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ddraw/DDrawResults.h"
-#include "tests/platform/ddraw/GlDeviceHarness.h"
+#include "tests/platform/ddraw/gl/GlDeviceHarness.h"
 
 using namespace Platform;
 using namespace Platform::testing;

@@ -1,4 +1,4 @@
-#include "platform/ddraw/GlContext.h"
+#include "platform/ddraw/gl/GlContext.h"
 
 #include <algorithm>
 #include <cstring>

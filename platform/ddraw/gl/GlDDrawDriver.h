@@ -11,7 +11,7 @@
 #pragma once
 
 #include "platform/ddraw/DDrawDriver.h"
-#include "platform/ddraw/GlContext.h"
+#include "platform/ddraw/gl/GlContext.h"
 
 namespace Platform {
 

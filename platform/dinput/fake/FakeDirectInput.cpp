@@ -1,4 +1,4 @@
-#include "platform/dinput/FakeDirectInput.h"
+#include "platform/dinput/fake/FakeDirectInput.h"
 
 #include <cstdio>
 #include <cstring>

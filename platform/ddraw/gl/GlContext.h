@@ -14,8 +14,8 @@
 
 #include "platform/types/WinTypes.h"
 
-#include "platform/ddraw/GlFunctions.h"
-#include "platform/ddraw/GlPresentPacer.h"
+#include "platform/ddraw/gl/GlFunctions.h"
+#include "platform/ddraw/gl/GlPresentPacer.h"
 
 namespace Platform {
 

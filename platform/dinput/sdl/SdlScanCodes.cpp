@@ -1,4 +1,4 @@
-#include "platform/dinput/SdlScanCodes.h"
+#include "platform/dinput/sdl/SdlScanCodes.h"
 
 #include <array>
 #include <utility>

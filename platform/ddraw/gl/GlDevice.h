@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "platform/ddraw/D3DDevice.h"
-#include "platform/ddraw/GlFunctions.h"
+#include "platform/ddraw/gl/GlFunctions.h"
 
 namespace Platform {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/ddraw/DirectDraw.h"
-#include "tests/platform/ddraw/GlDeviceHarness.h"
+#include "tests/platform/ddraw/gl/GlDeviceHarness.h"
 
 using namespace Platform;
 using namespace Platform::testing;

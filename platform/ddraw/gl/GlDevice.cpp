@@ -1,4 +1,4 @@
-#include "platform/ddraw/GlDevice.h"
+#include "platform/ddraw/gl/GlDevice.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,7 +7,7 @@
 
 #include "platform/ddraw/DDrawSurface.h"
 #include "platform/ddraw/DirectDraw.h"
-#include "platform/ddraw/GlContext.h"
+#include "platform/ddraw/gl/GlContext.h"
 
 namespace Platform {
 

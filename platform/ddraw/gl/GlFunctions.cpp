@@ -1,4 +1,4 @@
-#include "platform/ddraw/GlFunctions.h"
+#include "platform/ddraw/gl/GlFunctions.h"
 
 #include <atomic>
 

@@ -10,7 +10,7 @@
 #undef GL_GLEXT_LEGACY
 #include <GL/glext.h>
 
-#include "platform/ddraw/GlStatistics.h"
+#include "platform/ddraw/gl/GlStatistics.h"
 
 namespace Platform {
 

@@ -1,6 +1,6 @@
 // The SDL backing through the real pump: events pushed into SDL's queue reach
 // the devices' buffers and states as DirectInput reports them.
-#include "platform/dinput/SdlDirectInput.h"
+#include "platform/dinput/sdl/SdlDirectInput.h"
 
 #include <gtest/gtest.h>
 

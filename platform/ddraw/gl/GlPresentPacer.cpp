@@ -1,4 +1,4 @@
-#include "platform/ddraw/GlPresentPacer.h"
+#include "platform/ddraw/gl/GlPresentPacer.h"
 
 namespace Platform {
 
