@@ -134,8 +134,7 @@ void FileBinary::Read(void* destination, uint32_t n, uint32_t* countRead)
         if (memory) {
             std::memcpy(destination, memory.get() + position, k);
         } else if (stream && !writeFlag) {
-            // At the tracked position, in one call (a pack entry, a stretch of music).
-            k = static_cast<uint32_t>(Platform::ReadFileAt(stream, destination, k, position));
+            k = ReadStream(destination, k);
         } else {
             k = 0;
         }
@@ -145,6 +144,25 @@ void FileBinary::Read(void* destination, uint32_t n, uint32_t* countRead)
         *countRead = k;
     else if (k < n)
         throw FileError("Failed to read " + UnsignedToString(n) + " bytes from \"" + name + "\" file");
+}
+
+uint32_t FileBinary::ReadStream(void* destination, uint32_t k)
+{
+    // Large reads (a pack entry, a stretch of music) go straight to the
+    // destination at the tracked position in one call; small ones (a pack's
+    // directory, name by name) come from the stream's buffer, which is moved
+    // only when the position left it.
+    if (k >= DIRECT_READ)
+        return static_cast<uint32_t>(Platform::ReadFileAt(stream, destination, k, position));
+    if (streamPosition != position) {
+        if (std::fseek(stream, static_cast<long>(position), SEEK_SET) != 0)
+            return 0;
+        streamPosition = position;
+    }
+    const uint32_t got = static_cast<uint32_t>(std::fread(destination, 1, k, stream));
+    // After a short read the stream's place is not known: seek next time.
+    streamPosition = got == k ? streamPosition + got : UINT32_MAX;
+    return got;
 }
 
 void FileBinary::Write(const void* source, uint32_t n, uint32_t* countWritten)
@@ -193,7 +211,8 @@ bool FileBinary::Seek(int origin, uint32_t offset)
     }
 
     // A streamed file reads at the tracked position, so it reads exactly like
-    // a held one and its stream need not move; a written one's stream does.
+    // a held one and its stream moves when a read needs it; a written one's
+    // stream moves now.
     if (stream && writeFlag) {
         switch (origin) {
         case 0: std::fseek(stream, static_cast<long>(offset), SEEK_SET); break;

@@ -56,6 +56,9 @@ public:
     bool IsWrite() const { return writeFlag; }
 
 private:
+    static constexpr uint32_t DIRECT_READ = 4096;
+    uint32_t ReadStream(void* destination, uint32_t k);
+
     MessageManager* log;
     std::string name;
     std::FILE* stream = nullptr;
@@ -63,6 +66,7 @@ private:
     bool writeFlag = false;
     uint32_t size = 0;
     uint32_t position = 0;
+    uint32_t streamPosition = 0; // where a streamed file's stream stands
     FileBytes memory;
 };
 
