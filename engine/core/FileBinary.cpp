@@ -8,6 +8,7 @@
 #include "engine/core/FilePaths.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/StringUtils.h"
+#include "platform/files/FileSystem.h"
 #include "platform/files/ReplacingFile.h"
 #include "platform/win32/LastError.h"
 
@@ -20,6 +21,12 @@ std::string StreamPath(const std::string& name)
     if ((name.size() >= 2 && name[1] == ':') || name.compare(0, 2, "\\\\") == 0)
         return name;
     return GetExecutableDirectory() + "\\" + name;
+}
+
+// Unpooled bytes, at least one so a held empty file still has memory.
+FileBytes NewBytes(uint32_t size)
+{
+    return FileBytes(new uint8_t[size ? size : 1]);
 }
 
 } // namespace
@@ -42,9 +49,11 @@ FileBinary::FileBinary(MessageManager* log, const std::string& name, bool write,
         size = 0;
     } else if (fromMemory) {
         size = memorySize;
-        memory = std::make_unique<uint8_t[]>(size ? size : 1);
+        memory = NewBytes(size);
         if (size && memoryBytes)
             std::memcpy(memory.get(), memoryBytes, size);
+        else if (size)
+            std::memset(memory.get(), 0, size);
     } else {
         stream = OpenFile(StreamPath(name), "rb");
         if (!stream)
@@ -61,7 +70,7 @@ FileBinary::FileBinary(MessageManager* log, const std::string& name, bool write,
         }
         size = static_cast<uint32_t>(length);
         if (readWhole || size <= HELD_LIMIT) {
-            memory = std::make_unique<uint8_t[]>(size ? size : 1);
+            memory = NewBytes(size); // only what fread fills is ever read
             size_t got = size ? std::fread(memory.get(), 1, size, stream) : 0;
             size = static_cast<uint32_t>(got); // a file that shrank meanwhile
             std::fclose(stream);
@@ -71,11 +80,11 @@ FileBinary::FileBinary(MessageManager* log, const std::string& name, bool write,
     position = 0;
 }
 
-FileBinary::FileBinary(MessageManager* log, const std::string& name, std::unique_ptr<uint8_t[]> bytes, uint32_t size)
+FileBinary::FileBinary(MessageManager* log, const std::string& name, FileBytes bytes, uint32_t size)
     : log(log), name(name), writeFlag(false), size(size), position(0), memory(std::move(bytes))
 {
     if (!memory) {
-        memory = std::make_unique<uint8_t[]>(1);
+        memory = NewBytes(0);
         this->size = 0;
     }
 }
@@ -125,7 +134,7 @@ void FileBinary::Read(void* destination, uint32_t n, uint32_t* countRead)
         if (memory) {
             std::memcpy(destination, memory.get() + position, k);
         } else if (stream && !writeFlag) {
-            k = static_cast<uint32_t>(std::fread(destination, 1, k, stream));
+            k = ReadStream(destination, k);
         } else {
             k = 0;
         }
@@ -135,6 +144,25 @@ void FileBinary::Read(void* destination, uint32_t n, uint32_t* countRead)
         *countRead = k;
     else if (k < n)
         throw FileError("Failed to read " + UnsignedToString(n) + " bytes from \"" + name + "\" file");
+}
+
+uint32_t FileBinary::ReadStream(void* destination, uint32_t k)
+{
+    // Large reads (a pack entry, a stretch of music) go straight to the
+    // destination at the tracked position in one call; small ones (a pack's
+    // directory, name by name) come from the stream's buffer, which is moved
+    // only when the position left it.
+    if (k >= DIRECT_READ)
+        return static_cast<uint32_t>(Platform::ReadFileAt(stream, destination, k, position));
+    if (streamPosition != position) {
+        if (std::fseek(stream, static_cast<long>(position), SEEK_SET) != 0)
+            return 0;
+        streamPosition = position;
+    }
+    const uint32_t got = static_cast<uint32_t>(std::fread(destination, 1, k, stream));
+    // After a short read the stream's place is not known: seek next time.
+    streamPosition = got == k ? streamPosition + got : UINT32_MAX;
+    return got;
 }
 
 void FileBinary::Write(const void* source, uint32_t n, uint32_t* countWritten)
@@ -182,11 +210,10 @@ bool FileBinary::Seek(int origin, uint32_t offset)
         result = false;
     }
 
-    if (stream && !writeFlag) {
-        // A streamed file follows the tracked position, so it reads exactly
-        // like a held one.
-        std::fseek(stream, static_cast<long>(position), SEEK_SET);
-    } else if (stream) {
+    // A streamed file reads at the tracked position, so it reads exactly like
+    // a held one and its stream moves when a read needs it; a written one's
+    // stream moves now.
+    if (stream && writeFlag) {
         switch (origin) {
         case 0: std::fseek(stream, static_cast<long>(offset), SEEK_SET); break;
         case 1: std::fseek(stream, -static_cast<long>(offset), SEEK_END); break;

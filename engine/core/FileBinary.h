@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/FileBufferPool.h"
+
 namespace Platform {
 class ReplacingFile;
 }
@@ -23,7 +25,7 @@ public:
                uint32_t memorySize = 0, const void* memoryBytes = nullptr);
     // A memory file that takes over bytes the caller allocated (a pack entry
     // read straight into them), saving a second copy.
-    FileBinary(MessageManager* log, const std::string& name, std::unique_ptr<uint8_t[]> bytes, uint32_t size);
+    FileBinary(MessageManager* log, const std::string& name, FileBytes bytes, uint32_t size);
     virtual ~FileBinary();
 
     FileBinary(const FileBinary&) = delete;
@@ -54,6 +56,9 @@ public:
     bool IsWrite() const { return writeFlag; }
 
 private:
+    static constexpr uint32_t DIRECT_READ = 4096;
+    uint32_t ReadStream(void* destination, uint32_t k);
+
     MessageManager* log;
     std::string name;
     std::FILE* stream = nullptr;
@@ -61,7 +66,8 @@ private:
     bool writeFlag = false;
     uint32_t size = 0;
     uint32_t position = 0;
-    std::unique_ptr<uint8_t[]> memory;
+    uint32_t streamPosition = 0; // where a streamed file's stream stands
+    FileBytes memory;
 };
 
 // The 13-byte header the engine's formats share; each reader compares it itself.

@@ -1,15 +1,18 @@
 #include "engine/core/FileManager.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Error.h"
 #include "engine/core/FileBinary.h"
+#include "engine/core/FileBufferPool.h"
 #include "engine/core/FilePaths.h"
 #include "engine/core/FileTextual.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/PackFile.h"
 #include "engine/core/StringUtils.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/LooseFileProbe.h"
 
 namespace KestrelEngine {
 
@@ -20,11 +23,27 @@ bool IsAbsolute(const std::string& name)
     return name.size() >= 2 && name[1] == ':';
 }
 
+bool HasDotPart(const std::string& name)
+{
+    for (size_t start = 0; start <= name.size();) {
+        const size_t cut = std::min(name.find_first_of("\\/", start), name.size());
+        const size_t length = cut - start;
+        if ((length == 1 || length == 2) && name[start] == '.' && (length == 1 || name[start + 1] == '.'))
+            return true;
+        start = cut + 1;
+    }
+    return false;
+}
+
 // "." and ".." parts of a relative name are resolved the same way for loose
 // files and pack keys; every other part and separator stays as written.
 // False when the name would climb above the folder it is relative to.
 bool ResolveDots(const std::string& name, std::string& resolved)
 {
+    if (!HasDotPart(name)) {
+        resolved = name; // the common case: every part stays as written
+        return true;
+    }
     struct Part {
         std::string text;
         std::string separator; // what followed it: '\', '/' or nothing
@@ -52,12 +71,6 @@ bool ResolveDots(const std::string& name, std::string& resolved)
     return true;
 }
 
-// A folder is never a loose file: it must not hide a packed file of its name.
-bool IsLooseFile(const std::string& full)
-{
-    return PathExists(full) && !Platform::IsDirectory(full);
-}
-
 } // namespace
 
 FileManager::FileManager(MessageManager* log, const std::string& basePathIn, const std::string& packFolder)
@@ -67,6 +80,8 @@ FileManager::FileManager(MessageManager* log, const std::string& basePathIn, con
         log->LogMessage("Initialization of File Manager...");
     if (basePath.empty())
         basePath = GetExecutableDirectory();
+    looseFiles = std::make_unique<Platform::LooseFileProbe>(basePath);
+    buffers = FileBufferPool::Create();
 
     const std::string packDirectory = packFolder.empty() ? basePath : basePath + "\\" + packFolder;
     std::vector<std::string> found;
@@ -83,6 +98,16 @@ FileManager::FileManager(MessageManager* log, const std::string& basePathIn, con
 FileManager::~FileManager()
 {
     packs.clear();
+}
+
+// A folder is never a loose file: it must not hide a packed file of its name.
+bool FileManager::IsLooseFile(const std::string& name, const std::string& full)
+{
+    // The probe knows the tree under a drive-form base path; anything else
+    // is asked of the file system as it stands.
+    if (!IsAbsolute(name) && IsAbsolute(basePath))
+        return looseFiles->IsPlainFile(name);
+    return PathExists(full) && !Platform::IsDirectory(full);
 }
 
 std::string FileManager::FullPath(const std::string& name) const
@@ -102,11 +127,14 @@ FileBinary* FileManager::Open(const std::string& given, bool write, bool readWho
         CreateDirectories(full);
         return new FileBinary(log, full, true, false);
     }
-    uint32_t size = 0;
-    if (!IsLooseFile(full) && FindInPacks(name, &size, nullptr)) {
-        std::unique_ptr<uint8_t[]> buffer(new uint8_t[size ? size : 1]);
-        FindInPacks(name, nullptr, buffer.get()); // a FileError releases the buffer
-        return new FileBinary(log, full, std::move(buffer), size);
+    if (!IsLooseFile(name, full)) {
+        // One lookup serves the size and the read.
+        PackFile* pack = nullptr;
+        if (const PackFileEntry* entry = LocateInPacks(name, true, pack)) {
+            FileBytes buffer = buffers->Take(entry->size);
+            pack->ReadEntry(*entry, buffer.get()); // a FileError gives the buffer back
+            return new FileBinary(log, full, std::move(buffer), entry->size);
+        }
     }
     return new FileBinary(log, full, false, readWhole);
 }
@@ -122,33 +150,46 @@ bool FileManager::Exists(const std::string& given)
     std::string name = given;
     if (!IsAbsolute(given) && !ResolveDots(given, name))
         return false;
-    if (IsLooseFile(FullPath(name)))
+    if (IsLooseFile(name, FullPath(name)))
         return true;
     return FindInPacks(name, nullptr, nullptr);
 }
 
 bool FileManager::FindInPacks(const std::string& name, uint32_t* size, void* data)
 {
+    PackFile* pack = nullptr;
+    const PackFileEntry* entry = LocateInPacks(name, size || data, pack);
+    if (!entry)
+        return false;
+    if (size)
+        *size = entry->size;
+    if (data)
+        pack->ReadEntry(*entry, data);
+    return true;
+}
+
+const PackFileEntry* FileManager::LocateInPacks(const std::string& name, bool reading, PackFile*& pack)
+{
     std::string key = ToLowerAscii(name);
-    ReplaceAll(key, "\\\\", "\\");
-    for (const auto& pack : packs) {
-        if (pack->IsPastEnd(key)) {
+    if (key.find("\\\\") != std::string::npos)
+        ReplaceAll(key, "\\\\", "\\");
+    for (const auto& candidate : packs) {
+        bool isPastEnd = false;
+        const PackFileEntry* entry = candidate->FindEntry(key, isPastEnd);
+        if (isPastEnd) {
             // The name is dropped, and no later pack serves it in its place:
             // reading it gives this pack's read error before any buffer of
             // the stored size is made.
-            if (size || data)
-                pack->Read(key, data);
-            return false;
+            if (reading)
+                candidate->Read(key, nullptr);
+            return nullptr;
         }
-        if (!pack->Contains(key))
-            continue;
-        if (size)
-            pack->GetSize(key, *size);
-        if (data)
-            pack->Read(key, data);
-        return true;
+        if (entry) {
+            pack = candidate.get();
+            return entry;
+        }
     }
-    return false;
+    return nullptr;
 }
 
 void FileManager::FindFiles(const std::string& directory, const std::string& pattern, std::vector<std::string>& list)

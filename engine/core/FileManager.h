@@ -8,12 +8,18 @@
 
 #include "engine/core/TextEncoding.h"
 
+namespace Platform {
+class LooseFileProbe;
+}
+
 namespace KestrelEngine {
 
+class FileBufferPool;
 class FileBinary;
 class FileTextual;
 class MessageManager;
 class PackFile;
+struct PackFileEntry;
 
 class FileManager {
 public:
@@ -35,11 +41,16 @@ public:
 
 private:
     bool FindInPacks(const std::string& name, uint32_t* size, void* data);
+    // The first pack's entry for the name; reading raises a past-end entry's error.
+    const PackFileEntry* LocateInPacks(const std::string& name, bool reading, PackFile*& pack);
     std::string FullPath(const std::string& name) const;
+    bool IsLooseFile(const std::string& name, const std::string& full);
 
     MessageManager* log;
     std::string basePath;
     std::vector<std::unique_ptr<PackFile>> packs;
+    std::unique_ptr<Platform::LooseFileProbe> looseFiles; // the tree under the base path
+    std::shared_ptr<FileBufferPool> buffers;              // for pack entries
 };
 
 } // namespace KestrelEngine

@@ -117,21 +117,34 @@ bool PackFile::GetSize(const std::string& name, uint32_t& size) const
 
 bool PackFile::Read(const std::string& name, void* destination)
 {
-    const std::string key = ToLowerAscii(name);
-    auto broken = pastEnd.find(key);
-    if (broken != pastEnd.end())
-        throw FileError("Failed to read " + UnsignedToString(broken->second.size) + " bytes from \"" + path +
-                        "\" file");
-    auto it = directory.find(key);
-    if (it == directory.end() || !file)
+    bool isPastEnd = false;
+    const PackFileEntry* entry = FindEntry(ToLowerAscii(name), isPastEnd);
+    if (isPastEnd)
+        throw FileError("Failed to read " + UnsignedToString(pastEnd.find(ToLowerAscii(name))->second.size) +
+                        " bytes from \"" + path + "\" file");
+    if (!entry || !file)
         return false;
-    const PackFileEntry& entry = it->second;
-    if (entry.size == 0)
-        return true;
+    ReadEntry(*entry, destination);
+    return true;
+}
+
+const PackFileEntry* PackFile::FindEntry(const std::string& key, bool& isPastEnd) const
+{
+    isPastEnd = false;
+    auto it = directory.find(key);
+    if (it != directory.end())
+        return &it->second;
+    isPastEnd = !pastEnd.empty() && pastEnd.count(key) != 0;
+    return nullptr;
+}
+
+void PackFile::ReadEntry(const PackFileEntry& entry, void* destination)
+{
+    if (entry.size == 0 || !file)
+        return;
     if (!file->Seek(0, entry.offset) || file->GetPosition() != entry.offset)
         throw FileError("Failed to read " + UnsignedToString(entry.size) + " bytes from \"" + path + "\" file");
     file->Read(destination, entry.size);
-    return true;
 }
 
 std::vector<std::string> PackFile::GetEntryNames() const

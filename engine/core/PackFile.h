@@ -38,6 +38,12 @@ public:
     bool IsPastEnd(const std::string& name) const;
     bool GetSize(const std::string& name, uint32_t& size) const;
     bool Read(const std::string& name, void* destination);
+
+    // One lookup for a key already lower-cased: the entry or null, and
+    // whether the name lies past the end (then null, and Read raises).
+    const PackFileEntry* FindEntry(const std::string& key, bool& isPastEnd) const;
+    // Reads an entry FindEntry gave, as Read does.
+    void ReadEntry(const PackFileEntry& entry, void* destination);
     void FindFiles(const std::string& directory, const std::string& pattern, std::vector<std::string>& list) const;
 
     const std::string& GetPath() const { return path; }

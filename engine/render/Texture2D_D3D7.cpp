@@ -44,6 +44,55 @@ uint32_t Place(uint8_t value, const ChannelShift& s, DWORD mask)
     return (v << s.shift) & mask;
 }
 
+using PlacedChannels = uint32_t[4][256];
+
+// Diffuse bytes per pixel D (1, 3 or 4), opacity bytes per pixel O (0 for
+// none; 1 stands for the first byte of an 8- or 24-bit opacity pixel, 4 for
+// byte 3 of a 32-bit one), destination pixel type Out.
+template <uint32_t D, uint32_t O, typename Out>
+void ConvertRows(const DDSURFACEDESC2& locked, const Image& diffuse, const Image* opacity, const PlacedChannels& table)
+{
+    const uint32_t w = diffuse.GetWidth();
+    const uint32_t h = diffuse.GetHeight();
+    const uint32_t ob = O != 0 ? opacity->GetBitsPerPixel() / 8 : 0;
+    const uint8_t* in = diffuse.GetPixels();
+    const uint8_t* alphaIn = O != 0 ? opacity->GetPixels() : nullptr;
+    for (uint32_t y = 0; y < h; ++y) {
+        // Memory row y becomes surface row y: the texture's v runs as the rows do.
+        Out* row =
+            reinterpret_cast<Out*>(static_cast<uint8_t*>(locked.lpSurface) + static_cast<ptrdiff_t>(y) * locked.lPitch);
+        const uint8_t* p = in + static_cast<size_t>(y) * w * D;
+        const uint8_t* q = O != 0 ? alphaIn + static_cast<size_t>(y) * w * ob : nullptr;
+        for (uint32_t x = 0; x < w; ++x, p += D) {
+            const uint8_t red = p[0];
+            const uint8_t green = D == 1 ? p[0] : p[1];
+            const uint8_t blue = D == 1 ? p[0] : p[2];
+            uint8_t alpha = 255;
+            if (O != 0) {
+                alpha = O == 4 ? q[3] : q[0];
+                q += ob;
+            } else if (D == 4) {
+                alpha = p[3];
+            }
+            row[x] = static_cast<Out>(table[0][red] | table[1][green] | table[2][blue] | table[3][alpha]);
+        }
+    }
+}
+
+using ConvertFunction = void (*)(const DDSURFACEDESC2&, const Image&, const Image*, const PlacedChannels&);
+
+template <uint32_t D, uint32_t O>
+ConvertFunction PickRows(bool wide)
+{
+    return wide ? ConvertRows<D, O, uint32_t> : ConvertRows<D, O, uint16_t>;
+}
+
+template <uint32_t D>
+ConvertFunction PickRows(uint32_t opacityBytes, bool wide)
+{
+    return opacityBytes == 0 ? PickRows<D, 0>(wide) : opacityBytes == 4 ? PickRows<D, 4>(wide) : PickRows<D, 1>(wide);
+}
+
 } // namespace
 
 Texture2D_D3D7::Texture2D_D3D7(MessageManager* log_, Config* config_, TextureManager* owner_,
@@ -103,43 +152,21 @@ void Texture2D_D3D7::ConvertLevel(const DDSURFACEDESC2& locked, const Image& dif
 {
     const DDPIXELFORMAT& f = locked.ddpfPixelFormat;
     // One table per channel: every byte value already placed in its mask.
-    uint32_t table[4][256];
+    PlacedChannels table;
     const DWORD masks[4] = {f.dwRBitMask, f.dwGBitMask, f.dwBBitMask, f.dwRGBAlphaBitMask};
     for (int c = 0; c < 4; ++c) {
         const ChannelShift s = ShiftFor(masks[c]);
         for (uint32_t v = 0; v < 256; ++v)
             table[c][v] = Place(static_cast<uint8_t>(v), s, masks[c]);
     }
-    const bool wide = f.dwRGBBitCount == 32;
-    const uint32_t w = diffuse.GetWidth();
-    const uint32_t h = diffuse.GetHeight();
     const uint32_t db = diffuse.GetBitsPerPixel() / 8;
     const uint32_t ob = opacity != nullptr ? opacity->GetBitsPerPixel() / 8 : 0;
-    const uint8_t* in = diffuse.GetPixels();
-    const uint8_t* alphaIn = opacity != nullptr ? opacity->GetPixels() : nullptr;
-    for (uint32_t y = 0; y < h; ++y) {
-        // Memory row y becomes surface row y: the texture's v runs as the rows do.
-        uint8_t* row = static_cast<uint8_t*>(locked.lpSurface) + static_cast<ptrdiff_t>(y) * locked.lPitch;
-        const uint8_t* p = in + static_cast<size_t>(y) * w * db;
-        const uint8_t* q = alphaIn != nullptr ? alphaIn + static_cast<size_t>(y) * w * ob : nullptr;
-        for (uint32_t x = 0; x < w; ++x, p += db) {
-            const uint8_t red = p[0];
-            const uint8_t green = db == 1 ? p[0] : p[1];
-            const uint8_t blue = db == 1 ? p[0] : p[2];
-            uint8_t alpha = 255;
-            if (q != nullptr) {
-                alpha = ob == 4 ? q[3] : q[0];
-                q += ob;
-            } else if (db == 4) {
-                alpha = p[3];
-            }
-            const uint32_t value = table[0][red] | table[1][green] | table[2][blue] | table[3][alpha];
-            if (wide)
-                reinterpret_cast<uint32_t*>(row)[x] = value;
-            else
-                reinterpret_cast<uint16_t*>(row)[x] = static_cast<uint16_t>(value);
-        }
-    }
+    const bool wide = f.dwRGBBitCount == 32;
+    // The loop for each source shape, so the pixel loop holds no choices.
+    const ConvertFunction convert = db == 1   ? PickRows<1>(ob, wide)
+                                    : db == 3 ? PickRows<3>(ob, wide)
+                                              : PickRows<4>(ob, wide);
+    convert(locked, diffuse, opacity, table);
 }
 
 void Texture2D_D3D7::FailCreation()
@@ -260,7 +287,8 @@ void Texture2D_D3D7::CreateSurface(Image* diffuse, Image* opacity)
         DDSURFACEDESC2 locked;
         locked.dwSize = sizeof(DDSURFACEDESC2);
         do {
-            hr = staging->Lock(nullptr, &locked, 0, nullptr);
+            // Every pixel is written below, so the surface need not be cleared first.
+            hr = staging->Lock(nullptr, &locked, DDLOCK_WRITEONLY, nullptr);
         } while (hr == DDERR_WASSTILLDRAWING);
         renderSystem->CheckResult(CREATE_NAME, hr);
         if (hr < 0 || locked.lpSurface == nullptr) {

@@ -379,7 +379,7 @@ HRESULT D3DDevice::SetTexture(DWORD stage, IDirectDrawSurface7* texture)
     auto* surface = static_cast<DDrawSurface*>(texture);
     if (hr == DD_OK && stage >= MAX_TEXTURE_STAGES)
         hr = DDERR_INVALIDPARAMS;
-    if (hr == DD_OK && surface && (!(surface->Caps() & DDSCAPS_TEXTURE) || !surface->Pixels()))
+    if (hr == DD_OK && surface && (!(surface->Caps() & DDSCAPS_TEXTURE) || !surface->HasPixels()))
         hr = DDERR_INVALIDPARAMS;
     if (hr == DD_OK) {
         if (surface)

@@ -12,6 +12,7 @@
 #include "platform/ddraw/DDrawCallLog.h"
 #include "platform/ddraw/DDrawDriverInfo.h"
 #include "platform/ddraw/DirectDraw.h"
+#include "platform/ddraw/SurfaceMemoryPool.h"
 
 namespace Platform {
 
@@ -51,6 +52,8 @@ public:
     void AddSurface(DDrawSurface* surface);
     void RemoveSurface(DDrawSurface* surface);
     int LiveSurfaces() const;
+    // Pixel memory of this driver's surfaces.
+    SurfaceMemoryPool& SurfaceMemory() { return surfaceMemory; }
     std::atomic<int> liveObjects{0};
     // Set by WaitForVerticalBlank, taken by the next presentation.
     std::atomic<bool> blankRequested{false};
@@ -65,6 +68,7 @@ private:
     std::atomic<HRESULT> testResult{DD_OK};
     mutable std::mutex surfacesMutex;
     std::set<DDrawSurface*> surfaces;
+    SurfaceMemoryPool surfaceMemory;
 };
 
 // Installs a driver (null: the backing); returns the one it replaces.

@@ -36,6 +36,15 @@ bool Partial(const RECT* r, const DDrawSurface& s)
 
 } // namespace
 
+struct DDrawSurface::PixelBlock {
+    PixelBlock(SurfaceMemoryPool& pool, std::size_t size) : pool(pool), block(pool.Take(size)) { }
+    ~PixelBlock() { pool.Give(block); }
+    PixelBlock(const PixelBlock&) = delete;
+    PixelBlock& operator=(const PixelBlock&) = delete;
+    SurfaceMemoryPool& pool;
+    SurfaceMemoryPool::Block block;
+};
+
 DDrawSurface::DDrawSurface(DDrawDriver* driver, const DDSURFACEDESC2& desc)
     : driver(driver), desc(desc), id(nextSurfaceId.fetch_add(1))
 {
@@ -46,12 +55,60 @@ DDrawSurface::DDrawSurface(DDrawDriver* driver, const DDSURFACEDESC2& desc)
         DWORD pitch = (desc.dwWidth * codec.BytesPerPixel() + 3) & ~3u;
         this->desc.lPitch = static_cast<LONG>(pitch);
         this->desc.dwFlags |= DDSD_PITCH;
-        memory.assign(static_cast<std::size_t>(pitch) * desc.dwHeight, 0);
+        memorySize = static_cast<std::size_t>(pitch) * desc.dwHeight;
+        block = std::make_shared<PixelBlock>(driver->SurfaceMemory(), memorySize);
+        memory = block->block.bytes;
     }
     driver->AddSurface(this);
 }
 
 DDrawSurface::~DDrawSurface() = default;
+
+void DDrawSurface::Own()
+{
+    if (!block || block.use_count() == 1)
+        return;
+    auto own = std::make_shared<PixelBlock>(driver->SurfaceMemory(), memorySize);
+    std::memcpy(own->block.bytes, memory, memorySize);
+    block = std::move(own);
+    memory = block->block.bytes;
+}
+
+const std::uint8_t* DDrawSurface::ReadPixels()
+{
+    Define();
+    return memory;
+}
+
+void DDrawSurface::Define()
+{
+    if (memory && !memoryDefined)
+        std::memset(memory, 0, memorySize);
+    memoryDefined = true;
+}
+
+void DDrawSurface::DefineRowEnds()
+{
+    const std::size_t pitch = static_cast<std::size_t>(desc.lPitch);
+    const std::size_t rowBytes = static_cast<std::size_t>(Width()) * PixelCodec(desc.ddpfPixelFormat).BytesPerPixel();
+    if (pitch > rowBytes)
+        for (DWORD y = 0; y < Height(); ++y)
+            std::memset(memory + y * pitch + rowBytes, 0, pitch - rowBytes);
+    memoryDefined = true;
+}
+
+std::uint8_t* DDrawSurface::Pixels()
+{
+    Define();
+    Own(); // the caller may write
+    return memory;
+}
+
+bool DDrawSurface::IsWhole(const RECT& r) const
+{
+    return r.left == 0 && r.top == 0 && r.right == static_cast<LONG>(Width()) &&
+           r.bottom == static_cast<LONG>(Height());
+}
 
 void DDrawSurface::Record(const char* name, std::initializer_list<std::int64_t> args, HRESULT result,
                           std::vector<std::uint32_t> data)
@@ -188,21 +245,22 @@ HRESULT DDrawSurface::GetSurfaceDesc(DDSURFACEDESC2* out)
 
 HRESULT DDrawSurface::Fill(const RECT* destRect, DWORD value)
 {
-    if (memory.empty())
+    if (!memory)
         return DDERR_UNSUPPORTED;
     RECT d = destRect ? *destRect : WholeRect(*this);
     if (!Inside(d, *this))
         return DDERR_INVALIDRECT;
+    Pixels();
     PixelCodec codec(desc.ddpfPixelFormat);
     for (LONG y = d.top; y < d.bottom; ++y)
         for (LONG x = d.left; x < d.right; ++x)
-            codec.Write(memory.data() + y * desc.lPitch + x * codec.BytesPerPixel(), value);
+            codec.Write(memory + y * desc.lPitch + x * codec.BytesPerPixel(), value);
     return DD_OK;
 }
 
 HRESULT DDrawSurface::CopyFrom(DDrawSurface* source, const RECT* destRect, const RECT* sourceRect)
 {
-    if (memory.empty() || source->memory.empty())
+    if (!memory || !source->memory)
         return DDERR_UNSUPPORTED;
     RECT d = destRect ? *destRect : WholeRect(*this);
     RECT s = sourceRect ? *sourceRect : WholeRect(*source);
@@ -218,19 +276,39 @@ HRESULT DDrawSurface::CopyFrom(DDrawSurface* source, const RECT* destRect, const
                       (!to.HasAlpha() || a.dwRGBAlphaBitMask == b.dwRGBAlphaBitMask);
     LONG dw = d.right - d.left, dh = d.bottom - d.top;
     LONG sw = s.right - s.left, sh = s.bottom - s.top;
+    const std::uint8_t* src = source->ReadPixels();
     if (sameFormat && dw == sw && dh == sh) {
-        std::size_t rowBytes = static_cast<std::size_t>(dw) * to.BytesPerPixel();
+        if (source != this && IsWhole(d) && source->IsWhole(s) && desc.lPitch == source->desc.lPitch &&
+            memorySize == source->memorySize && !locked && !source->locked) {
+            // The staging-to-level copy of every texture load costs nothing:
+            // the staging surface goes next, leaving the level the memory.
+            block = source->block;
+            memory = source->memory;
+            memoryDefined = true;
+            return DD_OK;
+        }
+        Own();
+        const std::size_t rowBytes = static_cast<std::size_t>(dw) * to.BytesPerPixel();
+        if (!memoryDefined && IsWhole(d)) {
+            // Every pixel is about to be written: only the row ends need zeros.
+            DefineRowEnds();
+            const std::size_t pitch = static_cast<std::size_t>(desc.lPitch);
+            for (LONG y = 0; y < dh; ++y)
+                std::memcpy(memory + y * pitch, src + (s.top + y) * source->desc.lPitch + s.left * from.BytesPerPixel(),
+                            rowBytes);
+            return DD_OK;
+        }
+        Pixels();
         for (LONG y = 0; y < dh; ++y)
-            std::memmove(memory.data() + (d.top + y) * desc.lPitch + d.left * to.BytesPerPixel(),
-                         source->memory.data() + (s.top + y) * source->desc.lPitch + s.left * from.BytesPerPixel(),
-                         rowBytes);
+            std::memmove(memory + (d.top + y) * desc.lPitch + d.left * to.BytesPerPixel(),
+                         src + (s.top + y) * source->desc.lPitch + s.left * from.BytesPerPixel(), rowBytes);
         return DD_OK;
     }
+    Pixels();
     // Stretching or converting: nearest source pixel per destination pixel.
     std::vector<std::uint8_t> copy;
-    const std::uint8_t* src = source->memory.data();
     if (source == this) {
-        copy = memory;
+        copy.assign(memory, memory + memorySize);
         src = copy.data();
     }
     for (LONG y = 0; y < dh; ++y) {
@@ -239,7 +317,7 @@ HRESULT DDrawSurface::CopyFrom(DDrawSurface* source, const RECT* destRect, const
             LONG sx = s.left + static_cast<LONG>((static_cast<std::int64_t>(x) * sw) / dw);
             DWORD v = from.Read(src + sy * source->desc.lPitch + sx * from.BytesPerPixel());
             DWORD out = sameFormat ? v : to.Pack(from.Unpack(v));
-            to.Write(memory.data() + (d.top + y) * desc.lPitch + (d.left + x) * to.BytesPerPixel(), out);
+            to.Write(memory + (d.top + y) * desc.lPitch + (d.left + x) * to.BytesPerPixel(), out);
         }
     }
     return DD_OK;
@@ -307,7 +385,7 @@ HRESULT DDrawSurface::Lock(RECT* rect, DDSURFACEDESC2* out, DWORD flags, void*)
         hr = DDERR_INVALIDPARAMS;
     if (hr == DD_OK && lost)
         hr = DDERR_SURFACELOST;
-    if (hr == DD_OK && memory.empty())
+    if (hr == DD_OK && !memory)
         hr = DDERR_CANTLOCKSURFACE;
     if (hr == DD_OK && locked)
         hr = DDERR_SURFACEBUSY;
@@ -320,7 +398,12 @@ HRESULT DDrawSurface::Lock(RECT* rect, DDSURFACEDESC2* out, DWORD flags, void*)
         PixelCodec codec(desc.ddpfPixelFormat);
         *out = desc;
         out->dwSize = sizeof(DDSURFACEDESC2);
-        out->lpSurface = memory.data() + r.top * desc.lPitch + r.left * codec.BytesPerPixel();
+        // A write-only lock of the whole of new memory promises every pixel:
+        // only the row ends are cleared.
+        if (!memoryDefined && (flags & DDLOCK_WRITEONLY) && IsWhole(r))
+            DefineRowEnds();
+        std::uint8_t* pixels = (flags & DDLOCK_READONLY) ? const_cast<std::uint8_t*>(ReadPixels()) : Pixels();
+        out->lpSurface = pixels + r.top * desc.lPitch + r.left * codec.BytesPerPixel();
         locked = true;
         lockedReadOnly = (flags & DDLOCK_READONLY) != 0;
     }

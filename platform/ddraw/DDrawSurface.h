@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "platform/ddraw/DirectDraw.h"
@@ -44,8 +45,9 @@ public:
     bool IsRenderTarget() const { return (Caps() & DDSCAPS_3DDEVICE) && !(Caps() & DDSCAPS_PRIMARYSURFACE); }
     bool IsPrimary() const { return (Caps() & DDSCAPS_PRIMARYSURFACE) != 0; }
     bool IsZBuffer() const { return (Caps() & DDSCAPS_ZBUFFER) != 0; }
-    std::uint8_t* Pixels() { return memory.empty() ? nullptr : memory.data(); }
-    std::vector<std::uint8_t>& Memory() { return memory; }
+    // The pixel memory, zero until written (null for the primary and Z).
+    std::uint8_t* Pixels();
+    bool HasPixels() const { return memory != nullptr; }
 
     DDrawSurface* AttachedZ() const { return attachedZ; }
     DDrawSurface* BackBuffer() const { return backBuffer; }
@@ -77,12 +79,25 @@ private:
                 std::vector<std::uint32_t> data = {});
     HRESULT CopyFrom(DDrawSurface* source, const RECT* destRect, const RECT* sourceRect);
     HRESULT Fill(const RECT* destRect, DWORD value);
+    // New memory is zeroed when first looked at, unless a write of every
+    // pixel comes first: a texture level filled from its staging surface.
+    void Define();
+    void DefineRowEnds();
+    // A whole copy of a surface of the same shape shares its memory until
+    // either side writes; a writer then takes a copy of its own.
+    void Own();
+    const std::uint8_t* ReadPixels();
+    bool IsWhole(const RECT& r) const;
 
     DDrawDriver* driver;
     DDSURFACEDESC2 desc;
     std::int64_t id;
     std::atomic<ULONG> refs{1};
-    std::vector<std::uint8_t> memory;
+    struct PixelBlock;
+    std::shared_ptr<PixelBlock> block;
+    std::uint8_t* memory = nullptr; // the block's bytes
+    std::size_t memorySize = 0;
+    bool memoryDefined = false;
     std::atomic<std::uint64_t> version{1};
     std::atomic<bool> lost{false};
     bool locked = false;

@@ -91,6 +91,23 @@ std::FILE* OpenFileStream(const std::string& windowsPath, const char* mode)
     return std::fopen(host.c_str(), StripTextMode(mode).c_str());
 }
 
+std::size_t ReadFileAt(std::FILE* stream, void* destination, std::size_t count, std::uint64_t offset)
+{
+    const int fd = stream ? fileno(stream) : -1;
+    std::size_t done = 0;
+    while (fd >= 0 && done < count) {
+        const ssize_t got =
+            pread(fd, static_cast<char*>(destination) + done, count - done, static_cast<off_t>(offset + done));
+        if (got > 0)
+            done += static_cast<std::size_t>(got);
+        else if (got < 0 && errno == EINTR)
+            continue;
+        else
+            break;
+    }
+    return done;
+}
+
 int AccessPath(const std::string& windowsPath, int mode)
 {
     std::string host = HostPathFor(windowsPath);

@@ -14,6 +14,11 @@ namespace Platform {
 // (files are always binary here). Null on failure, errno set.
 std::FILE* OpenFileStream(const std::string& windowsPath, const char* mode);
 
+// Reads up to count bytes at offset of a stream opened for reading, in one
+// system call and past the stream's own buffer, which it neither uses nor
+// moves. The bytes read; fewer at the end of the file or on an error.
+std::size_t ReadFileAt(std::FILE* stream, void* destination, std::size_t count, std::uint64_t offset);
+
 // The runtime's access test: mode 0 existence, 2 write, 4 read, 6 both.
 // 0 on success, -1 on failure.
 int AccessPath(const std::string& windowsPath, int mode);

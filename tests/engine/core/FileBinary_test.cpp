@@ -55,6 +55,12 @@ std::vector<int64_t> Script(FileBinary& file)
         {0, size - 4000000, 4096},
         {1, 3, 0},
         {7, 1, 1}, // unknown origin leaves the position
+        // Small reads straight after a large one, and after each other.
+        {0, 1000, 5000},
+        {7, 0, 7},
+        {7, 0, 3},
+        {0, 20, 9000},
+        {0, 20, 2},
     };
     for (const Step& step : steps) {
         seen.push_back(file.Seek(step.origin, step.offset));

@@ -210,3 +210,57 @@ TEST_F(FileManagerTest, EmptyBaseIsTheExecutableFolder)
     FileManager files(&log, "", "no-such-pack-folder");
     EXPECT_EQ(files.GetBasePath(), GetExecutableDirectory());
 }
+
+TEST_F(FileManagerTest, LooseFilesAppearingGoingAndChangingCaseAreSeenAtOnce)
+{
+    dir.WriteFile("Data/p.pak", Pack({{"data\\ui\\logo.txt", "packed"}}));
+    FileManager files(&log, dir.Win(), "Data");
+    EXPECT_EQ(ReadAllOf(files, "data\\ui\\logo.txt"), "packed");
+
+    // Each step right after a read, so the folders' listings are fresh.
+    dir.WriteFile("DATA/UI/Logo.TXT", std::string("loose"));
+    EXPECT_EQ(ReadAllOf(files, "data\\ui\\logo.txt"), "loose");
+    std::filesystem::rename(dir.Host("DATA/UI/Logo.TXT"), dir.Host("DATA/UI/other.txt"));
+    EXPECT_EQ(ReadAllOf(files, "data\\ui\\logo.txt"), "packed");
+    std::filesystem::rename(dir.Host("DATA/UI/other.txt"), dir.Host("DATA/UI/LOGO.txt"));
+    EXPECT_EQ(ReadAllOf(files, "data\\UI\\logo.TXT"), "loose");
+    std::filesystem::remove(dir.Host("DATA/UI/LOGO.txt"));
+    EXPECT_EQ(ReadAllOf(files, "data\\ui\\logo.txt"), "packed");
+    EXPECT_TRUE(files.Exists("data\\ui\\logo.txt"));
+
+    // A file the manager writes itself, and the exact spelling winning over another.
+    std::unique_ptr<FileBinary>(files.Open("data\\ui\\new.txt", true))->Write("n", 1);
+    EXPECT_TRUE(files.Exists("DATA\\UI\\NEW.TXT"));
+    EXPECT_EQ(ReadAllOf(files, "data\\ui\\new.txt"), "n");
+    dir.WriteFile("data/ui/logo.txt", std::string("exact"));
+    EXPECT_EQ(ReadAllOf(files, "data\\ui\\logo.txt"), "exact");
+}
+
+TEST_F(FileManagerTest, PackedFilesOwnTheirBytesWhateverOutlivesWhat)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < 6; ++i)
+        entries.emplace_back("data\\f" + std::to_string(i), std::string(1000 * (6 - i), static_cast<char>('a' + i)));
+    dir.WriteFile("Data/p.pak", Pack(entries));
+    auto files = std::make_unique<FileManager>(&log, dir.Win(), "Data");
+
+    // Bytes handed back by one file serve the next, smaller or not.
+    for (int round = 0; round < 2; ++round)
+        for (const auto& entry : entries)
+            EXPECT_EQ(ReadAllOf(*files, entry.first), entry.second);
+
+    // Files kept open side by side, some past the manager's end.
+    std::vector<std::unique_ptr<FileBinary>> open;
+    for (const auto& entry : entries)
+        open.emplace_back(files->Open(entry.first, false));
+    open.erase(open.begin() + 2);
+    open.emplace_back(files->Open("data\\f0", false));
+    files.reset();
+    const std::string expected[] = {entries[0].second, entries[1].second, entries[3].second,
+                                    entries[4].second, entries[5].second, entries[0].second};
+    for (size_t i = 0; i < open.size(); ++i) {
+        std::string bytes(open[i]->GetSize(), '\0');
+        open[i]->Read(bytes.data(), open[i]->GetSize());
+        EXPECT_EQ(bytes, expected[i]) << i;
+    }
+}

@@ -2,6 +2,7 @@
 // keys, sharing, sizes, placeholders and rebuilding from the files.
 #include "engine/render/TextureManager.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "engine/core/Error.h"
@@ -138,6 +139,43 @@ TEST(TextureDownsample, PairsAndOneWideSources)
     EXPECT_EQ(out.GetPixels()[2], 9);
 }
 
+TEST(TextureDownsample, EveryShapeAveragesItsBlocks)
+{
+    // The rule itself, pixel by pixel, against odd and even sizes of each depth.
+    auto reference = [](const Image& in, uint32_t ow, uint32_t oh, bool alphaOnly, uint32_t x, uint32_t y, uint32_t c) {
+        const uint32_t b = in.GetBitsPerPixel() / 8;
+        const uint32_t w = in.GetWidth(), h = in.GetHeight();
+        const uint32_t x0 = std::min(2 * x, w - 1), x1 = w > 1 && x0 + 1 < w ? x0 + 1 : x0;
+        const uint32_t y0 = std::min(2 * y, h - 1), y1 = h > 1 && y0 + 1 < h ? y0 + 1 : y0;
+        const uint32_t byte = alphaOnly ? (b == 4 ? 3 : 0) : c;
+        auto at = [&](uint32_t px, uint32_t py) { return in.GetPixels()[(py * w + px) * b + byte]; };
+        (void)ow;
+        (void)oh;
+        return static_cast<uint8_t>((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) >> 2);
+    };
+    const uint32_t sizes[][2] = {{5, 3}, {8, 4}, {2, 1}, {1, 3}, {7, 7}};
+    for (const uint32_t bits : {8u, 24u, 32u}) {
+        for (const auto& size : sizes) {
+            Image in;
+            in.Create(nullptr, size[0], size[1], bits);
+            for (uint32_t i = 0; i < size[0] * size[1] * bits / 8; ++i)
+                in.GetData()[i] = static_cast<uint8_t>(i * 37 + 11);
+            const uint32_t ow = std::max(size[0] / 2, 1u), oh = std::max(size[1] / 2, 1u);
+            for (const bool alphaOnly : {false, true}) {
+                Image out;
+                Texture2D::DownsampleImage(in, out, ow, oh, alphaOnly);
+                const uint32_t ob = alphaOnly ? 1 : bits / 8;
+                for (uint32_t y = 0; y < oh; ++y)
+                    for (uint32_t x = 0; x < ow; ++x)
+                        for (uint32_t c = 0; c < ob; ++c)
+                            ASSERT_EQ(out.GetPixels()[(y * ow + x) * ob + c], reference(in, ow, oh, alphaOnly, x, y, c))
+                                << bits << " bits " << size[0] << "x" << size[1] << (alphaOnly ? " alpha" : "")
+                                << " at " << x << "," << y << "," << c;
+            }
+        }
+    }
+}
+
 TEST(TextureFormats, ChannelsKeepTheirTopBits)
 {
     auto format = [](DWORD bits, DWORD r, DWORD g, DWORD b, DWORD a) {
@@ -202,6 +240,53 @@ TEST_F(TextureManagerTest, OpacityFromTheDiffuseFile)
     // A 24-bit picture gives its red channel as alpha; a 32-bit one its own alpha.
     EXPECT_EQ(SurfacePixel(manager->Load(false, "rgb.tga", "rgb.tga"), 0, 0), 0xFFFF0000u);
     EXPECT_EQ(SurfacePixel(manager->Load(false, "rgba.tga", "rgba.tga"), 0, 0), 0x80FF0000u);
+}
+
+TEST_F(TextureManagerTest, EveryPictureShapeBecomesTheSurfacesPixels)
+{
+    // Each diffuse depth with each opacity depth (or none), on the standard
+    // 32-bit formats and then on a device with only 16-bit ones.
+    for (const bool sixteen : {false, true}) {
+        if (sixteen) {
+            auto& formats = fake.adapters[0].devices[TNL].textureFormats;
+            formats.erase(formats.begin(), formats.begin() + 2);
+            Recreate();
+        }
+        int made = 0;
+        for (const uint32_t diffuseBits : {8u, 24u, 32u}) {
+            for (const uint32_t opacityBits : {0u, 8u, 24u, 32u}) {
+                Image diffuse;
+                diffuse.Create(&log, 4, 2, diffuseBits);
+                for (uint32_t i = 0; i < 8 * diffuseBits / 8; ++i)
+                    diffuse.GetData()[i] = static_cast<uint8_t>(i * 29 + 7);
+                Image opacity;
+                if (opacityBits != 0) {
+                    opacity.Create(&log, 4, 2, opacityBits);
+                    for (uint32_t i = 0; i < 8 * opacityBits / 8; ++i)
+                        opacity.GetData()[i] = static_cast<uint8_t>(i * 53 + 100);
+                }
+                const std::string name = "shape" + std::to_string(made++);
+                Texture2D* t = manager->Create(false, false, name, opacityBits ? name + "a" : "", &diffuse,
+                                               opacityBits ? &opacity : nullptr);
+                const uint32_t db = diffuseBits / 8, ob = opacityBits / 8;
+                for (uint32_t y = 0; y < 2; ++y) {
+                    for (uint32_t x = 0; x < 4; ++x) {
+                        const uint8_t* p = diffuse.GetPixels() + (y * 4 + x) * db;
+                        uint8_t alpha = db == 4 ? p[3] : 255;
+                        if (ob != 0)
+                            alpha = opacity.GetPixels()[(y * 4 + x) * ob + (ob == 4 ? 3 : 0)];
+                        DDPIXELFORMAT format;
+                        const uint32_t value = SurfacePixel(t, x, y, &format);
+                        EXPECT_EQ(value, Texture2D_D3D7::PackPixel(format, p[0], db == 1 ? p[0] : p[1],
+                                                                   db == 1 ? p[0] : p[2], alpha))
+                            << diffuseBits << "/" << opacityBits << (sixteen ? " on 16 bits" : "") << " at " << x << ","
+                            << y;
+                        EXPECT_EQ(format.dwRGBBitCount, sixteen ? 16u : 32u);
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST_F(TextureManagerTest, SizesBecomePowersOfTwoWithinTheDevice)
