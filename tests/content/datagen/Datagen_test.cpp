@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 
+#include "engine/core/FileBinary.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/FileTextual.h"
 #include "engine/core/MessageManager.h"
@@ -525,5 +529,64 @@ TEST_F(DatagenSamples, EveryTextKeyLoadsAndEveryFontHoldsItsCharacters)
         }
     }
     EXPECT_EQ(languages, 7);
+    EXPECT_EQ(Complaints(), "");
+}
+
+// The map window's picture (stretched over the window's model) draws the
+// road the campaign follows: under every node and between each node and the
+// next, and nowhere between the rows.
+TEST_F(DatagenSamples, MapPictureDrawsTheRoadFromNodeToNode)
+{
+    std::unique_ptr<FileBinary> map(files->Open("data\\ui\\menus\\map\\map.gmf", false));
+    ASSERT_TRUE(map);
+    std::vector<uint8_t> bytes(map->GetSize());
+    map->Read(bytes.data(), uint32_t(bytes.size()));
+    uint32_t count = 0;
+    std::memcpy(&count, &bytes[13], 4);
+    ASSERT_GE(count, 2u);
+    ASSERT_EQ(bytes.size(), 17u + 68u * count);
+    std::vector<std::pair<float, float>> nodes;
+    for (uint32_t i = 0; i < count; ++i) {
+        float m[16];
+        std::memcpy(m, &bytes[17 + 68 * i + 4], sizeof m);
+        nodes.emplace_back(m[3], m[7]);
+    }
+
+    // The window's place, as the menu models are authored.
+    std::ifstream menus(SourcesDir() + "/game_objects/menus.txt");
+    std::string line;
+    Vector3 low, high;
+    bool found = false;
+    while (std::getline(menus, line))
+        if (line.rfind("start_game\\window.mlf =", 0) == 0) {
+            std::istringstream(line.substr(line.find('=') + 1)) >> low.x >> low.y >> high.x >> high.y;
+            found = true;
+        }
+    ASSERT_TRUE(found);
+    Image picture;
+    ASSERT_TRUE(picture.Load(&log, files.get(), "data\\ui\\menus\\models\\textures\\map.tga"));
+    const uint32_t w = picture.GetWidth(), h = picture.GetHeight();
+    auto at = [&](float x, float y) {
+        const uint32_t px = uint32_t((x - low.x) / (high.x - low.x) * float(w));
+        const uint32_t py = uint32_t((y - low.y) / (high.y - low.y) * float(h));
+        const uint8_t* p = picture.GetPixels() + (size_t(std::min(py, h - 1)) * w + std::min(px, w - 1)) * 4;
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    auto apart = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+    };
+    const std::array<int, 3> road = at(nodes[0].first, nodes[0].second);
+    float lowest = nodes[0].second;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        lowest = std::min(lowest, nodes[i].second);
+        EXPECT_LT(apart(at(nodes[i].first, nodes[i].second), road), 30) << "node " << i;
+        if (i > 0) {
+            const float mx = 0.5f * (nodes[i - 1].first + nodes[i].first);
+            const float my = 0.5f * (nodes[i - 1].second + nodes[i].second);
+            EXPECT_LT(apart(at(mx, my), road), 30) << "between nodes " << i - 1 << " and " << i;
+        }
+    }
+    // Below the last row, clear of every node: the window's plain ground.
+    EXPECT_GT(apart(at(nodes[0].first + 40.0f, lowest - 30.0f), road), 60);
     EXPECT_EQ(Complaints(), "");
 }
