@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSettings.h"
 #include "support/FrameScene.h"
 #include "content/forge/BoardWriter.h"
 #include "content/forge/FontBuilder.h"
@@ -76,17 +77,7 @@ std::vector<std::uint8_t> SolidTga(std::uint32_t size, std::uint8_t r, std::uint
 EngineSettings Settings(const fs::path& root)
 {
     const std::string windows = Platform::ToWindowsPath(root.string());
-    EngineSettings settings;
-    settings.title = "Board bench";
-    settings.version = 100;
-    settings.installPath = windows;
-    settings.applicationName = "bench";
-    settings.configFolder = windows;
-    settings.packFolder = "data";
-    settings.defaultVideoMode = "1024x768x32";
-    settings.forceDefaultVideoMode = true;
-    settings.allowOversizedWindow = true;
-    return settings;
+    return BenchSupport::BenchEngineSettings("Board bench", "bench", windows, windows, false);
 }
 
 // The engine's representative frame, as the engine frame benchmark draws it.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchSettings.h"
 #include "bench/AllocationCounter.h"
 #include "engine/core/Config.h"
 #include "engine/core/Engine.h"
@@ -32,16 +33,7 @@ void BM_EngineFrame(benchmark::State& state)
     size.particlesPerSystem = std::uint32_t(state.range(1)) / FrameScene::PARTICLE_SYSTEM_COUNT;
     TempFolder root;
     FrameScene::WriteData(root.Host(), size);
-    EngineSettings settings;
-    settings.title = "Frame bench";
-    settings.version = 100;
-    settings.installPath = root.Win();
-    settings.applicationName = "bench";
-    settings.configFolder = root.Win();
-    settings.packFolder = "data";
-    settings.defaultVideoMode = "1024x768x32";
-    settings.forceDefaultVideoMode = true;
-    settings.allowOversizedWindow = true;
+    EngineSettings settings = BenchSupport::BenchEngineSettings("Frame bench", "bench", root.Win(), root.Win(), false);
     Engine engine(settings);
     // Frames run free: the benchmark times the frame, not the display.
     engine.GetConfig()->GetEngineVariables().v_vsync = false;

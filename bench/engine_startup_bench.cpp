@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSettings.h"
 #include "engine/core/Engine.h"
 #include "platform/files/VirtualDrive.h"
 
@@ -20,17 +21,7 @@ namespace fs = std::filesystem;
 EngineSettings Settings(const fs::path& root)
 {
     const std::string windows = Platform::ToWindowsPath(root.string());
-    EngineSettings settings;
-    settings.title = "Start-up bench";
-    settings.version = 100;
-    settings.installPath = windows;
-    settings.applicationName = "bench";
-    settings.configFolder = windows;
-    settings.packFolder = "data";
-    settings.defaultVideoMode = "1024x768x32";
-    settings.forceDefaultVideoMode = true;
-    settings.allowOversizedWindow = true;
-    return settings;
+    return BenchSupport::BenchEngineSettings("Start-up bench", "bench", windows, windows, false);
 }
 
 void Run(benchmark::State& state, bool firstFrame)

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSettings.h"
 #include "bench/AllocationCounter.h"
 #include "engine/core/Config.h"
 #include "engine/core/Engine.h"
@@ -42,18 +43,8 @@ EngineSettings Settings()
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    EngineSettings settings;
-    settings.title = "Level bench";
-    settings.version = 100;
-    settings.installPath = Platform::GetExecutableFolder();
-    settings.applicationName = "level_bench";
-    settings.configFolder = Platform::GetExecutableFolder() + "\\level_bench_user";
-    settings.logFolder = settings.configFolder;
-    settings.packFolder = "Data";
-    settings.defaultVideoMode = "1024x768x32";
-    settings.forceDefaultVideoMode = true;
-    settings.allowOversizedWindow = true;
-    return settings;
+    return BenchSupport::BenchEngineSettings("Level bench", "level_bench", Platform::GetExecutableFolder(),
+                                             Platform::GetExecutableFolder() + "\\level_bench_user", true, "Data");
 }
 
 // The sample data's level with the most cells.

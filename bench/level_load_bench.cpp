@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSettings.h"
 #include "engine/core/Config.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineSettings.h"
@@ -42,17 +43,9 @@ struct LevelRun {
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        EngineSettings settings;
-        settings.title = "Level load bench";
-        settings.version = 100;
-        settings.installPath = Platform::GetExecutableFolder();
-        settings.applicationName = "level_load_bench";
-        settings.configFolder = Platform::GetExecutableFolder() + "\\level_bench_user";
-        settings.logFolder = settings.configFolder;
-        settings.packFolder = "Data";
-        settings.defaultVideoMode = "1024x768x32";
-        settings.forceDefaultVideoMode = true;
-        settings.allowOversizedWindow = true;
+        const EngineSettings settings =
+            BenchSupport::BenchEngineSettings("Level load bench", "level_load_bench", Platform::GetExecutableFolder(),
+                                              Platform::GetExecutableFolder() + "\\level_bench_user", true, "Data");
         engine = std::make_unique<Engine>(settings);
         engine->GetGUIManager()->SetScreenSize(800.0f, 600.0f);
         engine->GetConfig()->Register("g_camera_type", VariableType::Int, false, false, &cameraType, "1", false);
