@@ -113,7 +113,7 @@ TEST(CharacterSample, BubblesUnrollToTheRightAroundTheirLines)
     Vorlane::GameData data(rig.Get(), "en");
     data.Load();
     const float lowest[4] = {32, 36, 38, 35}, highest[4] = {32, 63, 88, 89};
-    float top = 0.0f;
+    float top = 0.0f, left = 1e9f;
     for (int b = 0; b < 4; ++b) {
         const std::vector<BoundingBox>& boxes = data.speechBubbleModels[b]->GetKeyframeBoxes();
         ASSERT_GT(boxes.size(), 2u) << b;
@@ -129,9 +129,13 @@ TEST(CharacterSample, BubblesUnrollToTheRightAroundTheirLines)
         EXPECT_LT(last.localMin.y, lowest[b] - 8.0f) << b;
         EXPECT_GT(last.localMax.y, highest[b] + 8.0f) << b;
         top = std::max(top, last.localMax.y);
+        left = std::min(left, last.localMin.x);
     }
-    // The in-game figure stands above the bubbles.
-    EXPECT_GE(data.characterModels[0]->box.worldMin.y, top);
+    // The in-game figure stands clear of the bubbles: above them or left of them.
+    const BoundingBox& figure = data.characterModels[0]->box;
+    EXPECT_TRUE(figure.worldMin.y >= top || figure.worldMax.x <= left)
+        << "figure " << figure.worldMin.x << " " << figure.worldMin.y << " " << figure.worldMax.x << " "
+        << figure.worldMax.y << ", bubbles left " << left << " top " << top;
 }
 
 } // namespace

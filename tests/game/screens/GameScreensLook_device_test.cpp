@@ -83,11 +83,17 @@ TEST_F(GameScreensLook, TheDisplayShowsBarsLevelAndScoreWhereTheModelsPutThem)
         EXPECT_NEAR(hud.GetEnergyBar()->GetValue(), 0.3f, 0.001f);
         const Shot picture = rig.Capture("game_logic");
 
-        // The fills: lit below their value's height, dark above it.
-        const HudTest::Rect mana = HudTest::MANA_FILL, energy = HudTest::ENERGY_FILL;
-        const float manaTop = mana.y0 + 0.5f * (mana.y1 - mana.y0);
-        const float energyTop = energy.y0 + 0.3f * (energy.y1 - energy.y0);
-        const float manaX = 0.5f * (mana.x0 + mana.x1), energyX = 0.5f * (energy.x0 + energy.x1);
+        // The fills: lit below their value's height, dark above it. The fill
+        // model's box follows the value (frame 0 full, frame 1 empty), so its
+        // top is where the lit part ends.
+        const BoundingBox& mana = hud.GetManaBar()->GetFillBoundingBox();
+        const BoundingBox& energy = hud.GetEnergyBar()->GetFillBoundingBox();
+        const float manaTop = mana.centre.y + mana.halfExtent.y;
+        const float energyTop = energy.centre.y + energy.halfExtent.y;
+        const float manaX = mana.centre.x, energyX = energy.centre.x;
+        // Both fills have the same full height; mana stands at 0.5, energy at 0.3.
+        EXPECT_NEAR(manaTop - (mana.centre.y - mana.halfExtent.y),
+                    0.5f / 0.3f * (energyTop - (energy.centre.y - energy.halfExtent.y)), 2.0f);
         EXPECT_GT(picture.Brightness(manaX, manaTop - 20), picture.Brightness(manaX, manaTop + 20) + 60);
         EXPECT_GT(picture.Brightness(energyX, energyTop - 20), picture.Brightness(energyX, energyTop + 20) + 60);
         // The level number and the score are drawn in their text areas.

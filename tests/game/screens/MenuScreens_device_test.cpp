@@ -69,7 +69,13 @@ TEST_F(MenuScreensLook, TheMapShowsTheReachedNodesAndTheWayAhead)
     };
     for (size_t i = 0; i <= 5; ++i)
         EXPECT_GT(contrast(nodes[i]), 60) << "node " << i << " is not drawn";
-    EXPECT_LT(contrast(nodes[10]), 20) << "a node of the last stage shows";
+    // A hidden node's point lies on the road the map's picture draws through
+    // the nodes, so it is compared with the road halfway back to its neighbour.
+    const Matrix4& hidden = nodes[10]->GetPlacement();
+    const Matrix4& before = nodes[9]->GetPlacement();
+    EXPECT_LT(picture.Contrast(hidden[3], hidden[7], 0.5f * (hidden[3] + before[3]), 0.5f * (hidden[7] + before[7])),
+              20)
+        << "a node of the last stage shows";
     EXPECT_EQ(rig.Complaints(), "");
 }
 
