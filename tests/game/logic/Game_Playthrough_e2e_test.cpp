@@ -15,45 +15,21 @@
 #include <string>
 #include <vector>
 
-#include "framework/GameLogicBase.h"
 #include "framework/Level.h"
 #include "framework/ProfileBase.h"
 #include "framework/sound/SoundPlayer.h"
-#include "game/board/Board.h"
 #include "game/logic/GameLogic.h"
 #include "game/logic/PlaythroughDriver.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using Playthrough::ClickAndWait;
+using Playthrough::Logic;
 using Playthrough::PlaythroughDriver;
 
 class GamePlaythrough : public ::testing::Test {
 protected:
-    // The screen that follows, by clicking its button; fails the step when
-    // the screen has no such button or the next screen never comes.
-    void ClickAndWait(const std::string& button, const std::string& next)
-    {
-        ASSERT_TRUE(driver.Click(button)) << "no button " << button << " on " << driver.CurrentScreen();
-        ASSERT_TRUE(driver.WaitFor(next))
-            << button << " did not lead to " << next << " but to \"" << driver.CurrentScreen() << "\"";
-    }
-    Vorlane::GameLogic* Logic() const { return static_cast<Vorlane::GameLogic*>(driver.Game().GetGameLogic()); }
-    // Clicks the two cells of a move that makes a line, as a player would.
-    void PlayAMove()
-    {
-        Vorlane::Board* board = Logic() ? Logic()->GetBoard() : nullptr;
-        ASSERT_NE(board, nullptr);
-        if (board->movePairs.size() < 2) { // the board is still settling
-            driver.Frames(10);
-            return;
-        }
-        Vorlane::Cell* first = board->movePairs[0];
-        Vorlane::Cell* second = board->movePairs[1];
-        driver.ClickAt(board->GetCellScreenPosition(first));
-        driver.ClickAt(board->GetCellScreenPosition(second));
-        driver.Frames(40);
-    }
     static std::size_t Count(const std::string& text, const std::string& what)
     {
         std::size_t n = 0;
@@ -79,72 +55,50 @@ TEST_F(GamePlaythrough, FromTheLogosThroughTwoLevelsToTheExitAndBackAgain)
     // Without a profile the start-up ends on the welcome screen.
     ASSERT_TRUE(driver.WaitFor("welcome"));
     driver.Type("Ada");
-    ClickAndWait("accept", "main_menu");
+    ClickAndWait(driver, "accept", "main_menu");
     GameFramework::ProfileBase* profile = driver.Game().ProfileList()->GetCurrentProfile();
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(profile->GetName(), u"Ada");
 
-    // The cheat phrase opens the console with cheat keys; "~" closes it.
-    driver.Type(GameFramework::GameBase::CHEAT_PHRASE);
-    driver.Frames(30);
-    driver.Press(SDL_SCANCODE_GRAVE);
+    Playthrough::TypeTheCheats(driver);
     driver.Frames(30);
 
     // A new player sees the introduction before the map.
-    ASSERT_TRUE(driver.Click("start"));
-    ASSERT_TRUE(driver.WaitUntil([&] {
-        const std::string s = driver.CurrentScreen();
-        return s == "introduction" || s == "map";
-    }));
-    if (driver.CurrentScreen() == "introduction")
-        ClickAndWait("continue", "map");
-    ClickAndWait("start", "level");
-    ASSERT_NE(Logic(), nullptr);
-    EXPECT_EQ(Logic()->GetLevel()->levelIndex, 0u);
+    ASSERT_NO_FATAL_FAILURE(Playthrough::OpenTheMap(driver));
+    ClickAndWait(driver, "start", "level");
+    ASSERT_NE(Logic(driver), nullptr);
+    EXPECT_EQ(Logic(driver)->GetLevel()->levelIndex, 0u);
 
-    // F1 collects every soul; the next line the player makes wins.
     driver.Frames(60);
-    driver.Press(SDL_SCANCODE_F1);
-    for (int move = 0; move < 20 && Logic() && Logic()->GetState() == GameFramework::GameLogicBase::STATE_PLAYING;
-         ++move)
-        ASSERT_NO_FATAL_FAILURE(PlayAMove());
-    ASSERT_TRUE(driver.WaitFor("level_complete")) << "no move the player made ended the level";
+    ASSERT_NO_FATAL_FAILURE(Playthrough::WinTheLevel(driver));
 
     // Continue leads to the map, which starts the next level by itself.
     ASSERT_TRUE(driver.Click("continue"));
-    ASSERT_TRUE(driver.WaitUntil([&] { return Logic() != nullptr; }));
+    ASSERT_TRUE(driver.WaitUntil([&] { return Logic(driver) != nullptr; }));
     ASSERT_TRUE(driver.WaitFor("level"));
-    EXPECT_EQ(Logic()->GetLevel()->levelIndex, 1u);
+    EXPECT_EQ(Logic(driver)->GetLevel()->levelIndex, 1u);
 
     // F2: the time is up, the level lost.
     driver.Frames(30);
     driver.Press(SDL_SCANCODE_F2);
     ASSERT_TRUE(driver.WaitFor("game_over"));
-    ClickAndWait("continue", "high_scores");
-    // A first game over may bring the relax offer once.
-    ASSERT_TRUE(driver.Click("ok"));
-    ASSERT_TRUE(driver.WaitUntil([&] {
-        const std::string s = driver.CurrentScreen();
-        return s == "relax" || s == "main_menu";
-    }));
-    if (driver.CurrentScreen() == "relax")
-        ClickAndWait("no", "main_menu");
-    EXPECT_EQ(Logic(), nullptr);
+    ClickAndWait(driver, "continue", "high_scores");
+    ASSERT_NO_FATAL_FAILURE(Playthrough::LeaveTheHighScores(driver));
+    EXPECT_EQ(Logic(driver), nullptr);
 
     // Options: the music volume is set where the slider is clicked.
-    ClickAndWait("options", "options");
+    ClickAndWait(driver, "options", "options");
     const float before = driver.Game().GetSoundPlayer()->GetMusicVolume();
     ASSERT_TRUE(driver.ClickSlider("music_slider", 0.8f));
     const float chosen = driver.Game().GetSoundPlayer()->GetMusicVolume();
     EXPECT_GT(std::fabs(chosen - before), 0.1f) << before << " -> " << chosen;
-    ClickAndWait("apply", "main_menu");
+    ClickAndWait(driver, "apply", "main_menu");
     EXPECT_FLOAT_EQ(profile->GetMusicVolume(), chosen);
 
-    ClickAndWait("high_scores", "high_scores");
-    ClickAndWait("ok", "main_menu");
-    ClickAndWait("exit", "exit");
-    ASSERT_TRUE(driver.Click("yes"));
-    ASSERT_TRUE(driver.WaitUntil([&] { return driver.Game().IsQuitRequested(); }, 300));
+    ClickAndWait(driver, "high_scores", "high_scores");
+    ClickAndWait(driver, "ok", "main_menu");
+    ClickAndWait(driver, "exit", "exit");
+    ASSERT_NO_FATAL_FAILURE(Playthrough::AnswerYesToExit(driver));
     driver.Stop();
 
     const std::vector<std::string> expected = {"logos",          "welcome",   "main_menu",   "map",         "level",
@@ -162,10 +116,7 @@ TEST_F(GamePlaythrough, FromTheLogosThroughTwoLevelsToTheExitAndBackAgain)
     EXPECT_EQ(hooked, driver.ReachedScreens());
 
     const std::string log = driver.LogText();
-    EXPECT_NE(log.find("Log end"), std::string::npos);
-    for (const char* bad :
-         {"Error:", "Warning:", "PROGRAM ABORTING", "allback", "not found", "issing", "annot open", "Failed"})
-        EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
+    Playthrough::ExpectCleanLog(log);
     EXPECT_EQ(Count(log, "Loading level 1-1..."), 1u);
     EXPECT_EQ(Count(log, "Loading level 1-2..."), 1u);
     const fs::path folder = driver.UserFolder();
@@ -196,9 +147,8 @@ TEST_F(GamePlaythrough, FromTheLogosThroughTwoLevelsToTheExitAndBackAgain)
         listed = listed || (entry->name == u"Ada" && entry->score > 0);
     EXPECT_TRUE(listed);
     EXPECT_FLOAT_EQ(driver.Game().GetSoundPlayer()->GetMusicVolume(), chosen);
-    ClickAndWait("exit", "exit");
-    ASSERT_TRUE(driver.Click("yes"));
-    ASSERT_TRUE(driver.WaitUntil([&] { return driver.Game().IsQuitRequested(); }, 300));
+    ClickAndWait(driver, "exit", "exit");
+    ASSERT_NO_FATAL_FAILURE(Playthrough::AnswerYesToExit(driver));
     driver.Stop();
     const std::string second = driver.LogText();
     EXPECT_EQ(second.find("Error:"), std::string::npos) << second;

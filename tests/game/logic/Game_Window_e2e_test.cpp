@@ -29,13 +29,8 @@
 #include <thread>
 #include <vector>
 
-#include "framework/GameBase.h"
-#include "framework/GameLogicBase.h"
-#include "framework/Level.h"
 #include "framework/ProfileBase.h"
 #include "framework/sound/SoundPlayer.h"
-#include "game/board/Board.h"
-#include "game/logic/GameLogic.h"
 #include "game/logic/PlaythroughDriver.h"
 #include "game/logic/ScreenChecks.h"
 #include "support/Picture.h"
@@ -46,7 +41,9 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using Playthrough::ClickAndWait;
 using Playthrough::PlaythroughDriver;
+using Playthrough::WaitForEither;
 
 // An X screen dump in the XWD format Xvfb keeps its framebuffer in: a
 // header of big-endian words, the window name, the colour map, then rows of
@@ -237,34 +234,6 @@ protected:
         server.Stop();
     }
 
-    void ClickAndWait(const std::string& button, const std::string& next)
-    {
-        ASSERT_TRUE(driver.Click(button)) << "no button " << button << " on " << driver.CurrentScreen();
-        ASSERT_TRUE(driver.WaitFor(next))
-            << button << " did not lead to " << next << " but to \"" << driver.CurrentScreen() << "\"";
-    }
-    // Waits for one of two screens; the name of the one reached.
-    std::string WaitForEither(const std::string& a, const std::string& b)
-    {
-        driver.WaitUntil([&] {
-            const std::string s = driver.CurrentScreen();
-            return s == a || s == b;
-        });
-        return driver.CurrentScreen();
-    }
-    Vorlane::GameLogic* Logic() const { return static_cast<Vorlane::GameLogic*>(driver.Game().GetGameLogic()); }
-    void PlayAMove()
-    {
-        Vorlane::Board* board = Logic() ? Logic()->GetBoard() : nullptr;
-        ASSERT_NE(board, nullptr);
-        if (board->GetMoveCount() == 0) {
-            driver.Frames(10);
-            return;
-        }
-        driver.ClickAt(board->GetCellScreenPosition(board->GetMoveFirstCell(0)));
-        driver.ClickAt(board->GetCellScreenPosition(board->GetMoveSecondCell(0)));
-        driver.Frames(40);
-    }
     // Settles the screen for a moment (captions are typed, bars filled) and
     // looks at it.
     void LookAt(const std::string& screen, const std::string& picture, int frames = 45,
@@ -332,95 +301,70 @@ TEST_F(GameWindow, EveryScreenOfAWholeRunShowsWhatItPlacesInARealWindow)
     ASSERT_TRUE(driver.WaitFor("welcome"));
     driver.Type("Ada");
     LookAt("welcome", "welcome", 15);
-    ClickAndWait("accept", "main_menu");
+    ClickAndWait(driver, "accept", "main_menu");
     ASSERT_NE(driver.Game().ProfileList()->GetCurrentProfile(), nullptr);
     LookAt("main_menu", "main_menu");
 
-    // The cheat phrase opens the console with cheat keys; "~" closes it.
-    driver.Type(GameFramework::GameBase::CHEAT_PHRASE);
-    driver.Frames(30);
-    driver.Press(SDL_SCANCODE_GRAVE);
+    Playthrough::TypeTheCheats(driver);
     driver.Frames(30);
 
     ASSERT_TRUE(driver.Click("start"));
-    if (WaitForEither("introduction", "map") == "introduction") {
+    if (WaitForEither(driver, "introduction", "map") == "introduction") {
         LookAt("introduction", "introduction");
-        ClickAndWait("continue", "map");
+        ClickAndWait(driver, "continue", "map");
     }
     LookAt("map", "map");
     Vorlane::GUIMapElement* first = driver.Game().Map()->GetNodes().at(0);
     ASSERT_EQ(first->GetState(), Vorlane::GUIMapElement::STATE_SELECTED);
     const TestSupport::Pixel current = ScreenChecks::NodeLook(looker.LastShot(), *first);
 
-    ClickAndWait("start", "level");
+    ClickAndWait(driver, "start", "level");
     LookAt("level", "level_1_1", 90);
 
-    driver.Press(SDL_SCANCODE_F1);
-    for (int move = 0; move < 20 && Logic() && Logic()->GetState() == GameFramework::GameLogicBase::STATE_PLAYING;
-         ++move)
-        ASSERT_NO_FATAL_FAILURE(PlayAMove());
-    ASSERT_TRUE(driver.WaitFor("level_complete")) << "no move the player made ended the level";
+    ASSERT_NO_FATAL_FAILURE(Playthrough::WinTheLevel(driver));
     LookAt("level_complete", "level_complete", 150);
 
     // Continue passes the map, which starts the next level by itself.
-    ASSERT_TRUE(driver.Click("continue"));
-    ASSERT_TRUE(driver.WaitUntil([&] { return Logic() && Logic()->GetLevel()->levelIndex == 1; }));
-    ASSERT_TRUE(driver.WaitFor("level"));
+    ASSERT_NO_FATAL_FAILURE(Playthrough::ContinueToTheSecondLevel(driver));
     LookAt("level", "level_1_2", 60);
 
     driver.Press(SDL_SCANCODE_F2);
     ASSERT_TRUE(driver.WaitFor("game_over"));
     LookAt("game_over", "game_over");
-    ClickAndWait("continue", "high_scores");
+    ClickAndWait(driver, "continue", "high_scores");
     LookAt("high_scores", "high_scores_after_game_over");
     ASSERT_TRUE(driver.Click("ok"));
-    if (WaitForEither("relax", "main_menu") == "relax") {
+    if (WaitForEither(driver, "relax", "main_menu") == "relax") {
         LookAt("relax", "relax");
-        ClickAndWait("no", "main_menu");
+        ClickAndWait(driver, "no", "main_menu");
     }
     ASSERT_EQ(driver.CurrentScreen(), "main_menu");
 
     // The map again: level 1-1 won and behind the player, 1-2 selected.
     ASSERT_TRUE(driver.Click("start"));
     ASSERT_TRUE(driver.WaitFor("map"));
-    LookAt("map", "map_level_won", 45, [&](const ScreenChecks::Shot& shot, ScreenChecks::Report& report) {
-        const auto& nodes = driver.Game().Map()->GetNodes();
-        if (nodes.size() < 2 || nodes[0]->GetState() != Vorlane::GUIMapElement::STATE_BEHIND ||
-            nodes[1]->GetState() != Vorlane::GUIMapElement::STATE_SELECTED) {
-            report.Fail("level 1-1 is not behind the player with 1-2 selected");
-            return;
-        }
-        const TestSupport::Pixel won = ScreenChecks::NodeLook(shot, *nodes[0]);
-        if (LookTest::Difference(won, current) < 30)
-            report.Fail("the won level's node looks as it did while it was the current one: " +
-                        ScreenChecks::Describe(won) + " vs " + ScreenChecks::Describe(current));
-    });
-    ClickAndWait("back", "main_menu");
+    LookAt("map", "map_level_won", 45, ScreenChecks::WonLevelBehind(driver, current));
+    ClickAndWait(driver, "back", "main_menu");
 
     // Options: the music volume is set where its slider is clicked.
-    ClickAndWait("options", "options");
+    ClickAndWait(driver, "options", "options");
     const float before = driver.Game().GetSoundPlayer()->GetMusicVolume();
     ASSERT_TRUE(driver.ClickSlider("music_slider", 0.8f));
     const float chosen = driver.Game().GetSoundPlayer()->GetMusicVolume();
     EXPECT_GT(std::fabs(chosen - before), 0.1f) << before << " -> " << chosen;
     LookAt("options", "options", 15);
-    ClickAndWait("apply", "main_menu");
+    ClickAndWait(driver, "apply", "main_menu");
     EXPECT_FLOAT_EQ(driver.Game().ProfileList()->GetCurrentProfile()->GetMusicVolume(), chosen);
 
-    ClickAndWait("high_scores", "high_scores");
+    ClickAndWait(driver, "high_scores", "high_scores");
     LookAt("high_scores", "high_scores");
-    ClickAndWait("ok", "main_menu");
-    ClickAndWait("exit", "exit");
+    ClickAndWait(driver, "ok", "main_menu");
+    ClickAndWait(driver, "exit", "exit");
     LookAt("exit", "exit");
-    ASSERT_TRUE(driver.Click("yes"));
-    ASSERT_TRUE(driver.WaitUntil([&] { return driver.Game().IsQuitRequested(); }, 300));
+    ASSERT_NO_FATAL_FAILURE(Playthrough::AnswerYesToExit(driver));
     driver.Stop();
 
-    const std::string log = driver.LogText();
-    EXPECT_NE(log.find("Log end"), std::string::npos);
-    for (const char* bad :
-         {"Error:", "Warning:", "PROGRAM ABORTING", "allback", "not found", "issing", "annot open", "Failed"})
-        EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
+    Playthrough::ExpectCleanLog(driver.LogText());
     EXPECT_TRUE(fs::exists(driver.UserFolder() / "profiles.pmf"));
     EXPECT_TRUE(fs::exists(driver.UserFolder() / "high_scores.hsf"));
 
@@ -432,9 +376,8 @@ TEST_F(GameWindow, EveryScreenOfAWholeRunShowsWhatItPlacesInARealWindow)
     EXPECT_EQ(profile->GetName(), u"Ada");
     EXPECT_FLOAT_EQ(profile->GetMusicVolume(), chosen);
     LookAt("main_menu", "main_menu_second_start");
-    ClickAndWait("exit", "exit");
-    ASSERT_TRUE(driver.Click("yes"));
-    ASSERT_TRUE(driver.WaitUntil([&] { return driver.Game().IsQuitRequested(); }, 300));
+    ClickAndWait(driver, "exit", "exit");
+    ASSERT_NO_FATAL_FAILURE(Playthrough::AnswerYesToExit(driver));
 }
 
 } // namespace

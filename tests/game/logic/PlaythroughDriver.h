@@ -7,6 +7,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -30,9 +32,14 @@
 #include "engine/gui/GUIWindow.h"
 #include "framework/GUIGameLogicWindowBase.h"
 #include "framework/HighScoresTable.h"
+#include "framework/GameBase.h"
+#include "framework/GameLogicBase.h"
+#include "framework/Level.h"
 #include "framework/ProfileManagerBase.h"
+#include "game/board/Board.h"
 #include "game/logic/Game.h"
 #include "game/logic/GameLoader.h"
+#include "game/logic/GameLogic.h"
 #include "game/screens/GUIContinueGameLogicWindow.h"
 #include "game/screens/GUIDeleteProfileWindow.h"
 #include "game/screens/GUIExitWindow.h"
@@ -557,5 +564,103 @@ private:
     std::vector<std::string> reached;
     ScreenHook hook;
 };
+
+// The steps the whole-game walks share; a missing button or a screen that
+// never comes fails the step.
+
+// The screen that follows, by clicking its button.
+inline void ClickAndWait(PlaythroughDriver& driver, const std::string& button, const std::string& next)
+{
+    ASSERT_TRUE(driver.Click(button)) << "no button " << button << " on " << driver.CurrentScreen();
+    ASSERT_TRUE(driver.WaitFor(next)) << button << " did not lead to " << next << " but to \"" << driver.CurrentScreen()
+                                      << "\"";
+}
+// Waits for one of two screens; the name of the one reached.
+inline std::string WaitForEither(PlaythroughDriver& driver, const std::string& a, const std::string& b)
+{
+    driver.WaitUntil([&] {
+        const std::string s = driver.CurrentScreen();
+        return s == a || s == b;
+    });
+    return driver.CurrentScreen();
+}
+inline Vorlane::GameLogic* Logic(const PlaythroughDriver& driver)
+{
+    return static_cast<Vorlane::GameLogic*>(driver.Game().GetGameLogic());
+}
+// The cheat phrase opens the console with cheat keys; "~" closes it.
+inline void TypeTheCheats(PlaythroughDriver& driver)
+{
+    driver.Type(GameFramework::GameBase::CHEAT_PHRASE);
+    driver.Frames(30);
+    driver.Press(SDL_SCANCODE_GRAVE);
+}
+// The first map, or the introduction a new player sees before it.
+inline void OpenTheMap(PlaythroughDriver& driver)
+{
+    ASSERT_TRUE(driver.Click("start"));
+    const std::string first = WaitForEither(driver, "introduction", "map");
+    ASSERT_TRUE(first == "introduction" || first == "map") << "start led to \"" << first << "\"";
+    if (first == "introduction")
+        ClickAndWait(driver, "continue", "map");
+}
+// Clicks the two cells of a move that makes a line, as a player would.
+inline void PlayAMove(PlaythroughDriver& driver)
+{
+    Vorlane::Board* board = Logic(driver) ? Logic(driver)->GetBoard() : nullptr;
+    ASSERT_NE(board, nullptr);
+    if (board->GetMoveCount() == 0) { // the board is still settling
+        driver.Frames(10);
+        return;
+    }
+    driver.ClickAt(board->GetCellScreenPosition(board->GetMoveFirstCell(0)));
+    driver.ClickAt(board->GetCellScreenPosition(board->GetMoveSecondCell(0)));
+    driver.Frames(40);
+}
+// F1 collects every soul; the next line the player makes wins.
+inline void WinTheLevel(PlaythroughDriver& driver)
+{
+    driver.Press(SDL_SCANCODE_F1);
+    for (int move = 0;
+         move < 20 && Logic(driver) && Logic(driver)->GetState() == GameFramework::GameLogicBase::STATE_PLAYING; ++move)
+        ASSERT_NO_FATAL_FAILURE(PlayAMove(driver));
+    ASSERT_TRUE(driver.WaitFor("level_complete")) << "no move the player made ended the level";
+}
+// From level complete to the next level, started by the map on its own.
+inline void ContinueToTheSecondLevel(PlaythroughDriver& driver)
+{
+    ASSERT_TRUE(driver.Click("continue"));
+    ASSERT_TRUE(driver.WaitUntil([&] { return Logic(driver) && Logic(driver)->GetLevel()->levelIndex == 1; }));
+    ASSERT_TRUE(driver.WaitFor("level"));
+}
+// Past the high scores after a game over; a first one may bring the relax
+// offer once, which is declined.
+inline void LeaveTheHighScores(PlaythroughDriver& driver)
+{
+    ASSERT_TRUE(driver.Click("ok"));
+    const std::string next = WaitForEither(driver, "relax", "main_menu");
+    ASSERT_TRUE(next == "relax" || next == "main_menu") << "ok led to \"" << next << "\"";
+    if (next == "relax")
+        ClickAndWait(driver, "no", "main_menu");
+}
+// Yes on the exit question, and the game asks to quit.
+inline void AnswerYesToExit(PlaythroughDriver& driver)
+{
+    ASSERT_TRUE(driver.Click("yes"));
+    ASSERT_TRUE(driver.WaitUntil([&] { return driver.Game().IsQuitRequested(); }, 300));
+}
+// None of the words that mark a problem is in the log.
+inline void ExpectCleanLog(const std::string& log, std::initializer_list<const char*> bad)
+{
+    for (const char* word : bad)
+        EXPECT_EQ(log.find(word), std::string::npos) << word << "\n" << log;
+}
+// The words a finished run's log never holds.
+inline void ExpectCleanLog(const std::string& log)
+{
+    EXPECT_NE(log.find("Log end"), std::string::npos);
+    ExpectCleanLog(
+        log, {"Error:", "Warning:", "PROGRAM ABORTING", "allback", "not found", "issing", "annot open", "Failed"});
+}
 
 } // namespace Playthrough

@@ -710,4 +710,23 @@ private:
     Extra everyLook;
 };
 
+// The map after level 1-1 is won: its node is behind the player, 1-2 is
+// selected, and the won node no longer looks as it did while it was the
+// current one (its look then given).
+inline Looker::Extra WonLevelBehind(Playthrough::PlaythroughDriver& driver, const Pixel& current)
+{
+    return [&driver, current](const Shot& shot, Report& report) {
+        const auto& nodes = driver.Game().Map()->GetNodes();
+        if (nodes.size() < 2 || nodes[0]->GetState() != Vorlane::GUIMapElement::STATE_BEHIND ||
+            nodes[1]->GetState() != Vorlane::GUIMapElement::STATE_SELECTED) {
+            report.Fail("level 1-1 is not behind the player with 1-2 selected");
+            return;
+        }
+        const Pixel won = NodeLook(shot, *nodes[0]);
+        if (Difference(won, current) < 30)
+            report.Fail("the won level's node looks as it did while it was the current one: " + Describe(won) + " vs " +
+                        Describe(current));
+    };
+}
+
 } // namespace ScreenChecks
