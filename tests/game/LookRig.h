@@ -42,6 +42,7 @@
 #include "platform/files/KnownFolders.h"
 #include "platform/files/VirtualDrive.h"
 #include "platform/win32/Clock.h"
+#include "support/FontList.h"
 #include "support/Picture.h"
 #include "support/TempFolder.h"
 #include "support/TestSettings.h"
@@ -206,31 +207,17 @@ public:
     void LoadFonts(const std::string& language = "en")
     {
         using namespace KestrelEngine;
-        std::unique_ptr<FileTextual> list(
-            engine->GetFileManager()->OpenTextual("data\\ui\\fonts\\" + language + ".ini", false));
-        ASSERT_NE(list, nullptr);
-        const int32_t count = list->ReadInt();
-        list->ReadInt(); // the console's font
-        for (int32_t id = 0; id < count; ++id) {
-            std::string file, diffuse, opacity;
-            list->ReadWord(file, false);
-            list->ReadWord(diffuse, false);
-            list->ReadWord(opacity, false);
-            const float size = list->ReadFloat();
-            const float space = list->ReadFloat();
-            const float spacing = list->ReadFloat();
-            const bool lowerCase = list->ReadBool();
-            const bool fixed = list->ReadBool();
+        std::vector<FontListEntry> entries;
+        ASSERT_TRUE(ReadFontList(*engine->GetFileManager(), language, entries)) << language;
+        for (size_t id = 0; id < entries.size(); ++id) {
+            const FontListEntry& entry = entries[id];
             ShaderDescriptor shader;
-            MakeSpriteShaderDescriptor(shader, 1, 1, diffuse, opacity, true);
-            GUIFont* font = engine->GetGUIManager()->GetFontManager()->LoadFont(id, &shader, file);
-            ASSERT_NE(font, nullptr) << file;
-            font->size = size;
-            font->spaceWidthFactor = space;
-            font->spacingFactor = spacing;
-            font->monospace = fixed;
-            if (lowerCase)
-                font->AddLowerCaseAliases();
+            MakeFontShader(shader, entry);
+            GUIFont* font =
+                engine->GetGUIManager()->GetFontManager()->LoadFont(static_cast<int32_t>(id), &shader, entry.file);
+            ASSERT_NE(font, nullptr) << entry.file;
+            font->monospace = entry.fixed;
+            ApplyFontEntry(*font, entry);
         }
     }
     // ui\texts\<language>\<group>.ini for each group.

@@ -17,6 +17,7 @@
 #include "engine/core/FileManager.h"
 #include "engine/core/FileTextual.h"
 #include "engine/core/MessageManager.h"
+#include "support/FontList.h"
 #include "support/TempFolder.h"
 #include "engine/gui/GUIFont.h"
 #include "engine/gui/GUITextManager.h"
@@ -176,17 +177,7 @@ protected:
     }
 
     // Warnings count too: a loader's fallback or a doubtful texture warns.
-    std::string Complaints() const
-    {
-        std::string out;
-        for (unsigned i = 0; i < log.GetRecordCount(); ++i) {
-            const MessageRecord record = log.GetRecord(i);
-            if (record.type == MessageType::Warning || record.type == MessageType::Error ||
-                record.type == MessageType::Fatal)
-                out += record.text + "\n";
-        }
-        return out;
-    }
+    std::string Complaints() const { return LogComplaints(log); }
 
     std::vector<std::string> names;
 };

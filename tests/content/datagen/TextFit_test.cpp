@@ -22,6 +22,7 @@
 #include "engine/scene/Model.h"
 #include "engine/scene/SceneRig.h"
 #include "engine/scene/ShaderDescriptor.h"
+#include "support/FontList.h"
 #include "support/TempFolder.h"
 
 using namespace KestrelEngine;
@@ -111,30 +112,14 @@ protected:
     std::vector<std::unique_ptr<GUIFont>> LoadFonts(const std::string& code)
     {
         std::vector<std::unique_ptr<GUIFont>> fonts;
-        std::unique_ptr<FileTextual> list(files->OpenTextual("data\\ui\\fonts\\" + code + ".ini", false));
-        if (!list)
-            return fonts;
-        const int32_t count = list->ReadInt();
-        list->ReadInt();
-        for (int32_t id = 0; id < count; ++id) {
-            std::string file, diffuse, opacity;
-            list->ReadWord(file, false);
-            list->ReadWord(diffuse, false);
-            list->ReadWord(opacity, false);
-            const float size = list->ReadFloat();
-            const float space = list->ReadFloat();
-            const float spacing = list->ReadFloat();
-            const bool lowerCase = list->ReadBool();
-            list->ReadBool();
+        std::vector<FontListEntry> entries;
+        ReadFontList(*files, code, entries);
+        for (const FontListEntry& entry : entries) {
             ShaderDescriptor descriptor(0);
-            MakeSpriteShaderDescriptor(descriptor, 1, 1, diffuse, opacity, true);
+            MakeFontShader(descriptor, entry);
             auto font = std::make_unique<GUIFont>(&log, files.get(), shaders.get(), models.get(),
-                                                  cameras->GetDefaultCamera(), &descriptor, file);
-            font->size = size;
-            font->spaceWidthFactor = space;
-            font->spacingFactor = spacing;
-            if (lowerCase)
-                font->AddLowerCaseAliases();
+                                                  cameras->GetDefaultCamera(), &descriptor, entry.file);
+            ApplyFontEntry(*font, entry);
             fonts.push_back(std::move(font));
         }
         return fonts;
@@ -167,17 +152,7 @@ protected:
         return lines;
     }
 
-    std::string Complaints() const
-    {
-        std::string out;
-        for (unsigned i = 0; i < log.GetRecordCount(); ++i) {
-            const MessageRecord record = log.GetRecord(i);
-            if (record.type == MessageType::Warning || record.type == MessageType::Error ||
-                record.type == MessageType::Fatal)
-                out += record.text + "\n";
-        }
-        return out;
-    }
+    std::string Complaints() const { return LogComplaints(log); }
 };
 
 TEST_F(TextFit, EveryLabelAndDialogLineFitsItsPlaceInEveryLanguage)

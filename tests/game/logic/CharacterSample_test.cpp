@@ -21,6 +21,7 @@
 #include "game/logic/LevelManager.h"
 #include "platform/files/KnownFolders.h"
 #include "tests/game/logic/GameDataRig.h"
+#include "tests/support/FontList.h"
 
 namespace {
 
@@ -33,33 +34,14 @@ constexpr float MARGIN = 75.0f;
 // Font 2 of a language's font list, as the game base loads it.
 GUIFont* LoadDialogFont(Engine* engine, const std::string& language)
 {
-    std::unique_ptr<FileTextual> list(
-        engine->GetFileManager()->OpenTextual("data\\ui\\fonts\\" + language + ".ini", false));
-    const int32_t count = list->ReadInt();
-    list->ReadInt();
-    for (int32_t id = 0; id < count; ++id) {
-        std::string file, diffuse, opacity;
-        list->ReadWord(file, false);
-        list->ReadWord(diffuse, false);
-        list->ReadWord(opacity, false);
-        const float size = list->ReadFloat();
-        const float space = list->ReadFloat();
-        const float spacing = list->ReadFloat();
-        const bool lowerCase = list->ReadBool();
-        list->ReadBool();
-        if (id != 2)
-            continue;
-        ShaderDescriptor shader;
-        MakeSpriteShaderDescriptor(shader, 1, 1, diffuse, opacity, true);
-        GUIFont* font = engine->GetGUIManager()->GetFontManager()->LoadFont(100, &shader, file);
-        font->size = size;
-        font->spaceWidthFactor = space;
-        font->spacingFactor = spacing;
-        if (lowerCase)
-            font->AddLowerCaseAliases();
-        return font;
-    }
-    return nullptr;
+    std::vector<FontListEntry> entries;
+    if (!ReadFontList(*engine->GetFileManager(), language, entries) || entries.size() <= 2)
+        return nullptr;
+    ShaderDescriptor shader;
+    MakeFontShader(shader, entries[2]);
+    GUIFont* font = engine->GetGUIManager()->GetFontManager()->LoadFont(100, &shader, entries[2].file);
+    ApplyFontEntry(*font, entries[2]);
+    return font;
 }
 
 TEST(CharacterSample, EverySpeechHasLinesThatFitTheBubbleInEveryLanguage)
