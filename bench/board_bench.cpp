@@ -42,8 +42,8 @@
 #include "game/board/Cell.h"
 #include "game/board/Item.h"
 #include "game/board/ItemManager.h"
-#include "game/logic/GameData.h"
-#include "game/logic/GameLogicData.h"
+#include "game/data/GameData.h"
+#include "game/data/GameLogicData.h"
 #include "game/screens/GUIGameLogicTextManager.h"
 #include "platform/files/VirtualDrive.h"
 

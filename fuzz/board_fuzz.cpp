@@ -14,7 +14,7 @@
 #include "engine/core/EngineSettings.h"
 #include "engine/core/Error.h"
 #include "engine/core/MessageManager.h"
-#include "game/logic/GameLogicData.h"
+#include "game/data/GameLogicData.h"
 #include "platform/ddraw/fake/FakeDirectDraw.h"
 #include "platform/dinput/DirectInput.h"
 #include "platform/dinput/fake/FakeDirectInput.h"

@@ -17,7 +17,7 @@
 #include "game/board/CellSelection.h"
 #include "game/board/Item.h"
 #include "game/board/ItemManager.h"
-#include "game/logic/GameLogicData.h"
+#include "game/data/GameLogicData.h"
 
 // The host character arrives with the game logic; until then the board plays
 // without its gestures.

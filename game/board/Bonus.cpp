@@ -11,7 +11,7 @@
 #include "engine/scene/ModelManager.h"
 #include "engine/scene/ShaderUser.h"
 #include "game/board/BoardModels.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 
 namespace Vorlane {
 

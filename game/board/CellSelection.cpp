@@ -9,7 +9,7 @@
 #include "engine/scene/ModelManager.h"
 #include "game/board/BoardModels.h"
 #include "game/board/Cell.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 
 namespace Vorlane {
 

@@ -15,7 +15,7 @@
 #include "engine/scene/ParticleSystemManager.h"
 #include "game/board/Bonus.h"
 #include "game/board/BoardModels.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 
 namespace Vorlane {
 

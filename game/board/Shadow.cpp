@@ -12,7 +12,7 @@
 #include "engine/scene/ShaderUser.h"
 #include "game/board/BoardModels.h"
 #include "game/board/Item.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 
 namespace Vorlane {
 

@@ -16,7 +16,7 @@
 #include "engine/input/Controls.h"
 #include "engine/render/Camera.h"
 #include "game/board/Board.h"
-#include "game/logic/LevelManager.h"
+#include "game/data/LevelManager.h"
 #include "tools/GameCamera.h"
 
 namespace Vorlane {

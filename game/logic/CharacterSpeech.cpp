@@ -16,7 +16,7 @@
 #include "engine/scene/AnimationControl.h"
 #include "engine/scene/Model.h"
 #include "game/logic/Character.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 #include "tools/GUITextPrinter.h"
 
 namespace Vorlane {

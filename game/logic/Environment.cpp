@@ -14,8 +14,8 @@
 #include "engine/scene/SpriteGroup.h"
 #include "game/board/Board.h"
 #include "game/board/Cell.h"
-#include "game/logic/GameData.h"
-#include "game/logic/GameLogicData.h"
+#include "game/data/GameData.h"
+#include "game/data/GameLogicData.h"
 
 namespace Vorlane {
 

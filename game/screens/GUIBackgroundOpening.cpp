@@ -9,7 +9,7 @@
 #include "engine/gui/GUIWindow.h"
 #include "engine/input/Controls.h"
 #include "engine/scene/AnimationControl.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 #include "game/screens/GUIBackgroundShared.h"
 #include "game/screens/GUIBackgroundWindow.h"
 #include "platform/files/FileSystem.h"

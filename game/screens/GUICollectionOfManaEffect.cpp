@@ -10,7 +10,7 @@
 #include "engine/scene/ModelFlags.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ParticleSystemManager.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 #include "game/screens/GUIGameLogicProgress.h"
 
 namespace Vorlane {

@@ -17,7 +17,7 @@
 #include "engine/scene/AnimationControl.h"
 #include "engine/scene/Model.h"
 #include "engine/scene/ModelFlags.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 
 using namespace KestrelEngine;
 

@@ -2,7 +2,7 @@
 
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIWindow.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 #include "game/screens/GUIBackgroundWindow.h"
 #include "game/screens/GUIControl.h"
 #include "game/screens/GUIMenuWindowManager.h"

@@ -11,7 +11,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ParticleSystemManager.h"
 #include "engine/scene/ShaderDescriptor.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 
 using namespace KestrelEngine;
 

@@ -1,7 +1,7 @@
 #include "game/screens/GUIGameLoadingWindow.h"
 
 #include "engine/core/Engine.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 #include "game/screens/GUIBackgroundWindow.h"
 #include "game/screens/GUIGameCursor.h"
 

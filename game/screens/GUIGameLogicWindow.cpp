@@ -27,7 +27,7 @@
 #include "framework/Level.h"
 #include "game/board/Board.h"
 #include "game/logic/CameraControl.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 #include "game/logic/GameLogic.h"
 #include "game/logic/ProfileManager.h"
 #include "game/screens/GUICollectionOfManaEffect.h"

@@ -6,7 +6,7 @@
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
 #include "framework/HighScoresTable.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 #include "game/logic/Profile.h"
 #include "game/logic/ProfileManager.h"
 #include "game/screens/GUIBackgroundWindow.h"

@@ -5,7 +5,7 @@
 #include "engine/core/TimerManager.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIWindow.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 #include "game/screens/GUIControl.h"
 #include "game/screens/GUIScreenParts.h"
 

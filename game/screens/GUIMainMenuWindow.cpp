@@ -5,7 +5,7 @@
 #include "engine/core/TimerManager.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUITextManager.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 #include "game/logic/Profile.h"
 #include "game/logic/ProfileManager.h"
 #include "game/screens/GUIControl.h"

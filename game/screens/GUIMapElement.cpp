@@ -10,7 +10,7 @@
 #include "engine/scene/AnimationControl.h"
 #include "engine/scene/Model.h"
 #include "engine/scene/ShaderUser.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 #include "tools/GUIDoubleClickDetecter.h"
 
 using namespace KestrelEngine;

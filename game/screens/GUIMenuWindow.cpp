@@ -11,7 +11,7 @@
 #include "engine/scene/AnimationControl.h"
 #include "engine/scene/Model.h"
 #include "framework/sound/SoundPlayer.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 #include "game/screens/GUIControl.h"
 #include "game/screens/GUIMenuWindowManager.h"
 

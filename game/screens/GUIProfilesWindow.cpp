@@ -7,7 +7,7 @@
 #include "engine/gui/GUIWindow.h"
 #include "engine/scene/Model.h"
 #include "framework/ProfileBase.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 #include "game/logic/ProfileManager.h"
 #include "game/screens/GUIBackgroundWindow.h"
 #include "game/screens/GUIControl.h"

@@ -4,7 +4,7 @@
 
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIWindow.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 #include "game/logic/Profile.h"
 #include "game/logic/ProfileManager.h"
 #include "game/screens/GUIControl.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 
 namespace KestrelEngine {
 class Controls;

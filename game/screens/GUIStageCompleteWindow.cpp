@@ -1,6 +1,6 @@
 #include "game/screens/GUIStageCompleteWindow.h"
 
-#include "game/logic/LevelManager.h"
+#include "game/data/LevelManager.h"
 
 using GameFramework::WindowAction;
 

@@ -7,7 +7,7 @@
 #include "engine/gui/GUIScroll.h"
 #include "engine/sound/Sound.h"
 #include "framework/sound/SoundPlayer.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 #include "game/screens/GUIControl.h"
 
 using namespace KestrelEngine;

@@ -25,7 +25,7 @@
 #include "game/board/ItemManager.h"
 #include "game/board/Shadow.h"
 #include "game/logic/GameLogic.h"
-#include "game/logic/GameLogicData.h"
+#include "game/data/GameLogicData.h"
 #include "game/logic/Tutorial.h"
 
 using namespace KestrelEngine;

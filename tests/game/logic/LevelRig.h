@@ -20,7 +20,7 @@
 #include "game/logic/CameraControl.h"
 #include "game/logic/Character.h"
 #include "game/logic/GameLogic.h"
-#include "game/logic/LevelManager.h"
+#include "game/data/LevelManager.h"
 #include "game/logic/Profile.h"
 #include "game/logic/ProfileManager.h"
 

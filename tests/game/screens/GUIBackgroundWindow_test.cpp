@@ -14,7 +14,7 @@
 #include "engine/gui/GUIWindow.h"
 #include "engine/scene/ParticleSystem.h"
 #include "framework/ProfileBase.h"
-#include "game/logic/LevelManager.h"
+#include "game/data/LevelManager.h"
 #include "game/logic/ProfileManager.h"
 #include "game/screens/GUIMenuWindowManager.h"
 #include "game/screens/MenuFixtures.h"

@@ -20,7 +20,7 @@
 #include "engine/scene/ModelFlags.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ParticleSystemManager.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 #include "game/screens/MenuRig.h"
 
 using namespace KestrelEngine;

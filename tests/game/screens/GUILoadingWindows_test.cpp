@@ -20,7 +20,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ParticleSystemManager.h"
 #include "framework/DataKeeper.h"
-#include "game/logic/LevelManager.h"
+#include "game/data/LevelManager.h"
 #include "game/logic/ProfileManager.h"
 #include "game/screens/GUIBackgroundWindow.h"
 #include "game/screens/GUIGameCursor.h"

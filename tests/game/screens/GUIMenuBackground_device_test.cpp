@@ -12,7 +12,7 @@
 
 #include "engine/gui/GUIWindow.h"
 #include "game/LookRig.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 #include "game/screens/GUIBackgroundWindow.h"
 #include "game/screens/GUIControl.h"
 #include "game/screens/GUIMenuWindow.h"

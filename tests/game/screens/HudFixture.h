@@ -20,8 +20,8 @@
 #include "game/board/Board.h"
 #include "game/board/ItemManager.h"
 #include "game/logic/CameraControl.h"
-#include "game/logic/GameData.h"
-#include "game/logic/LevelManager.h"
+#include "game/data/GameData.h"
+#include "game/data/LevelManager.h"
 #include "game/screens/GUIGameLogicWindow.h"
 #include "game/screens/MenuFixtures.h"
 

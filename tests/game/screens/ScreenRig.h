@@ -16,7 +16,7 @@
 #include "content/forge/MapWriter.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/input/Controls.h"
-#include "game/logic/LevelManager.h"
+#include "game/data/LevelManager.h"
 #include "game/logic/Profile.h"
 #include "game/logic/ProfileManager.h"
 #include "game/screens/GUIBackgroundWindow.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "game/logic/GameLoader.h"
+#include "game/app/GameLoader.h"
 #include "platform/files/KnownFolders.h"
 #include "platform/win32/Shell.h"
 #include "platform/win32/Windowing.h"

@@ -5,7 +5,7 @@
 #include "content/forge/LevelListWriter.h"
 #include "engine/core/Error.h"
 #include "framework/PlayerFileRig.h"
-#include "game/logic/LevelManager.h"
+#include "game/data/LevelManager.h"
 
 using namespace Vorlane;
 

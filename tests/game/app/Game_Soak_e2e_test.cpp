@@ -6,7 +6,7 @@
 // player file. When a quit question is answered yes the game starts again.
 // VORLANE_SOAK_SECONDS sets the span of game time (default 90 s), and
 // VORLANE_SOAK_SEED the seed; `make soak` runs it for longer.
-#include "game/logic/Game.h"
+#include "game/app/Game.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@
 #include "support/TempFolder.h"
 #include "engine/core/Window.h"
 #include "framework/ProfileManagerBase.h"
-#include "game/logic/GameLoader.h"
+#include "game/app/GameLoader.h"
 #include "game/screens/GUIMainMenuWindow.h"
 #include "game/screens/GUIStartGameLogicWindow.h"
 #include "platform/win32/Clock.h"

@@ -3,7 +3,7 @@
 // table with its voices and files, the cheat help, and the walk from the
 // logos through the start-up loading to the menus, ending on "exit" with a
 // log free of errors and warnings.
-#include "game/logic/Game.h"
+#include "game/app/Game.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@
 #include "framework/WindowAction.h"
 #include "framework/sound/MusicTrack.h"
 #include "framework/sound/SoundPlayer.h"
-#include "game/logic/GameLoader.h"
-#include "game/logic/GameSounds.h"
+#include "game/app/GameLoader.h"
+#include "game/data/GameSounds.h"
 #include "platform/win32/Windowing.h"
 
 namespace {

@@ -36,7 +36,7 @@
 #include "game/board/Cell.h"
 #include "game/board/Item.h"
 #include "game/logic/GameLogic.h"
-#include "game/logic/PlaythroughDriver.h"
+#include "game/app/PlaythroughDriver.h"
 #include "game/screens/GUIGameLogicWindow.h"
 #include "game/screens/GUIControl.h"
 #include "game/screens/GUIMapElement.h"

@@ -1,7 +1,7 @@
 // The game-wide resources: the sample data loads every typed field without a
 // warning, and the background list's edge cases (immediate entries, "_none_"
 // in any case, a short file, a missing file) behave.
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ShaderUser.h"
 #include "platform/files/KnownFolders.h"
-#include "tests/game/logic/GameDataRig.h"
+#include "tests/game/data/GameDataRig.h"
 
 using namespace Vorlane;
 using KestrelEngine::Model;

@@ -3,7 +3,7 @@
 // track returns when a level is left, the cursor trail follows play, and the
 // game's own upgrade, introduction and relax screens lead where they should.
 // Codes are set as the screens' buttons set them; the frames handle them.
-#include "game/logic/Game.h"
+#include "game/app/Game.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@
 #include "framework/sound/MusicTrack.h"
 #include "framework/sound/SoundPlayer.h"
 #include "game/logic/Character.h"
-#include "game/logic/GameLoader.h"
+#include "game/app/GameLoader.h"
 #include "game/logic/Profile.h"
 #include "game/logic/ProfileManager.h"
 #include "game/screens/GUIGameCompleteWindow.h"

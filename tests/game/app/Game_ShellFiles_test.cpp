@@ -1,7 +1,7 @@
 // The entry point's exit steps: "play.url" beside the executable goes to the
 // shell's "open" when it can be read; "fscommand\qlaunch.exe" is never run,
 // only noted.
-#include "game/logic/GameLoader.h"
+#include "game/app/GameLoader.h"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 
 #include "engine/core/FileManager.h"
 #include "engine/core/FileTextual.h"
-#include "game/logic/GameLogicData.h"
-#include "game/logic/LevelManager.h"
+#include "game/data/GameLogicData.h"
+#include "game/data/LevelManager.h"
 #include "platform/files/KnownFolders.h"
-#include "tests/game/logic/GameDataRig.h"
+#include "tests/game/data/GameDataRig.h"
 
 using namespace Vorlane;
 

@@ -2,7 +2,7 @@
 // variables, the cheat help, the text groups, the sound table and the
 // factories. The menu screens need the menu background; without it their
 // factories answer none and the framework skips them.
-#include "game/logic/Game.h"
+#include "game/app/Game.h"
 
 #include "engine/core/Config.h"
 #include "engine/core/EngineSettings.h"
@@ -39,11 +39,11 @@
 #include "framework/LanguageManager.h"
 #include "framework/sound/SoundPlayer.h"
 #include "game/logic/Character.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 #include "game/logic/GameLogic.h"
-#include "game/logic/GameLogicData.h"
-#include "game/logic/GameSounds.h"
-#include "game/logic/LevelManager.h"
+#include "game/data/GameLogicData.h"
+#include "game/data/GameSounds.h"
+#include "game/data/LevelManager.h"
 #include "game/logic/ProfileManager.h"
 #include "game/screens/GUIBackgroundWindow.h"
 #include "game/screens/GUIContinueGameLogicWindow.h"

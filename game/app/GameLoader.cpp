@@ -1,9 +1,9 @@
-#include "game/logic/GameLoader.h"
+#include "game/app/GameLoader.h"
 
 #include <cstdio>
 
 #include "engine/core/FilePaths.h"
-#include "game/logic/Game.h"
+#include "game/app/Game.h"
 
 namespace Vorlane {
 

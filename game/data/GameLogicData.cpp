@@ -1,4 +1,4 @@
-#include "game/logic/GameLogicData.h"
+#include "game/data/GameLogicData.h"
 
 #include <cstring>
 #include <memory>
@@ -14,7 +14,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ParticleSystemManager.h"
 #include "framework/HeadedFile.h"
-#include "game/logic/LevelManager.h"
+#include "game/data/LevelManager.h"
 
 namespace Vorlane {
 

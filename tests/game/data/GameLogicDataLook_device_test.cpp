@@ -20,8 +20,8 @@
 #include "engine/scene/Model.h"
 #include "engine/scene/ModelManager.h"
 #include "game/LookRig.h"
-#include "game/logic/GameLogicData.h"
-#include "game/logic/LevelManager.h"
+#include "game/data/GameLogicData.h"
+#include "game/data/LevelManager.h"
 
 using namespace KestrelEngine;
 using Vorlane::GameLogicData;

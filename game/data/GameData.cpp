@@ -1,4 +1,4 @@
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 
 #include <algorithm>
 #include <memory>

@@ -31,8 +31,8 @@
 
 #include "framework/ProfileBase.h"
 #include "framework/sound/SoundPlayer.h"
-#include "game/logic/PlaythroughDriver.h"
-#include "game/logic/ScreenChecks.h"
+#include "game/app/PlaythroughDriver.h"
+#include "game/app/ScreenChecks.h"
 #include "support/Picture.h"
 #include "support/TempFolder.h"
 

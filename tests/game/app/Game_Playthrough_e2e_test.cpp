@@ -19,7 +19,7 @@
 #include "framework/ProfileBase.h"
 #include "framework/sound/SoundPlayer.h"
 #include "game/logic/GameLogic.h"
-#include "game/logic/PlaythroughDriver.h"
+#include "game/app/PlaythroughDriver.h"
 
 namespace {
 

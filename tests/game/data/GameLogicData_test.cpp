@@ -1,6 +1,6 @@
 // The level's data: the board file through the forge writer and back, the
 // malformed boards that are fatal, and the environment list.
-#include "game/logic/GameLogicData.h"
+#include "game/data/GameLogicData.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include "engine/core/Error.h"
 #include "engine/scene/Model.h"
 #include "engine/scene/ParticleSystem.h"
-#include "game/logic/LevelManager.h"
-#include "tests/game/logic/GameDataRig.h"
+#include "game/data/LevelManager.h"
+#include "tests/game/data/GameDataRig.h"
 
 using namespace Vorlane;
 using KestrelEngine::FatalError;

@@ -8,8 +8,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "game/logic/PlaythroughDriver.h"
-#include "game/logic/ScreenChecks.h"
+#include "game/app/PlaythroughDriver.h"
+#include "game/app/ScreenChecks.h"
 
 namespace {
 

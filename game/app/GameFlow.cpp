@@ -29,7 +29,7 @@
 #include "framework/sound/SoundPlayer.h"
 #include "game/board/Board.h"
 #include "game/logic/Character.h"
-#include "game/logic/Game.h"
+#include "game/app/Game.h"
 #include "game/logic/GameLogic.h"
 #include "game/logic/Profile.h"
 #include "game/logic/ProfileManager.h"

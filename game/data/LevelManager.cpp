@@ -1,4 +1,4 @@
-#include "game/logic/LevelManager.h"
+#include "game/data/LevelManager.h"
 
 #include <cstdint>
 
