@@ -21,7 +21,7 @@
 #include "content/forge/ModelWriter.h"
 #include "content/forge/ParticleWriter.h"
 #include "content/forge/ShaderWriter.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"

@@ -17,7 +17,7 @@
 #include "bench/BenchSettings.h"
 #include "bench/AllocationCounter.h"
 #include "engine/core/Config.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/EngineSettings.h"
 #include "engine/core/Random.h"
 #include "engine/gui/GUIManager.h"

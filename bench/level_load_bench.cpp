@@ -15,7 +15,7 @@
 
 #include "bench/BenchSettings.h"
 #include "engine/core/Config.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/EngineSettings.h"
 #include "engine/core/FileBinary.h"
 #include "engine/core/FileManager.h"

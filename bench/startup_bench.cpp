@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "framework/GUIMainMenuWindowBase.h"
 #include "framework/GameLogicBase.h"
 #include "framework/Level.h"

@@ -102,7 +102,7 @@ set(KESTREL_TEST_ENV
 
 # tests/<folder>/<Name>_test.cpp is one program. It links the library that
 # holds <folder>/<Name>.cpp (the name may carry _parts after the unit's,
-# tests/engine/core/Console_device_test.cpp -> engine), else the folder's
+# tests/engine/Console_device_test.cpp -> engine), else the folder's
 # library (tests/engine/core -> engine_core; tests/game/<folder> -> game),
 # else the whole engine (the end-to-end tests and the data generator's, which
 # read through every engine reader). Every test links the shared rig in

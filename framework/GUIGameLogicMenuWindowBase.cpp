@@ -1,7 +1,7 @@
 #include "framework/GUIGameLogicMenuWindowBase.h"
 
 #include "engine/core/Config.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "framework/ProfileBase.h"
 #include "framework/ProfileManagerBase.h"
 #include "framework/sound/SoundPlayer.h"

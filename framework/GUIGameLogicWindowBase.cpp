@@ -1,7 +1,7 @@
 #include "framework/GUIGameLogicWindowBase.h"
 
 #include "engine/core/Config.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Window.h"
 #include "framework/GameLogicBase.h"
 #include "framework/ProfileBase.h"

@@ -1,6 +1,6 @@
 #include "framework/GUILoadingWindowBase.h"
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/sound/SoundManager.h"

@@ -1,6 +1,6 @@
 #include "framework/GUILogosWindowBase.h"
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 
 namespace GameFramework {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Config.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/VideoMode.h"
 #include "framework/ProfileBase.h"

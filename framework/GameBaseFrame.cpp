@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/Config.h"
-#include "engine/core/Console.h"
-#include "engine/core/Engine.h"
+#include "engine/Console.h"
+#include "engine/Engine.h"
 #include "engine/core/Error.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/StringUtils.h"

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "engine/core/Config.h"
-#include "engine/core/Console.h"
-#include "engine/core/Engine.h"
+#include "engine/Console.h"
+#include "engine/Engine.h"
 #include "engine/core/EngineSettings.h"
 #include "engine/core/Error.h"
 #include "engine/core/FileManager.h"

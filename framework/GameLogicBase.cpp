@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/core/Console.h"
-#include "engine/core/Engine.h"
+#include "engine/Console.h"
+#include "engine/Engine.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Timer.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 
 namespace KestrelEngine {
 class Engine;

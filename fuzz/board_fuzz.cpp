@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/EngineSettings.h"
 #include "engine/core/Error.h"
 #include "engine/core/MessageManager.h"

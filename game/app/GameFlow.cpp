@@ -4,7 +4,7 @@
 // handler tests its window's code itself, on every pass of the frame.
 #include <algorithm>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "framework/Level.h"
 #include "framework/GUIExitWindowBase.h"
 #include "framework/GUIGameCompleteWindowBase.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Ray.h"
 #include "engine/core/TimerManager.h"
 #include "engine/core/Window.h"

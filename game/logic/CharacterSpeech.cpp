@@ -5,7 +5,7 @@
 
 #include "engine/core/BoundingBox.h"
 #include "engine/core/Color.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/StringUtils.h"
 #include "engine/gui/GUIFont.h"
 #include "engine/gui/GUIFontManager.h"

@@ -1,7 +1,7 @@
 #include "game/logic/Environment.h"
 
 #include "engine/core/Color.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/MessageManager.h"
 #include "engine/render/Light.h"
 #include "engine/render/LightManager.h"

@@ -1,6 +1,6 @@
 #include "game/logic/GameLogic.h"
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Timer.h"
 #include "engine/core/TimerManager.h"
 #include "framework/ScoreKeeper.h"

@@ -1,7 +1,7 @@
 #include "game/screens/GUICollectionOfManaEffect.h"
 
 #include "engine/core/BoundingBox.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/QuadraticBezier.h"
 #include "engine/core/TimerManager.h"
 #include "engine/core/Vector3.h"

@@ -1,6 +1,6 @@
 #include "game/screens/GUIGameLoadingWindow.h"
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "game/data/GameData.h"
 #include "game/screens/GUIBackgroundWindow.h"
 #include "game/screens/GUIGameCursor.h"

@@ -1,6 +1,6 @@
 #include "game/screens/GUIGameLogicLoadingWindow.h"
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "game/screens/GUIMenuWindowManager.h"
 
 using namespace KestrelEngine;

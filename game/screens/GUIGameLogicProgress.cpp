@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/BoundingBox.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/TimerManager.h"
 #include "engine/core/Vector2.h"
 #include "engine/gui/GUIManager.h"

@@ -6,7 +6,7 @@
 
 #include "engine/core/BoundingBox.h"
 #include "engine/core/Config.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/MathTolerance.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/TimerManager.h"

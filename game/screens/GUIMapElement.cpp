@@ -1,7 +1,7 @@
 #include "game/screens/GUIMapElement.h"
 
 #include "engine/core/BoundingBox.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "engine/gui/GUIButton.h"

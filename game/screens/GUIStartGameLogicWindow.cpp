@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Error.h"
 #include "engine/core/FileBinary.h"
 #include "engine/core/MessageManager.h"

@@ -14,7 +14,7 @@
 #include "content/forge/FontWriter.h"
 #include "content/forge/TextFileWriter.h"
 #include "engine/core/Config.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/MessageManager.h"
 #include "support/TempFolder.h"
 #include "engine/core/Window.h"

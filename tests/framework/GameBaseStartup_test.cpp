@@ -3,7 +3,7 @@
 // inside Init that still closes the log and saves the configuration.
 #include <cstdlib>
 
-#include "engine/core/Console.h"
+#include "engine/Console.h"
 #include "engine/core/Error.h"
 #include "engine/core/FilePaths.h"
 #include "engine/gui/GUIFont.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Console.h"
+#include "engine/Console.h"
 #include "engine/core/Timer.h"
 #include "engine/scene/ShaderDescriptor.h"
 #include "framework/Level.h"

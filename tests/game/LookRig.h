@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/EngineSettings.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/FileTextual.h"

@@ -20,7 +20,7 @@
 #include <random>
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "support/TempFolder.h"
 #include "engine/core/Window.h"
 #include "framework/ProfileManagerBase.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/Config.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
 #include "support/TempFolder.h"

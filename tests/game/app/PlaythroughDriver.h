@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Window.h"
 #include "engine/gui/GUIButton.h"

@@ -17,7 +17,7 @@
 #include "content/forge/BoardWriter.h"
 #include "content/forge/ModelWriter.h"
 #include "content/forge/WavWriter.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Random.h"
 #include "support/TempFolder.h"
 #include "engine/core/Window.h"

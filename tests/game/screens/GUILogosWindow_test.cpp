@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/render/Image.h"
 #include "engine/render/ImageFileJPEG.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "framework/GUIMainMenuWindowBase.h"
 #include "framework/GUIStartGameLogicWindowBase.h"
 #include "framework/ProfileManagerBase.h"

@@ -1,4 +1,4 @@
-#include "engine/core/ConsoleLine.h"
+#include "engine/ConsoleLine.h"
 
 #include <utility>
 

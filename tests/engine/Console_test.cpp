@@ -1,7 +1,7 @@
 // The drop-down console over the real GUI: the slide and its toggle key, log
 // lines in colour, commands and their result lines, "say", Tab completion,
 // history, scroll-back, wrapping by the font's measure, and a missing font.
-#include "engine/core/Console.h"
+#include "engine/Console.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "engine/core/Console.h"
+#include "engine/Console.h"
 
 #include <limits>
 

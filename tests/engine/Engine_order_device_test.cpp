@@ -1,7 +1,7 @@
 // The Engine's fixed orders: services built and released, frame steps, the
 // silent engine, the screenshot key and the sleep, watched through the
 // Engine's observer and through what the services themselves leave behind.
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 
 #include <gtest/gtest.h>
 

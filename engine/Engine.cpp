@@ -1,7 +1,7 @@
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 
 #include "engine/core/Config.h"
-#include "engine/core/Console.h"
+#include "engine/Console.h"
 #include "engine/core/Error.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"

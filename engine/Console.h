@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
-#include "engine/core/ConsoleLine.h"
+#include "engine/ConsoleLine.h"
 
 namespace KestrelEngine {
 

@@ -1,7 +1,7 @@
 // The console inside a headless Engine: built over the engine's services,
 // fed the log in BeginFrame before the records are cleared, and released
 // first at shutdown.
-#include "engine/core/Console.h"
+#include "engine/Console.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "content/forge/FontWriter.h"
 #include "engine/core/Config.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/StringUtils.h"
 #include "engine/gui/GUIFont.h"
