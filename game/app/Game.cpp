@@ -58,6 +58,7 @@
 #include "game/screens/GUIGameLogicMenuWindow.h"
 #include "game/screens/GUIGameLogicPauseWindow.h"
 #include "game/screens/GUIGameLogicRestartWindow.h"
+#include "game/screens/GUIGameLogicTextManager.h"
 #include "game/screens/GUIGameLogicWindow.h"
 #include "game/screens/GUIGameOverWindow.h"
 #include "game/screens/GUIHelpWindow.h"
@@ -474,8 +475,10 @@ GameLogicBase* Game::CreateGameLogic(GameFramework::Stage* stage, GameFramework:
     // The logic plays with the host character, made with the menus.
     if (!character || !levelData)
         return nullptr;
-    return new GameLogic(engine, Profiles(), soundPlayer, Data(), static_cast<GameLogicData*>(levelData),
-                         static_cast<Stage*>(stage), static_cast<Level*>(level), lives, character.get());
+    return new GameLogic(
+        engine, Profiles(), soundPlayer, Data(), static_cast<GameLogicData*>(levelData), static_cast<Stage*>(stage),
+        static_cast<Level*>(level), lives, character.get(),
+        [this](GUIWindow* parent) { return std::make_unique<GUIGameLogicTextManager>(engine, parent); });
 }
 
 } // namespace Vorlane

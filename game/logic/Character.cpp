@@ -15,8 +15,8 @@
 #include "framework/sound/SoundPlayer.h"
 #include "game/data/GameData.h"
 #include "game/data/LevelManager.h"
+#include "game/logic/CharacterBackground.h"
 #include "game/logic/ProfileManager.h"
-#include "game/screens/GUIBackgroundWindow.h"
 #include "tools/GUITextPrinter.h"
 
 namespace Vorlane {
@@ -92,7 +92,7 @@ CharacterAnimation Character::IdleOf(int figure)
 }
 
 Character::Character(Engine* engine, LevelManager* levelManager, ProfileManager* profileManager,
-                     GameFramework::SoundPlayer* soundPlayer, GameData* gameData, GUIBackgroundWindow* background)
+                     GameFramework::SoundPlayer* soundPlayer, GameData* gameData, CharacterBackground* background)
     : engine(engine), log(engine->GetMessageManager()), timerManager(engine->GetTimerManager()),
       controls(engine->GetControls()), guiManager(engine->GetGUIManager()), textManager(guiManager->GetTextManager()),
       fontManager(guiManager->GetFontManager()), levelManager(levelManager), profileManager(profileManager),
@@ -203,6 +203,22 @@ void Character::SetMode(int32_t newMode)
         window->SetParent(parent);
         window->SetDepth(depth);
     }
+}
+
+void Character::OnBadSwap()
+{
+    SetAnimation(CharacterAnimation::BadSwap, 0.0f);
+}
+
+void Character::OnLevelWon()
+{
+    SetAnimation(CharacterAnimation::DialogGesture, 3.1f);
+    Say("CHARACTER_LEVEL_END", 0.0f, 1.2f);
+}
+
+void Character::OnLevelLost()
+{
+    SetAnimation(CharacterAnimation::LevelLost, 0.0f);
 }
 
 void Character::Praise(int32_t k)

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game/logic/CharacterBackground.h"
+
 namespace KestrelEngine {
 class Controls;
 class Engine;
@@ -40,7 +42,7 @@ class GameData;
 class LevelManager;
 class ProfileManager;
 
-class GUIBackgroundWindow {
+class GUIBackgroundWindow : public CharacterBackground {
 public:
     // Opening states: see UpdateOpening.
     enum OpeningState : int32_t {
@@ -101,7 +103,7 @@ public:
     void HideLogoLink();
 
     // The parent of every menu screen's frame.
-    KestrelEngine::GUIWindow* GetMenuParentWindow() const { return menuParentWindow; }
+    KestrelEngine::GUIWindow* GetMenuParentWindow() const override { return menuParentWindow; }
 
     // State for the screens, the game object and tests.
     int32_t GetOpeningState() const { return openingState; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Vector2.h"
+#include "game/logic/LevelTexts.h"
 
 namespace KestrelEngine {
 class Engine;
@@ -17,18 +18,18 @@ namespace Vorlane {
 
 class GUIGameLogicText;
 
-class GUIGameLogicTextManager {
+class GUIGameLogicTextManager : public LevelTexts {
 public:
     // The layer window is made under parent (the game data's root window).
     GUIGameLogicTextManager(KestrelEngine::Engine* engine, KestrelEngine::GUIWindow* parent);
-    virtual ~GUIGameLogicTextManager();
+    ~GUIGameLogicTextManager() override;
 
     GUIGameLogicTextManager(const GUIGameLogicTextManager&) = delete;
     GUIGameLogicTextManager& operator=(const GUIGameLogicTextManager&) = delete;
 
     // position: the centre of the text block in GUI units.
-    void AddText(const std::u16string& text, const KestrelEngine::Vector2& position);
-    void Update();
+    void AddText(const std::u16string& text, const KestrelEngine::Vector2& position) override;
+    void Update() override;
 
     KestrelEngine::GUIWindow* GetLayerWindow() const { return layer; }
     const std::vector<GUIGameLogicText*>& GetTexts() const { return texts; }

@@ -34,7 +34,7 @@
 #include "framework/ScoreKeeper.h"
 #include "framework/sound/SoundPlayer.h"
 #include "game/board/Board.h"
-#include "game/board/BoardSounds.h"
+#include "game/data/GameSounds.h"
 #include "game/board/Bonus.h"
 #include "game/board/Cell.h"
 #include "game/board/Item.h"
@@ -93,7 +93,7 @@ protected:
         engine->GetGUIManager()->SetScreenSize(800.0f, 600.0f);
         sounds = std::make_unique<GameFramework::SoundPlayer>(engine.get(), 1.0f, 1.0f);
         dir.WriteFile("data/tick.wav", Forge::BuildWav({}, Forge::PcmBytes(std::vector<int16_t>(20000, 100))));
-        for (int32_t id = BoardSound::BAD_SWAP; id <= BoardSound::SWAP; ++id)
+        for (int32_t id = GameSounds::BAD_SWAP; id <= GameSounds::SWAP; ++id)
             sounds->AddSound(id, "tick.wav", false, 1);
         MakeTemplates();
     }
