@@ -44,7 +44,7 @@
 #include "game/board/ItemManager.h"
 #include "game/data/GameData.h"
 #include "game/data/GameLogicData.h"
-#include "game/screens/GUIGameLogicTextManager.h"
+#include "game/screens/level/GUIGameLogicTextManager.h"
 #include "platform/files/VirtualDrive.h"
 
 namespace {

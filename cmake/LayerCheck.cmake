@@ -1,16 +1,30 @@
 # cmake -DSOURCE_DIR=<root> -P LayerCheck.cmake
 # Fails when a file includes a header of a folder above its own: the game's
-# folders in their line (data <- board <- logic <- screens <- app), the
+# folders in their line (data <- board <- logic <- screens <- app, and in
+# screens background <- menus <- level), the
 # engine's top (the Engine object and the console) above its services, and
 # engine/core below the services, and the layers platform <- engine <-
 # framework/tools <- game. The link checks
 # catch what is called; this catches what is only included.
-set(GAME_LINE data board logic screens app)
+set(GAME_LINE data board logic screens/background screens/menus screens/level app)
 set(LAYER_platform 0)
 set(LAYER_engine 1)
 set(LAYER_framework 2)
 set(LAYER_tools 2)
 set(LAYER_game 3)
+
+# The place in the line of a game path's folder (game/<folder>/ or
+# game/<folder>/<sub-folder>/), -1 when it has none.
+function(game_folder_rank path out)
+  set(rank -1)
+  if(path MATCHES "^game/([^/]+)/([^/]+)/")
+    list(FIND GAME_LINE "${CMAKE_MATCH_1}/${CMAKE_MATCH_2}" rank)
+  endif()
+  if(rank EQUAL -1 AND path MATCHES "^game/([^/]+)/")
+    list(FIND GAME_LINE "${CMAKE_MATCH_1}" rank)
+  endif()
+  set(${out} ${rank} PARENT_SCOPE)
+endfunction()
 
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}
      ${SOURCE_DIR}/platform/*.h ${SOURCE_DIR}/platform/*.cpp ${SOURCE_DIR}/engine/*.h ${SOURCE_DIR}/engine/*.cpp
@@ -19,11 +33,8 @@ file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}
 set(faults "")
 foreach(file ${files})
   string(REGEX MATCH "^[^/]+" layer "${file}")
-  string(REGEX MATCH "^game/([^/]+)/" in_game "${file}")
-  set(from_rank -1)
-  if(in_game)
-    list(FIND GAME_LINE "${CMAKE_MATCH_1}" from_rank)
-  endif()
+  string(REGEX MATCH "^game/" in_game "${file}")
+  game_folder_rank("${file}" from_rank)
   string(REGEX MATCH "^engine/[^/]+/" in_service "${file}")
   file(STRINGS ${SOURCE_DIR}/${file} lines REGEX "^#include \"")
   foreach(line ${lines})
@@ -32,10 +43,10 @@ foreach(file ${files})
     set(fault "")
     if(DEFINED LAYER_${to_layer} AND LAYER_${to_layer} GREATER LAYER_${layer})
       set(fault "${to_layer} is above ${layer}")
-    elseif(in_game AND header MATCHES "^game/([^/]+)/")
-      list(FIND GAME_LINE "${CMAKE_MATCH_1}" to_rank)
+    elseif(in_game AND header MATCHES "^game/")
+      game_folder_rank("${header}" to_rank)
       if(to_rank GREATER from_rank)
-        set(fault "game/${CMAKE_MATCH_1} is above its folder")
+        set(fault "its folder is above ${file}'s")
       endif()
     elseif(in_service AND header MATCHES "^engine/[^/]+$")
       set(fault "the engine's top is above its services")

@@ -33,14 +33,14 @@
 #include "game/logic/GameLogic.h"
 #include "game/logic/Profile.h"
 #include "game/logic/ProfileManager.h"
-#include "game/screens/GUIBackgroundWindow.h"
-#include "game/screens/GUIExitWindow.h"
-#include "game/screens/GUIGameCompleteWindow.h"
-#include "game/screens/GUIGameCursor.h"
-#include "game/screens/GUIIntroductionWindow.h"
-#include "game/screens/GUILevelCompleteWindow.h"
-#include "game/screens/GUIRelaxWindow.h"
-#include "game/screens/GUIUpgradeWindow.h"
+#include "game/screens/background/GUIBackgroundWindow.h"
+#include "game/screens/menus/GUIExitWindow.h"
+#include "game/screens/menus/GUIGameCompleteWindow.h"
+#include "game/screens/menus/GUIGameCursor.h"
+#include "game/screens/menus/GUIIntroductionWindow.h"
+#include "game/screens/level/GUILevelCompleteWindow.h"
+#include "game/screens/menus/GUIRelaxWindow.h"
+#include "game/screens/level/GUIUpgradeWindow.h"
 
 namespace Vorlane {
 

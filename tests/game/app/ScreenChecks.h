@@ -37,9 +37,9 @@
 #include "game/board/Item.h"
 #include "game/logic/GameLogic.h"
 #include "game/app/PlaythroughDriver.h"
-#include "game/screens/GUIGameLogicWindow.h"
-#include "game/screens/GUIControl.h"
-#include "game/screens/GUIMapElement.h"
+#include "game/screens/level/GUIGameLogicWindow.h"
+#include "game/screens/menus/GUIControl.h"
+#include "game/screens/menus/GUIMapElement.h"
 #include "support/TempFolder.h"
 
 namespace ScreenChecks {

@@ -27,7 +27,7 @@
 #include "game/logic/GameLogic.h"
 #include "game/data/GameLogicData.h"
 #include "game/logic/Tutorial.h"
-#include "game/screens/GUIGameLogicTextManager.h"
+#include "game/screens/level/GUIGameLogicTextManager.h"
 
 using namespace KestrelEngine;
 using namespace Vorlane;

@@ -23,7 +23,7 @@
 #include "game/data/LevelManager.h"
 #include "game/logic/Profile.h"
 #include "game/logic/ProfileManager.h"
-#include "game/screens/GUIGameLogicTextManager.h"
+#include "game/screens/level/GUIGameLogicTextManager.h"
 
 namespace LevelTest {
 

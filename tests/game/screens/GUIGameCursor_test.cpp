@@ -2,7 +2,7 @@
 // whatever the configuration said, registers the model cursor as shape 0,
 // and once the particles are attached draws the trail at the cursor and a
 // burst per left click while the trail is on.
-#include "game/screens/GUIGameCursor.h"
+#include "game/screens/menus/GUIGameCursor.h"
 
 #include <gtest/gtest.h>
 

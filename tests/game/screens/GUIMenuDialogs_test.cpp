@@ -10,10 +10,10 @@
 #include "framework/HighScoresTable.h"
 #include "game/logic/Profile.h"
 #include "game/screens/DialogRig.h"
-#include "game/screens/GUIContinueGameLogicWindow.h"
-#include "game/screens/GUIExitWindow.h"
-#include "game/screens/GUIHelpWindow.h"
-#include "game/screens/GUIHighScoresWindow.h"
+#include "game/screens/menus/GUIContinueGameLogicWindow.h"
+#include "game/screens/menus/GUIExitWindow.h"
+#include "game/screens/menus/GUIHelpWindow.h"
+#include "game/screens/menus/GUIHighScoresWindow.h"
 
 using namespace KestrelEngine;
 using namespace DialogTest;

@@ -13,12 +13,12 @@
 #include "engine/gui/GUIEditBox.h"
 #include "engine/gui/GUIScroll.h"
 #include "framework/WindowAction.h"
-#include "game/screens/GUIDeleteProfileWindow.h"
-#include "game/screens/GUINewProfileWindow.h"
-#include "game/screens/GUIProfileNameConflictWindow.h"
-#include "game/screens/GUIProfilesWindow.h"
-#include "game/screens/GUIRenameProfileWindow.h"
-#include "game/screens/GUIWelcomeWindow.h"
+#include "game/screens/menus/GUIDeleteProfileWindow.h"
+#include "game/screens/menus/GUINewProfileWindow.h"
+#include "game/screens/menus/GUIProfileNameConflictWindow.h"
+#include "game/screens/menus/GUIProfilesWindow.h"
+#include "game/screens/menus/GUIRenameProfileWindow.h"
+#include "game/screens/menus/GUIWelcomeWindow.h"
 #include "game/screens/ScreenRig.h"
 
 using namespace KestrelEngine;

@@ -15,8 +15,8 @@
 #include "game/LookRig.h"
 #include "game/app/Game.h"
 #include "game/app/GameLoader.h"
-#include "game/screens/GUIGameLogicProgress.h"
-#include "game/screens/GUIGameLogicWindow.h"
+#include "game/screens/level/GUIGameLogicProgress.h"
+#include "game/screens/level/GUIGameLogicWindow.h"
 #include "platform/files/VirtualDrive.h"
 #include "platform/win32/Windowing.h"
 

@@ -22,7 +22,7 @@
 #include "game/logic/CameraControl.h"
 #include "game/data/GameData.h"
 #include "game/data/LevelManager.h"
-#include "game/screens/GUIGameLogicWindow.h"
+#include "game/screens/level/GUIGameLogicWindow.h"
 #include "game/screens/MenuFixtures.h"
 
 namespace HudTest {

@@ -19,9 +19,9 @@
 #include "game/data/LevelManager.h"
 #include "game/logic/Profile.h"
 #include "game/logic/ProfileManager.h"
-#include "game/screens/GUIBackgroundWindow.h"
-#include "game/screens/GUIMenuWindow.h"
-#include "game/screens/GUIMenuWindowManager.h"
+#include "game/screens/background/GUIBackgroundWindow.h"
+#include "game/screens/menus/GUIMenuWindow.h"
+#include "game/screens/menus/GUIMenuWindowManager.h"
 #include "game/screens/MenuFixtures.h"
 #include "platform/dinput/KeyCodes.h"
 
