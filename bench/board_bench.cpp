@@ -36,7 +36,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ParticleSystemManager.h"
 #include "engine/scene/ShaderDescriptor.h"
-#include "framework/ScoreKeeper.h"
+#include "framework/core/ScoreKeeper.h"
 #include "game/board/Board.h"
 #include "game/board/Bonus.h"
 #include "game/board/Cell.h"

@@ -1,27 +1,40 @@
 # cmake -DSOURCE_DIR=<root> -P LayerCheck.cmake
-# Fails when a file includes a header of a folder above its own: the game's
-# folders in their line (data <- board <- logic <- screens <- app, and in
-# screens background <- menus <- level), the
-# engine's top (the Engine object and the console) above its services, and
-# engine/core below the services, and the layers platform <- engine <-
-# framework/tools <- game. The link checks
-# catch what is called; this catches what is only included.
-set(GAME_LINE data board logic screens/background screens/menus screens/level app)
+# Fails when a file includes a header of a folder above its own: the layers
+# platform <- engine <- framework/tools <- game; inside a layer its folders'
+# line (a folder's top files, where it has them, sit above its sub-folders);
+# and engine/core below every other engine folder. The link checks catch
+# what is called; this catches what is only included.
 set(LAYER_platform 0)
 set(LAYER_engine 1)
 set(LAYER_framework 2)
 set(LAYER_tools 2)
 set(LAYER_game 3)
+set(LINE_game data board logic screens/background screens/menus screens/level app)
+set(LINE_framework sound core players screens TOP)
+set(LINE_engine core services TOP)
 
-# The place in the line of a game path's folder (game/<folder>/ or
-# game/<folder>/<sub-folder>/), -1 when it has none.
-function(game_folder_rank path out)
+# The place of a path's folder in its layer's line; -1 where the layer has none.
+function(folder_rank path out)
   set(rank -1)
-  if(path MATCHES "^game/([^/]+)/([^/]+)/")
-    list(FIND GAME_LINE "${CMAKE_MATCH_1}/${CMAKE_MATCH_2}" rank)
-  endif()
-  if(rank EQUAL -1 AND path MATCHES "^game/([^/]+)/")
-    list(FIND GAME_LINE "${CMAKE_MATCH_1}" rank)
+  if(path MATCHES "^([^/]+)/(.*)$")
+    set(layer ${CMAKE_MATCH_1})
+    set(rest ${CMAKE_MATCH_2})
+    if(DEFINED LINE_${layer})
+      set(line ${LINE_${layer}})
+      if(NOT rest MATCHES "/")
+        list(FIND line TOP rank)
+      else()
+        if(rest MATCHES "^([^/]+)/([^/]+)/")
+          list(FIND line "${CMAKE_MATCH_1}/${CMAKE_MATCH_2}" rank)
+        endif()
+        if(rank EQUAL -1 AND rest MATCHES "^([^/]+)/")
+          list(FIND line "${CMAKE_MATCH_1}" rank)
+        endif()
+        if(rank EQUAL -1 AND layer STREQUAL "engine")
+          list(FIND line services rank)
+        endif()
+      endif()
+    endif()
   endif()
   set(${out} ${rank} PARENT_SCOPE)
 endfunction()
@@ -33,9 +46,7 @@ file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}
 set(faults "")
 foreach(file ${files})
   string(REGEX MATCH "^[^/]+" layer "${file}")
-  string(REGEX MATCH "^game/" in_game "${file}")
-  game_folder_rank("${file}" from_rank)
-  string(REGEX MATCH "^engine/[^/]+/" in_service "${file}")
+  folder_rank("${file}" from_rank)
   file(STRINGS ${SOURCE_DIR}/${file} lines REGEX "^#include \"")
   foreach(line ${lines})
     string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
@@ -43,15 +54,11 @@ foreach(file ${files})
     set(fault "")
     if(DEFINED LAYER_${to_layer} AND LAYER_${to_layer} GREATER LAYER_${layer})
       set(fault "${to_layer} is above ${layer}")
-    elseif(in_game AND header MATCHES "^game/")
-      game_folder_rank("${header}" to_rank)
+    elseif(to_layer STREQUAL layer AND from_rank GREATER -1)
+      folder_rank("${header}" to_rank)
       if(to_rank GREATER from_rank)
-        set(fault "its folder is above ${file}'s")
+        set(fault "its folder is above")
       endif()
-    elseif(in_service AND header MATCHES "^engine/[^/]+$")
-      set(fault "the engine's top is above its services")
-    elseif(file MATCHES "^engine/core/" AND header MATCHES "^engine/" AND NOT header MATCHES "^engine/core/")
-      set(fault "engine/core stands below the services")
     endif()
     if(fault)
       string(APPEND faults "  ${file}: ${header} (${fault})\n")

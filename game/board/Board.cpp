@@ -10,7 +10,7 @@
 #include "engine/gui/GUIManager.h"
 #include "engine/input/Controls.h"
 #include "engine/render/CameraManager.h"
-#include "framework/ScoreKeeper.h"
+#include "framework/core/ScoreKeeper.h"
 #include "framework/sound/SoundPlayer.h"
 #include "game/board/BoardHostListener.h"
 #include "game/board/Cell.h"

@@ -5,7 +5,7 @@
 
 #include "engine/core/StringUtils.h"
 #include "engine/gui/GUITextManager.h"
-#include "framework/ScoreKeeper.h"
+#include "framework/core/ScoreKeeper.h"
 #include "game/board/Board.h"
 #include "game/board/Cell.h"
 #include "game/board/ItemManager.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/DataKeeper.h"
+#include "framework/core/DataKeeper.h"
 
 namespace KestrelEngine {
 class Engine;

@@ -13,7 +13,7 @@
 #include "engine/scene/ModelManager.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ParticleSystemManager.h"
-#include "framework/HeadedFile.h"
+#include "framework/players/HeadedFile.h"
 #include "game/data/LevelManager.h"
 
 namespace Vorlane {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Vector3.h"
-#include "framework/DataKeeper.h"
+#include "framework/core/DataKeeper.h"
 
 namespace KestrelEngine {
 class Engine;

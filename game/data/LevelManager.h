@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/LevelManagerBase.h"
+#include "framework/core/LevelManagerBase.h"
 
 namespace Vorlane {
 

@@ -11,7 +11,7 @@
 #include "engine/scene/AnimationControl.h"
 #include "engine/scene/Model.h"
 #include "engine/scene/ShaderUser.h"
-#include "framework/ProfileBase.h"
+#include "framework/players/ProfileBase.h"
 #include "framework/sound/SoundPlayer.h"
 #include "game/data/GameData.h"
 #include "game/data/LevelManager.h"

@@ -3,7 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Timer.h"
 #include "engine/core/TimerManager.h"
-#include "framework/ScoreKeeper.h"
+#include "framework/core/ScoreKeeper.h"
 #include "game/board/Board.h"
 #include "game/board/Bonus.h"
 #include "game/board/ItemManager.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/GameLogicBase.h"
+#include "framework/core/GameLogicBase.h"
 #include "game/logic/LevelTexts.h"
 
 namespace GameFramework {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/forge/HighScoresWriter.h"
-#include "framework/HighScoresTable.h"
+#include "framework/players/HighScoresTable.h"
 #include "framework/PlayerFileRig.h"
 
 using namespace GameFramework;

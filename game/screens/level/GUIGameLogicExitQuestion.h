@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
-#include "framework/WindowAction.h"
+#include "framework/screens/WindowAction.h"
 
 namespace KestrelEngine {
 class Engine;

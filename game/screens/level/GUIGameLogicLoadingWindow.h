@@ -3,7 +3,7 @@
 // typed it loads the level's data. Draws nothing itself.
 #pragma once
 
-#include "framework/GUILoadingWindowBase.h"
+#include "framework/screens/GUILoadingWindowBase.h"
 
 namespace KestrelEngine {
 class Engine;

@@ -2,7 +2,7 @@
 // window mode, the profile's relax mode, leaving the level or returning to it.
 #pragma once
 
-#include "framework/GUIGameLogicMenuWindowBase.h"
+#include "framework/screens/GUIGameLogicMenuWindowBase.h"
 #include "game/screens/menus/GUIMenuWindow.h"
 #include "game/screens/menus/GUIVolumeControls.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
-#include "framework/GUIGameLogicWindowBase.h"
+#include "framework/screens/GUIGameLogicWindowBase.h"
 
 namespace KestrelEngine {
 class Config;

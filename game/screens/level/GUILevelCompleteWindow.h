@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "framework/GUILevelCompleteWindowBase.h"
+#include "framework/screens/GUILevelCompleteWindowBase.h"
 #include "game/screens/menus/GUIMenuWindow.h"
 
 namespace KestrelEngine {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "framework/WindowAction.h"
+#include "framework/screens/WindowAction.h"
 
 namespace KestrelEngine {
 class Controls;

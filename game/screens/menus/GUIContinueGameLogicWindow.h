@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "framework/GUIContinueGameLogicWindowBase.h"
+#include "framework/screens/GUIContinueGameLogicWindowBase.h"
 #include "game/screens/menus/GUIMenuWindow.h"
 
 namespace KestrelEngine {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "framework/GUIDeleteProfileWindowBase.h"
+#include "framework/screens/GUIDeleteProfileWindowBase.h"
 #include "game/screens/menus/GUIMenuWindow.h"
 
 namespace KestrelEngine {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "framework/GUIExitWindowBase.h"
+#include "framework/screens/GUIExitWindowBase.h"
 #include "game/screens/menus/GUIMenuWindow.h"
 
 namespace KestrelEngine {

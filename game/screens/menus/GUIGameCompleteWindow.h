@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "framework/GUIGameCompleteWindowBase.h"
+#include "framework/screens/GUIGameCompleteWindowBase.h"
 #include "game/screens/menus/GUIMenuWindow.h"
 
 namespace KestrelEngine {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "framework/GUIGameCursorBase.h"
+#include "framework/screens/GUIGameCursorBase.h"
 
 namespace KestrelEngine {
 class Controls;

@@ -3,7 +3,7 @@
 // then hands the data to the cursor and the background. Draws nothing itself.
 #pragma once
 
-#include "framework/GUILoadingWindowBase.h"
+#include "framework/screens/GUILoadingWindowBase.h"
 
 namespace KestrelEngine {
 class Engine;

@@ -1,7 +1,7 @@
 // A page of twelve help lines with a back button.
 #pragma once
 
-#include "framework/GUIHelpWindowBase.h"
+#include "framework/screens/GUIHelpWindowBase.h"
 #include "game/screens/menus/GUIMenuWindow.h"
 
 namespace KestrelEngine {

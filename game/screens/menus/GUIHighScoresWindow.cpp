@@ -5,7 +5,7 @@
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
-#include "framework/HighScoresTable.h"
+#include "framework/players/HighScoresTable.h"
 #include "game/data/GameData.h"
 #include "game/logic/Profile.h"
 #include "game/logic/ProfileManager.h"

@@ -2,7 +2,7 @@
 // on to the relax-mode offer, once per profile.
 #pragma once
 
-#include "framework/GUIHighScoresWindowBase.h"
+#include "framework/screens/GUIHighScoresWindowBase.h"
 #include "game/screens/menus/GUIMenuWindow.h"
 
 namespace KestrelEngine {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "framework/GUILogosWindowBase.h"
+#include "framework/screens/GUILogosWindowBase.h"
 
 namespace KestrelEngine {
 class Engine;

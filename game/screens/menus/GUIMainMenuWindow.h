@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "framework/GUIMainMenuWindowBase.h"
+#include "framework/screens/GUIMainMenuWindowBase.h"
 #include "game/screens/menus/GUIMenuWindow.h"
 
 namespace KestrelEngine {

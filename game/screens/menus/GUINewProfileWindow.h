@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/GUINewProfileWindowBase.h"
+#include "framework/screens/GUINewProfileWindowBase.h"
 #include "game/screens/menus/GUIMenuWindow.h"
 #include "game/screens/menus/GUIScreenParts.h"
 

@@ -3,7 +3,7 @@
 // DEFAULTS resets the controls and stays, CANCEL puts the volumes back.
 #pragma once
 
-#include "framework/GUIOptionsWindowBase.h"
+#include "framework/screens/GUIOptionsWindowBase.h"
 #include "game/screens/menus/GUIMenuWindow.h"
 #include "game/screens/menus/GUIVolumeControls.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "framework/GUIProfileNameConflictWindowBase.h"
+#include "framework/screens/GUIProfileNameConflictWindowBase.h"
 #include "game/screens/menus/GUIMenuWindow.h"
 
 namespace KestrelEngine {

@@ -6,7 +6,7 @@
 #include "engine/gui/GUIScroll.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/scene/Model.h"
-#include "framework/ProfileBase.h"
+#include "framework/players/ProfileBase.h"
 #include "game/data/GameData.h"
 #include "game/logic/ProfileManager.h"
 #include "game/screens/background/GUIBackgroundWindow.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/GUIProfilesWindowBase.h"
+#include "framework/screens/GUIProfilesWindowBase.h"
 #include "game/screens/menus/GUIMenuWindow.h"
 
 namespace KestrelEngine {

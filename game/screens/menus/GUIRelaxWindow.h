@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "framework/WindowAction.h"
+#include "framework/screens/WindowAction.h"
 #include "game/screens/menus/GUIMenuWindow.h"
 
 namespace KestrelEngine {

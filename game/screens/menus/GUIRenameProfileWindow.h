@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/GUIRenameProfileWindowBase.h"
+#include "framework/screens/GUIRenameProfileWindowBase.h"
 #include "game/screens/menus/GUIMenuWindow.h"
 #include "game/screens/menus/GUIScreenParts.h"
 

@@ -2,7 +2,7 @@
 // flow whether the whole campaign is finished or the map comes next.
 #pragma once
 
-#include "framework/GUIStageCompleteWindowBase.h"
+#include "framework/screens/GUIStageCompleteWindowBase.h"
 
 namespace Vorlane {
 

@@ -10,7 +10,7 @@
 #include "engine/core/TimerManager.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIWindow.h"
-#include "framework/HeadedFile.h"
+#include "framework/players/HeadedFile.h"
 #include "game/data/GameData.h"
 #include "game/data/LevelManager.h"
 #include "game/logic/Profile.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/GUIWelcomeWindowBase.h"
+#include "framework/screens/GUIWelcomeWindowBase.h"
 #include "game/screens/menus/GUIMenuWindow.h"
 #include "game/screens/menus/GUIScreenParts.h"
 

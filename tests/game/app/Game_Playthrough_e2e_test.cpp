@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/Level.h"
-#include "framework/ProfileBase.h"
+#include "framework/core/Level.h"
+#include "framework/players/ProfileBase.h"
 #include "framework/sound/SoundPlayer.h"
 #include "game/logic/GameLogic.h"
 #include "game/app/PlaythroughDriver.h"

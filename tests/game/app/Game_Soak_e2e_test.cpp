@@ -23,7 +23,7 @@
 #include "engine/Engine.h"
 #include "support/TempFolder.h"
 #include "engine/core/Window.h"
-#include "framework/ProfileManagerBase.h"
+#include "framework/players/ProfileManagerBase.h"
 #include "game/app/GameLoader.h"
 #include "game/screens/menus/GUIMainMenuWindow.h"
 #include "game/screens/menus/GUIStartGameLogicWindow.h"

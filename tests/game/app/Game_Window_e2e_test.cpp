@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-#include "framework/ProfileBase.h"
+#include "framework/players/ProfileBase.h"
 #include "framework/sound/SoundPlayer.h"
 #include "game/app/PlaythroughDriver.h"
 #include "game/app/ScreenChecks.h"

@@ -31,7 +31,7 @@
 #include "engine/scene/ModelManager.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundManager.h"
-#include "framework/ScoreKeeper.h"
+#include "framework/core/ScoreKeeper.h"
 #include "framework/sound/SoundPlayer.h"
 #include "game/board/Board.h"
 #include "game/data/GameSounds.h"

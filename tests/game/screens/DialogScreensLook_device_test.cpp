@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/gui/GUIWindow.h"
-#include "framework/HighScoresTable.h"
+#include "framework/players/HighScoresTable.h"
 #include "framework/sound/SoundPlayer.h"
 #include "game/LookRig.h"
 #include "game/screens/menus/GUIContinueGameLogicWindow.h"

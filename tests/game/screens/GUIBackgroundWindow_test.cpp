@@ -13,7 +13,7 @@
 #include "engine/core/Error.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/scene/ParticleSystem.h"
-#include "framework/ProfileBase.h"
+#include "framework/players/ProfileBase.h"
 #include "game/data/LevelManager.h"
 #include "game/logic/ProfileManager.h"
 #include "game/screens/menus/GUIMenuWindowManager.h"

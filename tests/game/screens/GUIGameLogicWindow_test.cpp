@@ -17,7 +17,7 @@
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/scene/ParticleSystem.h"
-#include "framework/ProfileBase.h"
+#include "framework/players/ProfileBase.h"
 #include "game/logic/ProfileManager.h"
 #include "game/screens/background/GUIBackgroundWindow.h"
 #include "game/screens/level/GUICollectionOfManaEffect.h"

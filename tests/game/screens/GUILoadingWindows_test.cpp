@@ -19,7 +19,7 @@
 #include "engine/gui/GUIWindow.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ParticleSystemManager.h"
-#include "framework/DataKeeper.h"
+#include "framework/core/DataKeeper.h"
 #include "game/data/LevelManager.h"
 #include "game/logic/ProfileManager.h"
 #include "game/screens/background/GUIBackgroundWindow.h"

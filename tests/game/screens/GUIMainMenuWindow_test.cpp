@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/gui/GUIButton.h"
-#include "framework/WindowAction.h"
+#include "framework/screens/WindowAction.h"
 #include "game/screens/menus/GUIIntroductionWindow.h"
 #include "game/screens/menus/GUIRelaxWindow.h"
 #include "game/screens/ScreenRig.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/gui/GUIButton.h"
-#include "framework/HighScoresTable.h"
+#include "framework/players/HighScoresTable.h"
 #include "game/logic/Profile.h"
 #include "game/screens/DialogRig.h"
 #include "game/screens/menus/GUIContinueGameLogicWindow.h"

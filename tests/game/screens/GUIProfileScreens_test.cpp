@@ -12,7 +12,7 @@
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIEditBox.h"
 #include "engine/gui/GUIScroll.h"
-#include "framework/WindowAction.h"
+#include "framework/screens/WindowAction.h"
 #include "game/screens/menus/GUIDeleteProfileWindow.h"
 #include "game/screens/menus/GUINewProfileWindow.h"
 #include "game/screens/menus/GUIProfileNameConflictWindow.h"

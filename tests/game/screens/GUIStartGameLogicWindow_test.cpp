@@ -13,7 +13,7 @@
 #include "content/forge/HeadedFileWriter.h"
 #include "engine/core/Error.h"
 #include "engine/gui/GUIButton.h"
-#include "framework/WindowAction.h"
+#include "framework/screens/WindowAction.h"
 #include "game/screens/menus/GUIMapElement.h"
 #include "game/screens/ScreenRig.h"
 #include "tools/GUIDoubleClickDetecter.h"

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "framework/GUIMainMenuWindowBase.h"
-#include "framework/GUIStartGameLogicWindowBase.h"
-#include "framework/ProfileManagerBase.h"
-#include "framework/WindowAction.h"
+#include "framework/screens/GUIMainMenuWindowBase.h"
+#include "framework/screens/GUIStartGameLogicWindowBase.h"
+#include "framework/players/ProfileManagerBase.h"
+#include "framework/screens/WindowAction.h"
 #include "game/LookRig.h"
 #include "game/app/Game.h"
 #include "game/app/GameLoader.h"

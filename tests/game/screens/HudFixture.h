@@ -16,7 +16,7 @@
 #include "engine/scene/ModelManager.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ParticleSystemManager.h"
-#include "framework/GameLogicBase.h"
+#include "framework/core/GameLogicBase.h"
 #include "game/board/Board.h"
 #include "game/board/ItemManager.h"
 #include "game/logic/CameraControl.h"
