@@ -12,7 +12,7 @@ namespace GameTools {
 using namespace KestrelEngine;
 
 GameCamera::GameCamera(Engine* engine_)
-    : engine(engine_), camera(engine_->GetCameraManager()->GetDefaultCamera()),
+    : camera(engine_->GetCameraManager()->GetDefaultCamera()),
       trackControl(std::make_unique<AnimationControl>(engine_->GetMessageManager(), engine_->GetTimerManager(), 1))
 {
     orientationKeys.push_back(Quaternion(0.0f, 0.0f, 0.0f, 1.0f));

@@ -16,7 +16,6 @@ namespace {
 
 const char* const DEFAULT_APPLICATION_NAME = "Kestrel Engine";
 const char* const DEFAULT_VIDEO_MODE = "800x600x32";
-const char* const BLANKS = " \t\n\v\f\r";
 
 // The configuration file must read back the same on every machine, so float
 // text always uses '.', whatever locale the language manager has chosen.

@@ -22,7 +22,7 @@ constexpr uint32_t MIN_ENTRY_BYTES = 1 + 8;
 
 } // namespace
 
-PackFile::PackFile(MessageManager* log, const std::string& path) : log(log), path(path)
+PackFile::PackFile(MessageManager* log, const std::string& path) : path(path)
 {
     if (log)
         log->LogMessage("...Pack file " + path + " found...");

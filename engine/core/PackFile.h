@@ -52,7 +52,6 @@ public:
     std::vector<std::string> GetEntryNames() const;
 
 private:
-    MessageManager* log;
     std::unique_ptr<FileBinary> file;
     std::map<std::string, PackFileEntry> directory;
     std::map<std::string, PackFileEntry> pastEnd;

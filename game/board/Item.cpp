@@ -41,7 +41,7 @@ void PlayClip(AnimationControl* animation, int32_t clip, float fps, bool loop)
 } // namespace
 
 Item::Item(Engine* engine, GameData* gameData, int32_t type)
-    : engine(engine), timers(engine->GetTimerManager()), models(engine->GetModelManager()),
+    : timers(engine->GetTimerManager()), models(engine->GetModelManager()),
       particleSystems(engine->GetParticleSystemManager()), gameData(gameData), type(type)
 {
     Reset();

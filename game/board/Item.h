@@ -105,7 +105,6 @@ private:
     // One step of the turn toward targetYaw.
     void Turn(float dt);
 
-    KestrelEngine::Engine* engine;
     KestrelEngine::TimerManager* timers;
     KestrelEngine::ModelManager* models;
     KestrelEngine::ParticleSystemManager* particleSystems;

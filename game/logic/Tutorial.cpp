@@ -42,9 +42,9 @@ const char* const CELL_TRACK_KEYS[] = {
 
 Tutorial::Tutorial(Engine* engine_, ProfileManager* profileManager_, GameData* gameData_, Character* character_,
                    CameraControl* cameraControl_, Board* board_, const Level* level_)
-    : engine(engine_), timers(engine_->GetTimerManager()), modelManager(engine_->GetModelManager()),
-      profileManager(profileManager_), profile(profileManager_ ? profileManager_->GetCurrentGameProfile() : nullptr),
-      gameData(gameData_), character(character_), cameraControl(cameraControl_), board(board_), level(level_)
+    : timers(engine_->GetTimerManager()), modelManager(engine_->GetModelManager()),
+      profile(profileManager_ ? profileManager_->GetCurrentGameProfile() : nullptr), gameData(gameData_),
+      character(character_), cameraControl(cameraControl_), board(board_), level(level_)
 {
     pointer = CloneTemplate(modelManager, gameData ? gameData->cellHintModel : nullptr, 0);
     pointer->SetFlags(POINTER_FLAGS_ON);

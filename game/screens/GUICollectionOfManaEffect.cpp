@@ -19,8 +19,7 @@ using namespace KestrelEngine;
 
 GUICollectionOfManaEffect::GUICollectionOfManaEffect(Engine* engine, GameData* gameData, GUIGameLogicProgress* bar,
                                                      GUIWindow* window)
-    : engine(engine), timerManager(engine->GetTimerManager()),
-      particleSystemManager(engine->GetParticleSystemManager()), gameData(gameData), bar(bar)
+    : timerManager(engine->GetTimerManager()), particleSystemManager(engine->GetParticleSystemManager()), bar(bar)
 {
     if (gameData && gameData->soulCollectionParticleSystem)
         particleSystem = particleSystemManager->CloneParticleSystem(*gameData->soulCollectionParticleSystem);

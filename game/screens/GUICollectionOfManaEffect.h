@@ -43,10 +43,8 @@ public:
     KestrelEngine::ParticleSystem* GetParticleSystem() const { return particleSystem; }
 
 private:
-    KestrelEngine::Engine* engine;
     KestrelEngine::TimerManager* timerManager;
     KestrelEngine::ParticleSystemManager* particleSystemManager;
-    GameData* gameData;
     KestrelEngine::ParticleSystem* particleSystem = nullptr;
     float time = 0.0f;
     bool finished = true;

@@ -67,7 +67,7 @@ Vector2 GUIControl::GetModelSize(const Model* model)
 
 GUIControl::GUIControl(Engine* engine, GameData* gameData, int32_t kind, Model* animationModel, Model* shapeModel,
                        Model* hitAreaModel, Model* textAreaModel, GUIWindow* parent)
-    : engine(engine), messageManager(engine->GetMessageManager()), modelManager(engine->GetModelManager()),
+    : messageManager(engine->GetMessageManager()), modelManager(engine->GetModelManager()),
       guiManager(engine->GetGUIManager()), fontManager(guiManager->GetFontManager()),
       textManager(guiManager->GetTextManager()), gameData(gameData), kind(kind)
 {
