@@ -294,6 +294,7 @@ TEST_P(GameBaseVideoModeTest, ARefusedModeFallsBackAndTheSettingsKeepTheWorkingO
 
     EXPECT_TRUE(Logged("Video mode 1024x768x32 (fullscreen) was refused by the device; going back to "
                        "800x600x32 (fullscreen)"));
+    EXPECT_FALSE(Logged("PROGRAM ABORTING")) << "the game recovers: nothing reads as a crash";
     EXPECT_EQ(video.v_mode, "800x600x32");
     const std::string saved = user.ReadFile("Test Game.ini");
     EXPECT_NE(saved.find("v_mode 800x600x32"), std::string::npos) << saved;
