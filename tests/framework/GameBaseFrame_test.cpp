@@ -165,6 +165,19 @@ INSTANTIATE_TEST_SUITE_P(
                       // Once on, the phrase does nothing more.
                       PhraseCase{"o we plundero we plunder", "", true}));
 
+// A slow frame: the whole phrase arrives before the game looks again, and
+// the window hands it over one letter a frame.
+TEST_F(GameBaseFrameTest, APhraseTypedWithinOneFrameIsSeenWhole)
+{
+    Start();
+    ToMenus();
+    for (char c : std::string("o we plunder"))
+        Platform::SendMessageA(Handle(), Platform::WM_CHAR, Platform::WPARAM(static_cast<unsigned char>(c)), 0);
+    Frame(14);
+    EXPECT_TRUE(game->GetConsole()->IsEnabled());
+    EXPECT_EQ(CheatBanners(), 1);
+}
+
 TEST_F(GameBaseFrameTest, CheatModeLetsTheConsoleOpen)
 {
     Start();
