@@ -267,6 +267,13 @@ void GameBase::LoadFonts()
         const float spacing = list->ReadFloat();
         const bool lowerCaseAliases = list->ReadBool();
         const bool fixedPitch = list->ReadBool();
+        // A count larger than the list would load empty fonts without end.
+        if (list->HasRunOutOfWords()) {
+            messageManager->LogError("Incorrect \"" + listName + "\" file format: the list ends after " +
+                                     IntToString(id) + " of its " + IntToString(fontCount) + " fonts");
+            fontCount = id;
+            break;
+        }
 
         ShaderDescriptor shader;
         MakeSpriteShaderDescriptor(shader, 1, 1, diffuse, opacity, true);

@@ -115,6 +115,15 @@ void Item::CreateModels()
     }
 }
 
+void Item::SetBonus(Bonus* value)
+{
+    bonus = value;
+    // An item waiting to appear is not updated; its bonus would be drawn at
+    // the origin until then.
+    if (bonus)
+        bonus->SetTransform(Matrix4::MakeTranslation(active ? displayPosition : position));
+}
+
 AnimationControl* Item::GetAnimation() const
 {
     return model ? model->GetAnimation() : nullptr;

@@ -98,8 +98,9 @@ void GameData::LoadBackgroundLayers()
             const bool immediate = file->ReadBool();
             const int32_t threshold = file->ReadInt();
             // A file cut short reads empty words forever; stop instead of
-            // loading fallbacks for entries that do not exist.
-            if (file->IsEndOfFile() && modelName.empty())
+            // loading fallbacks for entries that do not exist. The menu
+            // background reads the list first and logs the error.
+            if (file->HasRunOutOfWords())
                 break;
             if (immediate)
                 continue; // the menu background builds it itself

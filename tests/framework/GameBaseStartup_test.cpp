@@ -59,6 +59,34 @@ TEST_F(GameBaseStartupTest, TheFontListGivesEveryFontItsSettings)
     EXPECT_EQ(game->GetConsole()->GetFont(), font);
 }
 
+// A count larger than the list stops at the end of its words with one error
+// naming the file, keeping the fonts that are there.
+TEST_F(GameBaseStartupTest, AFontCountPastTheListStopsAtItsEndWithOneError)
+{
+    struct Case {
+        const char* body;
+        const char* error;
+        bool fontKept;
+    } cases[] = {
+        {"2000000000 0", "the list ends after 0 of its 2000000000 fonts", false},
+        {"3\r\n0\r\nui\\fonts\\test.fnt ui\\fonts\\test.tga 32bit 20 0.3 1 0 0\r\n// end\r\n",
+         "the list ends after 1 of its 3 fonts", true},
+        {"2\r\n0\r\nui\\fonts\\test.fnt ui\\fonts\\test.tga 32bit 20 0.3 1 0 0\r\nui\\fonts\\test.fnt",
+         "the list ends after 1 of its 2 fonts", true},
+    };
+    for (const Case& c : cases) {
+        install.WriteFile("data/ui/fonts/en.ini", std::string(c.body));
+        Start();
+        EXPECT_EQ(game->Engine()->GetGUIManager()->GetFontManager()->GetFont(0) != nullptr, c.fontKept) << c.body;
+        EXPECT_EQ(game->Engine()->GetGUIManager()->GetFontManager()->GetFont(1), nullptr) << c.body;
+        game.reset(); // closes the log
+        const std::string log = user.ReadFile("Test Game.html");
+        const std::string error = "Incorrect \"data\\ui\\fonts\\en.ini\" file format: " + std::string(c.error);
+        EXPECT_NE(log.find(error), std::string::npos) << c.body << "\n" << log;
+        EXPECT_EQ(log.find("en.ini\" file format"), log.rfind("en.ini\" file format")) << "one error: " << c.body;
+    }
+}
+
 TEST_F(GameBaseStartupTest, QuitEndsTheRunAndTheShutdownSavesTheConfigurationAndClosesTheLog)
 {
     Start();

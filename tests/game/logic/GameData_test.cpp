@@ -179,7 +179,8 @@ TEST_F(GameDataListTest, AMissingItemModelFallsBackForThatTypeAlone)
 TEST_F(GameDataListTest, AListCutShortLoadsTheEntriesItHasAndNoMore)
 {
     // A corrupt count must neither hang the start-up nor reserve gigabytes.
-    Background("2000000000\r\nsky _none_ 0 1 0 0\r\n");
+    // The third entry lacks its last words: it is not loaded either.
+    Background("2000000000\r\nsky _none_ 0 1 0 0\r\ncastle _none_ 3\r\n");
     GameData data(rig.Get(), "en");
     data.Load();
     ASSERT_EQ(data.backgroundModels.size(), 1u);

@@ -186,6 +186,14 @@ TEST(BackgroundFailures, ACountBeyondTheEntriesReadsOnlyTheEntries)
     rig.Start();
     GUIBackgroundWindow built(rig.engine.get(), nullptr, nullptr, nullptr, "en");
     EXPECT_EQ(built.GetBaseLayerWindows().size(), 1u);
+    // One error, naming the file and the count.
+    int complaints = 0;
+    for (const std::string& line : rig.Warnings())
+        if (line.find("background.ini") != std::string::npos) {
+            ++complaints;
+            EXPECT_NE(line.find("the list ends after 1 of its 2000000000 layers"), std::string::npos) << line;
+        }
+    EXPECT_EQ(complaints, 1);
 }
 
 TEST_F(BackgroundTest, TheOpeningPassesEveryStateOnceAndReadyComesOnlyInStateFour)
