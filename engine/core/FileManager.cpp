@@ -155,6 +155,11 @@ bool FileManager::Exists(const std::string& given)
     return FindInPacks(name, nullptr, nullptr);
 }
 
+std::string FileManager::GetReadRefusal(const std::string& name) const
+{
+    return Platform::ReadRefusal(FullPath(name));
+}
+
 bool FileManager::FindInPacks(const std::string& name, uint32_t* size, void* data)
 {
     PackFile* pack = nullptr;

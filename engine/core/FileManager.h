@@ -35,6 +35,9 @@ public:
     FileBinary* Open(const std::string& name, bool write, bool readWhole = false);
     FileTextual* OpenTextual(const std::string& name, bool write, TextEncoding encoding = TextEncoding::Ansi);
     bool Exists(const std::string& name);
+    // Why a file on disk that is there cannot be opened for reading (the
+    // system's text); empty when it opens, is missing or is a folder.
+    std::string GetReadRefusal(const std::string& name) const;
     void FindFiles(const std::string& directory, const std::string& pattern, std::vector<std::string>& list);
 
     size_t GetPackCount() const { return packs.size(); }
