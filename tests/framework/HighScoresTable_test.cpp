@@ -120,4 +120,16 @@ TEST_F(HighScoresTest, AFileThatCannotBeOpenedIsLeftAsItIs)
     EXPECT_TRUE(LogHolds(log, temp.Win("high_scores.hsf") + "\" cannot be read (" + std::strerror(EACCES) + ")"));
 }
 
+TEST_F(HighScoresTest, AFolderInPlaceOfTheFileIsToldOnceWithItsCause)
+{
+    temp.MakeFolder("high_scores.hsf");
+    auto table = Open();
+    table->AddEntry(u"Ann", 0, 70);
+    table->AddEntry(u"Bob", 0, 60);
+    EXPECT_EQ(table->GetCount(0), 2u); // kept in memory
+    EXPECT_EQ(LogErrorCount(log), 1u);
+    EXPECT_TRUE(LogHolds(log, "High scores not saved: Failed to write \"" + temp.Win("high_scores.hsf") + "\" file (" +
+                                  std::strerror(EISDIR) + ")"));
+}
+
 } // namespace
