@@ -126,6 +126,11 @@ void ProfileManagerBase::StoreSettings(ProfileBase* profile)
 
 ProfileBase* ProfileManagerBase::FindProfile(const std::u16string& name) const
 {
+    // Names that differ only in case (files copied in from elsewhere) each
+    // find their own profile; the game itself never makes such a pair.
+    for (ProfileBase* profile : profiles)
+        if (profile->GetName() == name)
+            return profile;
     const std::u16string wanted = KestrelEngine::ToLowerWide(ProfileBase::TrimmedName(name));
     for (ProfileBase* profile : profiles)
         if (KestrelEngine::ToLowerWide(ProfileBase::TrimmedName(profile->GetName())) == wanted)

@@ -66,7 +66,8 @@ public:
     // The sound player's volumes into the profile, then saves it.
     virtual void StoreSettings(ProfileBase* profile);
 
-    // Names are trimmed, then matched without regard to letter case.
+    // A profile of exactly that name, else names are trimmed, then matched
+    // without regard to letter case.
     ProfileBase* FindProfile(const std::u16string& name) const;
     void SortProfiles();
     static bool CompareProfiles(const ProfileBase* a, const ProfileBase* b);
