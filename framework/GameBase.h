@@ -121,6 +121,10 @@ protected:
     virtual void FillEngineSettings(KestrelEngine::EngineSettings& settings);
     virtual void RegisterConsoleCommands();
     virtual void LoadFonts();
+    // What is wrong with the data pack when one failed to open or the first
+    // one is missing; empty otherwise. A start-up that finds no data says this
+    // instead of naming the first file it missed.
+    std::string DescribePackProblem() const;
     virtual void LoadTexts();
     virtual void CreateConsole();
     virtual void LoadSounds() { }

@@ -252,7 +252,9 @@ void GameBase::LoadFonts()
     } catch (const FileError& error) {
         // Without fonts no screen can show a word: say which file is missing
         // instead of ending in a bare "Unhandled exception!".
-        messageManager->LogFatal("GameBase::LoadFonts: " + error.GetText());
+        const std::string pack = DescribePackProblem();
+        messageManager->LogFatal("GameBase::LoadFonts: " +
+                                 (pack.empty() ? error.GetText() : pack + ", so \"" + listName + "\" cannot be read"));
     }
 
     fontCount = list->ReadInt();
@@ -291,6 +293,18 @@ void GameBase::LoadTexts()
 void GameBase::LoadTextFile(const std::string& group)
 {
     guiTextManager->LoadTextFile("ui\\texts\\" + languageManager->GetCurrentLanguage()->code + "\\" + group + ".ini");
+}
+
+std::string GameBase::DescribePackProblem() const
+{
+    if (!fileManager)
+        return std::string();
+    if (!fileManager->GetPackFailures().empty())
+        return "The data pack cannot be used: " + fileManager->GetPackFailures().front();
+    const std::string firstPack = installFolder + "\\data\\pack0.pak";
+    if (fileManager->GetPackCount() == 0 && !PathExists(firstPack))
+        return "The data pack \"" + firstPack + "\" is missing";
+    return std::string();
 }
 
 std::string GameBase::GetSoundFilePath(const std::string& folder, const std::string& name) const

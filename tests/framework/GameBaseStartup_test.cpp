@@ -3,6 +3,7 @@
 // inside Init that still closes the log and saves the configuration.
 #include <cstdlib>
 
+#include "content/forge/PackWriter.h"
 #include "engine/core/Console.h"
 #include "engine/core/Error.h"
 #include "engine/core/FilePaths.h"
@@ -85,6 +86,49 @@ TEST_F(GameBaseStartupTest, AMissingFontListIsFatalAndNamesTheFile)
     EXPECT_NE(log.find("PROGRAM ABORTING"), std::string::npos);
     EXPECT_NE(log.find("Log end"), std::string::npos);
     EXPECT_FALSE(user.ReadFile("Test Game.ini").empty());
+}
+
+// Its start-up data in a pack that is missing, junk or cut short: the fatal
+// error names the pack and what is wrong with it, not the first file missed.
+TEST_F(GameBaseStartupTest, ADamagedOrMissingPackIsNamedInTheFatalError)
+{
+    TempFolder loose;
+    WriteStartupData(loose, true);
+    Forge::PackEntry list;
+    list.name = "data\\ui\\fonts\\en.ini";
+    const std::string text = loose.ReadFile("data/ui/fonts/en.ini");
+    list.data.assign(text.begin(), text.end());
+    std::vector<uint8_t> cut = Forge::BuildPack({list});
+    cut.resize(cut.size() - 3);
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> pack; // none when empty
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"missing", {}, "The data pack \"%\\data\\pack0.pak\" is missing"},
+        {"junk",
+         {'j', 'u', 'n', 'k'},
+         "The data pack cannot be used: Failed to read 13 bytes from \"%\\Data\\pack0.pak\""},
+        {"cut", cut, "The data pack cannot be used: Incorrect pack file format of \"%\\Data\\pack0.pak\" ("},
+    };
+    for (const Case& c : cases) {
+        TempFolder install;
+        WriteStartupData(install, false);
+        if (!c.pack.empty())
+            install.WriteFile("data/pack0.pak", c.pack);
+        std::string expected = c.expected;
+        expected.replace(expected.find('%'), 1, install.Win());
+        try {
+            TestGame game(install, user, Options());
+            ADD_FAILURE() << c.what << ": the start-up went on without its data";
+        } catch (const KestrelEngine::FatalError& error) {
+            EXPECT_NE(error.GetText().find(expected), std::string::npos) << c.what << ": " << error.GetText();
+            EXPECT_NE(error.GetText().find("\"data\\ui\\fonts\\en.ini\" cannot be read"), std::string::npos)
+                << c.what << ": " << error.GetText();
+        }
+    }
 }
 
 // Through the runner the same failure becomes the message box, after the
