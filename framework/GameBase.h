@@ -97,7 +97,8 @@ public:
     // Loads "ui\texts\<language code>\<group>.ini".
     void LoadTextFile(const std::string& group);
     // "audio\<folder>\<name>.wav" when that file exists under the data folder,
-    // else the same name ending in ".ogg"; relative to the data folder.
+    // else the same name ending in ".ogg"; relative to the data folder. A sound
+    // missing in both forms is logged under both names.
     std::string GetSoundFilePath(const std::string& folder, const std::string& name) const;
 
     const std::string& GetStudioName() const { return studioName; }

@@ -312,6 +312,10 @@ std::string GameBase::GetSoundFilePath(const std::string& folder, const std::str
     const std::string base = "audio\\" + folder + "\\" + name + ".";
     if (fileManager && fileManager->Exists("data\\" + base + "wav"))
         return base + "wav";
+    // The reader will fail on the Ogg name and play silence; say first that
+    // neither form is there, so a missing WAV is not taken for a missing Ogg.
+    if (fileManager && messageManager && !fileManager->Exists("data\\" + base + "ogg"))
+        messageManager->LogError("Sound \"data\\" + base + "wav\" is missing (no \".ogg\" either); it stays silent");
     return base + "ogg";
 }
 

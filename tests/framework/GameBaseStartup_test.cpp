@@ -13,6 +13,7 @@
 #include "framework/GameLoaderBase.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/Windowing.h"
+#include "support/LogChecks.h"
 #include "tests/framework/GameBaseRig.h"
 
 using namespace GameBaseTest;
@@ -165,8 +166,12 @@ TEST_F(GameBaseStartupTest, SoundFilesAreWavWhenThereIsOneElseOgg)
     EXPECT_EQ(game->GetSoundFilePath("menu", "both"), "audio\\menu\\both.wav");
     EXPECT_EQ(game->GetSoundFilePath("menu", "wav"), "audio\\menu\\wav.wav");
     EXPECT_EQ(game->GetSoundFilePath("game", "ogg"), "audio\\game\\ogg.ogg");
-    // Missing in both forms: the Ogg name, which the reader turns into silence.
+    // Missing in both forms: the Ogg name, which the reader turns into silence,
+    // and a log line that names both forms.
     EXPECT_EQ(game->GetSoundFilePath("game", "none"), "audio\\game\\none.ogg");
+    EXPECT_TRUE(LogHolds(*game->Engine()->GetMessageManager(),
+                         "Sound \"data\\audio\\game\\none.wav\" is missing (no \".ogg\" either)"));
+    EXPECT_FALSE(LogHolds(*game->Engine()->GetMessageManager(), "audio\\menu\\wav.wav\" is missing"));
 }
 
 // The loop takes one message per turn and asks after each whether to quit,
