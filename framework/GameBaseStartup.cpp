@@ -275,6 +275,11 @@ void GameBase::LoadFonts()
         GUIFont* font = guiFontManager->LoadFont(id, &shader, fontFile);
         if (!font)
             continue;
+        // A font without glyphs shows no label and takes no typed letter: the
+        // player would be stuck on the first screen.
+        if (font->GetGlyphCount() == 0)
+            messageManager->LogFatal("GameBase::LoadFonts: the font \"data\\" + fontFile + "\" of \"" + listName +
+                                     "\" is missing or damaged");
         font->size = size;
         font->spaceWidthFactor = spaceWidth;
         font->spacingFactor = spacing;

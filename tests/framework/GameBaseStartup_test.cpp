@@ -132,6 +132,21 @@ TEST_F(GameBaseStartupTest, ADamagedOrMissingPackIsNamedInTheFatalError)
     }
 }
 
+// A damaged font of the current language would leave every screen without
+// labels: the start-up stops and names it.
+TEST_F(GameBaseStartupTest, ADamagedFontIsFatalAndNamesTheFile)
+{
+    TempFolder install;
+    WriteStartupData(install, true);
+    install.WriteFile("data/ui/fonts/test.fnt", std::string("not a font"));
+    try {
+        TestGame game(install, user, Options());
+        FAIL() << "the start-up went on with a damaged font";
+    } catch (const KestrelEngine::FatalError& error) {
+        EXPECT_NE(error.GetText().find("the font \"data\\ui\\fonts\\test.fnt\""), std::string::npos) << error.GetText();
+    }
+}
+
 // Through the runner the same failure becomes the message box, after the
 // game is gone.
 TEST_F(GameBaseStartupTest, TheRunnerShowsTheFatalTextAfterTheGameIsDestroyed)
