@@ -406,7 +406,15 @@ void Config::Load()
                 pendingLines.emplace(name, line);
         }
     } catch (const FileError&) {
-        // No file yet (first run) or unreadable: the defaults stand.
+        // No file yet (first run) or unreadable: the defaults stand. A file
+        // that is there but refused holds the player's settings: kept.
+        const std::string refusal = fileManager->GetReadRefusal(filePath);
+        if (!refusal.empty()) {
+            fileKept = true;
+            if (log)
+                log->LogError("Config: \"" + filePath + "\" cannot be read (" + refusal +
+                              "); the defaults stand and it is not written over");
+        }
     }
     if (forceDefaultVideoMode)
         ResetToDefault("v_mode");
@@ -416,6 +424,8 @@ void Config::Load()
 
 void Config::Save()
 {
+    if (fileKept)
+        return;
     try {
         std::unique_ptr<FileTextual> file(fileManager->OpenTextual(filePath, true, TextEncoding::Ansi));
         for (const auto& entry : variables) {

@@ -24,8 +24,8 @@ public:
     static constexpr const char* MAGIC = "KEPAK";
 
     // Throws a plain Error with empty text (after logging why) when the pack
-    // cannot be used.
-    PackFile(MessageManager* log, const std::string& path);
+    // cannot be used; why is also stored through failure when that is given.
+    PackFile(MessageManager* log, const std::string& path, std::string* failure = nullptr);
     virtual ~PackFile();
 
     PackFile(const PackFile&) = delete;

@@ -5,6 +5,11 @@
 #include "content/forge/HighScoresWriter.h"
 #include "framework/HighScoresTable.h"
 #include "framework/PlayerFileRig.h"
+#include "platform/files/FileSystem.h"
+#include "support/LogChecks.h"
+
+#include <cerrno>
+#include <cstring>
 
 using namespace GameFramework;
 
@@ -97,6 +102,34 @@ TEST_F(HighScoresTest, UnreadableFileIsKeptAsBackupBeforeTheEmptyTable)
         EXPECT_EQ(Bytes("high_scores.hsf.bak"), bytes) << i;
         EXPECT_EQ(Bytes("high_scores.hsf").size(), 21u) << i;
     }
+}
+
+TEST_F(HighScoresTest, AFileThatCannotBeOpenedIsLeftAsItIs)
+{
+    // Injected, as root ignores permission bits.
+    const std::vector<uint8_t> good = Forge::BuildHighScores(2, {{u"Ann", 0, 70, 0}, {u"Bob", 0, 60, 1}});
+    temp.WriteFile("high_scores.hsf", good);
+    {
+        Platform::ScopedReadRefusal refused(temp.Win("high_scores.hsf"), EACCES);
+        auto table = Open();
+        EXPECT_EQ(table->GetCount(0), 0u);
+        EXPECT_NE(table->AddEntry(u"Cid", 0, 90), nullptr); // the game runs on
+    }
+    EXPECT_EQ(Bytes("high_scores.hsf"), good);
+    EXPECT_FALSE(HostExists("high_scores.hsf.bak"));
+    EXPECT_TRUE(LogHolds(log, temp.Win("high_scores.hsf") + "\" cannot be read (" + std::strerror(EACCES) + ")"));
+}
+
+TEST_F(HighScoresTest, AFolderInPlaceOfTheFileIsToldOnceWithItsCause)
+{
+    temp.MakeFolder("high_scores.hsf");
+    auto table = Open();
+    table->AddEntry(u"Ann", 0, 70);
+    table->AddEntry(u"Bob", 0, 60);
+    EXPECT_EQ(table->GetCount(0), 2u); // kept in memory
+    EXPECT_EQ(LogErrorCount(log), 1u);
+    EXPECT_TRUE(LogHolds(log, "High scores not saved: Failed to write \"" + temp.Win("high_scores.hsf") + "\" file (" +
+                                  std::strerror(EISDIR) + ")"));
 }
 
 } // namespace

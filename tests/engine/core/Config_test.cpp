@@ -17,6 +17,7 @@
 
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
+#include "platform/files/FileSystem.h"
 #include "platform/files/VirtualDrive.h"
 #include "engine/core/VideoMode.h"
 #include "support/TempFolder.h"
@@ -311,6 +312,25 @@ TEST_F(ConfigTest, SaveFailureCarriesTheSystemsCause)
     ASSERT_GE(log->GetRecordCount(), 1u);
     const std::string line = log->GetRecord(log->GetRecordCount() - 1).text;
     EXPECT_NE(line.find("game.ini\" file (" + std::string(std::strerror(ENOTDIR)) + ")!"), std::string::npos) << line;
+}
+
+TEST_F(ConfigTest, AFileThatCannotBeOpenedIsLeftAsItIs)
+{
+    // Injected, as root ignores permission bits.
+    WriteFile("v_vsync 0\r\nv_gamma 1.5\r\n");
+    Make();
+    {
+        Platform::ScopedReadRefusal refused(WindowsForm(folder / "game.ini"), EACCES);
+        config->Load();
+        EXPECT_EQ(config->GetValue("v_vsync"), "1"); // the defaults stand
+        config->Save();
+        config = nullptr;
+    }
+    EXPECT_EQ(ReadFile(), "v_vsync 0\r\nv_gamma 1.5\r\n");
+    const std::string line = log->GetRecord(log->GetRecordCount() - 1).text;
+    EXPECT_NE(line.find(WindowsForm(folder / "game.ini") + "\" cannot be read (" + std::strerror(EACCES) + ")"),
+              std::string::npos)
+        << line;
 }
 
 TEST_F(ConfigTest, OwnersComeAndGo)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/forge/ProfileWriter.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIEditBox.h"
 #include "engine/gui/GUIScroll.h"
@@ -193,6 +194,45 @@ TEST_F(ProfileScreensTest, DeleteNamesTheProfileAndRemovesItsFile)
     EXPECT_EQ(Watch(remove, [&] { screens.Click(remove->GetYesButton()); }), WindowAction::NewProfile)
         << "the last profile gone: a new one is asked for";
     EXPECT_EQ(screens.profiles->GetProfileCount(), 0u);
+}
+
+TEST_F(ProfileScreensTest, RowsChooseAndDeleteTheProfileTheyShowWhenNamesDifferOnlyInCase)
+{
+    // Copied in from elsewhere: the game itself refuses to make such a pair.
+    for (const auto& [file, name] :
+         {std::pair<const char*, std::u16string>{"anna_1.prf", u"Anna"}, {"anna_2.prf", u"ANNA"}}) {
+        Forge::ProfileRecord record;
+        record.name = name;
+        screens.rig.folder.WriteFile(std::string("user/profiles/") + file, Forge::BuildProfile(record));
+    }
+    auto& d = screens;
+    ProfileManager profiles(d.rig.engine->GetMessageManager(), d.rig.engine->GetFileManager(), nullptr,
+                            d.rig.folder.Win("user"));
+    ASSERT_EQ(profiles.GetCurrentProfile()->GetName(), u"Anna");
+    auto* list = d.Add(std::make_unique<GUIProfilesWindow>(d.rig.engine.get(), nullptr, &profiles,
+                                                           d.fixture->data.get(), d.manager.get(),
+                                                           d.background->GetMenuParentWindow(), d.background.get()));
+    list->Show();
+    ASSERT_EQ(list->GetNames(), (std::vector<std::u16string>{u"Anna", u"ANNA"}));
+    ASSERT_TRUE(screens.UntilShown(list));
+
+    screens.Click(list->GetRow(1));
+    ASSERT_EQ(profiles.GetCurrentProfile()->GetName(), u"ANNA");
+    EXPECT_FALSE(list->GetRow(1)->IsEnabled()) << "the chosen row shows as current";
+    EXPECT_EQ(Watch(list, [&] { screens.Click(list->GetButton(GUIProfilesWindow::DELETE)); }),
+              WindowAction::DeleteProfile);
+    list->Hide();
+
+    auto* remove = d.Add(std::make_unique<GUIDeleteProfileWindow>(
+        d.rig.engine.get(), nullptr, &profiles, d.fixture->data.get(), d.manager.get(),
+        d.background->GetMenuParentWindow(), d.background.get()));
+    remove->Show(list->selectedName);
+    ASSERT_TRUE(screens.UntilShown(remove));
+    EXPECT_EQ(Watch(remove, [&] { screens.Click(remove->GetYesButton()); }), WindowAction::Profiles);
+    EXPECT_TRUE(std::filesystem::exists(UserFile("profiles/anna_1.prf")));
+    EXPECT_FALSE(std::filesystem::exists(UserFile("profiles/anna_2.prf")));
+    ASSERT_EQ(profiles.GetProfileCount(), 1u);
+    EXPECT_EQ(profiles.GetProfile(0)->GetName(), u"Anna");
 }
 
 TEST_F(ProfileScreensTest, TheNameConflictLeadsBackToWhoReportedIt)
