@@ -21,7 +21,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "support/TempFolder.h"
+#include "support/ScopedEnv.h"
 #include "engine/core/Window.h"
 #include "framework/ProfileManagerBase.h"
 #include "game/logic/GameLoader.h"
@@ -60,23 +60,11 @@ long EnvNumber(const char* name, long fallback)
 
 class GameSoak : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* previous = std::getenv("XDG_DATA_HOME");
-        if (previous)
-            savedDataHome = previous;
-        hadDataHome = previous != nullptr;
-        setenv("XDG_DATA_HOME", user.Host().c_str(), 1);
-        Platform::UseManualClock(1000000000ull);
-    }
+    void SetUp() override { Platform::UseManualClock(1000000000ull); }
     void TearDown() override
     {
         game.reset();
         Platform::UseRealClock();
-        if (hadDataHome)
-            setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
     }
 
     void Start()
@@ -202,9 +190,7 @@ protected:
     std::uint64_t GameMs() const { return gameMs; }
 
     static constexpr const char* LOG = "Brightmoth Games/Vorlane Ridav/Vorlane Ridav.html";
-    TempFolder user;
-    std::string savedDataHome;
-    bool hadDataHome = false;
+    TempUserFolder user;
     std::unique_ptr<SoakGame> game;
     Uint32 windowId = 0;
     int width = 1024, height = 768;

@@ -34,6 +34,7 @@
 #include "game/logic/PlaythroughDriver.h"
 #include "game/logic/ScreenChecks.h"
 #include "support/Picture.h"
+#include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
 
 extern char** environ;
@@ -188,30 +189,6 @@ private:
     pid_t pid = 0;
     std::string display;
     TempFolder frames;
-};
-
-// An environment variable set for the test's life and put back after it.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name(name)
-    {
-        if (const char* old = std::getenv(name))
-            saved = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (saved)
-            setenv(name, saved->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name;
-    std::optional<std::string> saved;
 };
 
 class GameWindow : public ::testing::Test {

@@ -69,7 +69,7 @@
 #include "platform/win32/Clock.h"
 #include "platform/win32/SdlBridge.h"
 #include "platform/win32/Windowing.h"
-#include "support/TempFolder.h"
+#include "support/ScopedEnv.h"
 
 namespace Playthrough {
 
@@ -171,21 +171,12 @@ public:
     // one for the driver's life; the clock is the manual one.
     explicit PlaythroughDriver(std::uint64_t frameMs = DEFAULT_FRAME_MS) : frameMs(frameMs)
     {
-        const char* previous = std::getenv("XDG_DATA_HOME");
-        hadDataHome = previous != nullptr;
-        if (previous)
-            savedDataHome = previous;
-        setenv("XDG_DATA_HOME", user.Host().c_str(), 1);
         Platform::UseManualClock(1000000000ull);
     }
     ~PlaythroughDriver()
     {
         Stop();
         Platform::UseRealClock();
-        if (hadDataHome)
-            setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
     }
     PlaythroughDriver(const PlaythroughDriver&) = delete;
     PlaythroughDriver& operator=(const PlaythroughDriver&) = delete;
@@ -552,9 +543,7 @@ private:
         return SDL_SCANCODE_UNKNOWN;
     }
 
-    TempFolder user;
-    std::string savedDataHome;
-    bool hadDataHome = false;
+    TempUserFolder user;
     std::uint64_t frameMs;
     std::unique_ptr<DrivenGame> game;
     Uint32 windowId = 0;
