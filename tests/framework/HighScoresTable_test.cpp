@@ -83,19 +83,24 @@ TEST_F(HighScoresTest, KeysKeepTheirOwnListsInOneTable)
     table->AddEntry(u"g", 0, 65);
     EXPECT_EQ(Scores(*table, 0), (std::vector<int32_t>{80, 70, 65}));
     EXPECT_EQ(Scores(*table, 1), (std::vector<int32_t>{50, 10})); // other keys untouched
+
+    // Points compare unsigned: a score past the signed range ranks first.
+    const int32_t huge = static_cast<int32_t>(0x80000000u);
+    ASSERT_NE(table->AddEntry(u"h", 0, huge), nullptr);
+    EXPECT_EQ(Scores(*table, 0), (std::vector<int32_t>{huge, 80, 70}));
 }
 
 TEST_F(HighScoresTest, UnreadableFileIsKeptAsBackupBeforeTheEmptyTable)
 {
+    std::vector<uint8_t> shortRead = Forge::BuildHighScores(0, {}, 101);
+    shortRead[17] = 5; // count 5 with no entries
     const std::vector<std::vector<uint8_t>> bad = {
         Forge::BuildHighScores(1, {{u"x", 0, 5, 0}}, 102), // newer version
         {1, 2, 3},                                         // too short for a header
-        Forge::BuildHighScores(0, {}, 101),                // fine, but see below
+        shortRead,
     };
     for (size_t i = 0; i < bad.size(); ++i) {
-        std::vector<uint8_t> bytes = bad[i];
-        if (i == 2)
-            bytes[17] = 5; // count 5 with no entries: a short read
+        const std::vector<uint8_t>& bytes = bad[i];
         temp.WriteFile("high_scores.hsf", bytes);
         auto table = Open();
         EXPECT_EQ(table->GetCount(0), 0u) << i;

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "support/TempFolder.h"
+#include "support/ScopedEnv.h"
 #include "framework/GUIGameLogicMenuExitWindowBase.h"
 #include "framework/GUIGameLogicRestartWindowBase.h"
 #include "framework/GUIGameLogicWindowBase.h"
@@ -71,11 +71,6 @@ class GameFlow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* previous = std::getenv("XDG_DATA_HOME");
-        if (previous)
-            savedDataHome = previous;
-        hadDataHome = previous != nullptr;
-        setenv("XDG_DATA_HOME", user.Host().c_str(), 1);
         // Frames of a fixed length, so fades and delays do not depend on how
         // fast the machine runs them.
         Platform::UseManualClock(1000000000ull);
@@ -93,10 +88,6 @@ protected:
     {
         game.reset();
         Platform::UseRealClock();
-        if (hadDataHome)
-            setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
     }
     void Frame()
     {
@@ -133,9 +124,7 @@ protected:
     }
     bool Audible() const { return game->GetEngine()->GetSoundManager() != nullptr; }
 
-    TempFolder user;
-    std::string savedDataHome;
-    bool hadDataHome = false;
+    TempUserFolder user;
     std::unique_ptr<FlowGame> game;
     CharacterAnimation greeting = CharacterAnimation::None;
 };

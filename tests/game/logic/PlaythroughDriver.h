@@ -69,7 +69,7 @@
 #include "platform/win32/Clock.h"
 #include "platform/win32/SdlBridge.h"
 #include "platform/win32/Windowing.h"
-#include "support/TempFolder.h"
+#include "support/ScopedEnv.h"
 
 namespace Playthrough {
 
@@ -156,6 +156,54 @@ struct DrivenGame : Vorlane::Game {
     Vorlane::GUIUpgradeWindow* Upgrade() const { return upgradeWindow.get(); }
     Vorlane::GUIIntroductionWindow* Introduction() const { return introductionWindow.get(); }
     Vorlane::GUIRelaxWindow* Relax() const { return relaxWindow.get(); }
+
+    // The screen the player looks at and can use, by name: a menu screen once
+    // it is open and done appearing; "level" while the level is played with
+    // no dialog over it; "" between screens. Dialogs come before the screens
+    // they may stand over.
+    std::string CurrentScreen() const
+    {
+        for (const auto& [name, screen] : MenuScreens())
+            if (screen && screen->IsOpen() && screen->GetFade() >= 0.999f && !screen->IsAnyControlAnimating())
+                return name;
+        if (Upgrade() && Upgrade()->IsActive())
+            return "upgrade";
+        if (LevelLoading() && LevelLoading()->IsShown())
+            return "level_loading";
+        if (GetGameLogic() && Display() && Display()->active)
+            return "level";
+        Vorlane::GUILogosWindow* logos = Logos();
+        if (logos && logos->GetFirstSplash() && logos->GetPhase() != Vorlane::GUILogosWindow::PHASE_FINISHED)
+            return "logos";
+        return "";
+    }
+    std::vector<std::pair<std::string, Vorlane::GUIMenuWindow*>> MenuScreens() const
+    {
+        const DrivenGame& g = *this;
+        return {{"exit", g.ExitQuestion()},
+                {"name_conflict", g.NameConflict()},
+                {"delete_profile", g.DeleteProfile()},
+                {"rename_profile", g.RenameProfile()},
+                {"new_profile", g.NewProfile()},
+                {"continue", g.ContinueQuestion()},
+                {"relax", g.Relax()},
+                {"menu_exit", g.MenuExit()},
+                {"restart", g.Restart()},
+                {"game_exit", g.GameExit()},
+                {"level_menu", g.LevelMenu()},
+                {"pause", g.Pause()},
+                {"help", g.Help()},
+                {"level_complete", g.LevelComplete()},
+                {"game_complete", g.GameComplete()},
+                {"game_over", g.GameOver()},
+                {"introduction", g.Introduction()},
+                {"welcome", g.Welcome()},
+                {"profiles", g.ProfilesScreen()},
+                {"options", g.Options()},
+                {"high_scores", g.HighScores()},
+                {"map", g.Map()},
+                {"main_menu", g.MainMenu()}};
+    }
 };
 
 class PlaythroughDriver {
@@ -171,21 +219,12 @@ public:
     // one for the driver's life; the clock is the manual one.
     explicit PlaythroughDriver(std::uint64_t frameMs = DEFAULT_FRAME_MS) : frameMs(frameMs)
     {
-        const char* previous = std::getenv("XDG_DATA_HOME");
-        hadDataHome = previous != nullptr;
-        if (previous)
-            savedDataHome = previous;
-        setenv("XDG_DATA_HOME", user.Host().c_str(), 1);
         Platform::UseManualClock(1000000000ull);
     }
     ~PlaythroughDriver()
     {
         Stop();
         Platform::UseRealClock();
-        if (hadDataHome)
-            setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
     }
     PlaythroughDriver(const PlaythroughDriver&) = delete;
     PlaythroughDriver& operator=(const PlaythroughDriver&) = delete;
@@ -249,28 +288,8 @@ public:
         return WaitUntil([&] { return CurrentScreen() == screen; }, maxFrames);
     }
 
-    // The screen the player looks at and can use, by name: a menu screen once
-    // it is open and done appearing; "level" while the level is played with
-    // no dialog over it; "" between screens. Dialogs come before the screens
-    // they may stand over.
-    std::string CurrentScreen() const
-    {
-        if (!game)
-            return "";
-        for (const auto& [name, screen] : MenuScreens())
-            if (screen && screen->IsOpen() && screen->GetFade() >= 0.999f && !screen->IsAnyControlAnimating())
-                return name;
-        if (game->Upgrade() && game->Upgrade()->IsActive())
-            return "upgrade";
-        if (game->LevelLoading() && game->LevelLoading()->IsShown())
-            return "level_loading";
-        if (game->GetGameLogic() && game->Display() && game->Display()->active)
-            return "level";
-        Vorlane::GUILogosWindow* logos = game->Logos();
-        if (logos && logos->GetFirstSplash() && logos->GetPhase() != Vorlane::GUILogosWindow::PHASE_FINISHED)
-            return "logos";
-        return "";
-    }
+    // The screen the player looks at and can use, by name ("" between screens).
+    std::string CurrentScreen() const { return game ? game->CurrentScreen() : ""; }
     // Every screen reached, in order, repeats included.
     const std::vector<std::string>& ReachedScreens() const { return reached; }
     void SetScreenHook(ScreenHook screenHook) { hook = std::move(screenHook); }
@@ -511,33 +530,6 @@ public:
     std::uint64_t FrameMs() const { return frameMs; }
 
 private:
-    std::vector<std::pair<std::string, Vorlane::GUIMenuWindow*>> MenuScreens() const
-    {
-        DrivenGame& g = *game;
-        return {{"exit", g.ExitQuestion()},
-                {"name_conflict", g.NameConflict()},
-                {"delete_profile", g.DeleteProfile()},
-                {"rename_profile", g.RenameProfile()},
-                {"new_profile", g.NewProfile()},
-                {"continue", g.ContinueQuestion()},
-                {"relax", g.Relax()},
-                {"menu_exit", g.MenuExit()},
-                {"restart", g.Restart()},
-                {"game_exit", g.GameExit()},
-                {"level_menu", g.LevelMenu()},
-                {"pause", g.Pause()},
-                {"help", g.Help()},
-                {"level_complete", g.LevelComplete()},
-                {"game_complete", g.GameComplete()},
-                {"game_over", g.GameOver()},
-                {"introduction", g.Introduction()},
-                {"welcome", g.Welcome()},
-                {"profiles", g.ProfilesScreen()},
-                {"options", g.Options()},
-                {"high_scores", g.HighScores()},
-                {"map", g.Map()},
-                {"main_menu", g.MainMenu()}};
-    }
     static SDL_Scancode ScancodeOf(char c)
     {
         const unsigned char u = static_cast<unsigned char>(c);
@@ -552,9 +544,7 @@ private:
         return SDL_SCANCODE_UNKNOWN;
     }
 
-    TempFolder user;
-    std::string savedDataHome;
-    bool hadDataHome = false;
+    TempUserFolder user;
     std::uint64_t frameMs;
     std::unique_ptr<DrivenGame> game;
     Uint32 windowId = 0;
