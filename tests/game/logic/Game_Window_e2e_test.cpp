@@ -351,7 +351,7 @@ TEST_F(GameWindow, EveryScreenOfAWholeRunShowsWhatItPlacesInARealWindow)
     const float before = driver.Game().GetSoundPlayer()->GetMusicVolume();
     ASSERT_TRUE(driver.ClickSlider("music_slider", 0.8f));
     const float chosen = driver.Game().GetSoundPlayer()->GetMusicVolume();
-    EXPECT_GT(std::fabs(chosen - before), 0.1f) << before << " -> " << chosen;
+    EXPECT_NEAR(chosen, 0.8f, 0.03f) << "from " << before;
     LookAt("options", "options", 15);
     ClickAndWait(driver, "apply", "main_menu");
     EXPECT_FLOAT_EQ(driver.Game().ProfileList()->GetCurrentProfile()->GetMusicVolume(), chosen);

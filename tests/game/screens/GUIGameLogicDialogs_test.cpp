@@ -167,6 +167,26 @@ TEST_F(GameLogicDialogsTest, MenuVolumesFollowTheSlidersAndReachTheProfileOnHide
     EXPECT_FLOAT_EQ(saved->GetMusicVolume(), 0.552f);
 }
 
+TEST_F(GameLogicDialogsTest, MenuVolumeSlidersTakeThePressWhereItLands)
+{
+    d.sounds->SetSoundVolume(0.5f);
+    d.sounds->SetMusicVolume(0.5f);
+    auto* menu = MakeMenu();
+    Open(menu);
+    d.screens.ClickTrack(menu->GetSoundSlider(), 0.25f);
+    EXPECT_NEAR(d.sounds->GetSoundVolume(), 0.25f, 0.02f);
+    d.screens.ClickTrack(menu->GetMusicSlider(), 0.75f);
+    EXPECT_NEAR(d.sounds->GetMusicVolume(), 0.75f, 0.02f);
+    const float sound = d.sounds->GetSoundVolume();
+    const float music = d.sounds->GetMusicVolume();
+    EXPECT_EQ(d.Watch(menu, [&] { d.screens.Click(menu->GetReturnButton()); }), WindowAction::Resume);
+    menu->Hide();
+    Profile* saved = Reread();
+    ASSERT_NE(saved, nullptr);
+    EXPECT_FLOAT_EQ(saved->GetSoundVolume(), sound);
+    EXPECT_FLOAT_EQ(saved->GetMusicVolume(), music);
+}
+
 TEST_F(GameLogicDialogsTest, MenuRelaxAndWindowModeTakeEffectAtOnce)
 {
     Config* config = d.screens.rig.engine->GetConfig();
