@@ -132,7 +132,7 @@ void GUIProfilesWindow::Update()
         if (index >= names.size())
             break;
         const std::u16string& name = names[index];
-        if (row->clicked)
+        if (row->clicked && open)
             if (ProfileBase* chosen = profileManager->FindProfile(name))
                 profileManager->SelectProfile(chosen, true);
         const ProfileBase* current = profileManager->GetCurrentProfile();

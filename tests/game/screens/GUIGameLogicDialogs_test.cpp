@@ -136,6 +136,31 @@ TEST_F(GameLogicDialogsTest, ConfirmedExitReportsOnlyAfterClosingAndTheFade)
     EXPECT_FALSE(restart->GetFrameWindow()->IsVisible());
 }
 
+TEST_F(GameLogicDialogsTest, AConfirmedLeavingTakesNoSecondOk)
+{
+    auto* exit = MakeMenuExit();
+    auto* restart = Make<GUIGameLogicRestartWindow>();
+    const struct {
+        GUIMenuWindow* window;
+        GUIButton* ok;
+        WindowAction leave;
+        std::function<void()> open;
+    } dialogs[] = {{exit, exit->GetOkButton(), WindowAction::MainMenu, [&] { Open(exit); }},
+                   {restart, restart->GetOkButton(), WindowAction::Map, [&] { Open(restart); }}};
+    for (const auto& dialog : dialogs) {
+        SCOPED_TRACE(int(dialog.leave));
+        dialog.open();
+        d.screens.Click(dialog.ok);
+        ASSERT_FALSE(dialog.window->IsOpen());
+        const float fading = d.screens.background->GetSceneLevel();
+        d.screens.Click(dialog.ok);
+        EXPECT_GT(dialog.window->GetFade(), 0.0f) << "clicked while the window fades out";
+        EXPECT_GT(d.screens.background->GetSceneLevel(), fading) << "the fade to the menu runs on, not again";
+        ASSERT_TRUE(d.screens.UntilGone(dialog.window));
+        d.screens.rig.Frames(60);
+    }
+}
+
 TEST_F(GameLogicDialogsTest, MenuVolumesFollowTheSlidersAndReachTheProfileOnHide)
 {
     d.sounds->SetSoundVolume(0.3f);
