@@ -348,11 +348,12 @@ TEST_F(GameWindow, EveryScreenOfAWholeRunShowsWhatItPlacesInARealWindow)
 
     // Options: the music volume is set where its slider is clicked.
     ClickAndWait(driver, "options", "options");
+    // Looked at first: after the click the pointer lies on the thumb.
+    LookAt("options", "options", 15);
     const float before = driver.Game().GetSoundPlayer()->GetMusicVolume();
     ASSERT_TRUE(driver.ClickSlider("music_slider", 0.8f));
     const float chosen = driver.Game().GetSoundPlayer()->GetMusicVolume();
     EXPECT_NEAR(chosen, 0.8f, 0.03f) << "from " << before;
-    LookAt("options", "options", 15);
     ClickAndWait(driver, "apply", "main_menu");
     EXPECT_FLOAT_EQ(driver.Game().ProfileList()->GetCurrentProfile()->GetMusicVolume(), chosen);
 
