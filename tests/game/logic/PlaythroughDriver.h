@@ -38,6 +38,7 @@
 #include "framework/Level.h"
 #include "framework/ProfileManagerBase.h"
 #include "game/board/Board.h"
+#include "game/logic/Character.h"
 #include "game/logic/Game.h"
 #include "game/logic/GameLoader.h"
 #include "game/logic/GameLogic.h"
@@ -82,6 +83,7 @@ struct DrivenGame : Vorlane::Game {
     GameFramework::ProfileManagerBase* ProfileList() const { return profileManager; }
     GameFramework::HighScoresTable* HighScoreList() const { return highScores; }
     Vorlane::Profile* Current() const { return CurrentProfile(); }
+    Vorlane::Character* Host() const { return character.get(); }
     Vorlane::GUILogosWindow* Logos() const { return static_cast<Vorlane::GUILogosWindow*>(logosWindow); }
     Vorlane::GUIGameLogicLoadingWindow* LevelLoading() const
     {
