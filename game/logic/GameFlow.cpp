@@ -269,10 +269,13 @@ void Game::ProcessLevelLost()
     GameBase::ProcessLevelLost();
 }
 
-// The level complete screen has no request to clear the host character, so
-// only its two codes are answered here.
+// The host leaves while the level complete screen fades back to the menu
+// look on its way to the map; the place view after a stage keeps it.
 void Game::ProcessLevelCompleteWindow()
 {
+    if (character && levelCompleteWindow &&
+        static_cast<GUILevelCompleteWindow*>(levelCompleteWindow)->IsHostClearRequested())
+        character->ClearAnimation();
     const bool toMap = Reports(levelCompleteWindow, WindowAction::Map);
     const bool toUpgrade = Reports(levelCompleteWindow, WindowAction::Upgrade);
     if (toMap || toUpgrade)

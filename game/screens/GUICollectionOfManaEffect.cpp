@@ -56,6 +56,13 @@ void GUICollectionOfManaEffect::Start(const Vector2& point)
     }
 }
 
+void GUICollectionOfManaEffect::Stop()
+{
+    finished = true;
+    if (particleSystem)
+        particleSystem->emitting = false;
+}
+
 void GUICollectionOfManaEffect::Update()
 {
     if (finished)

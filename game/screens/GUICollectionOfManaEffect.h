@@ -36,6 +36,8 @@ public:
     bool IsFree() const;
     void Start(const KestrelEngine::Vector2& point);
     void Update();
+    // Ends the flight where it is: no new particles; free once the last dies.
+    void Stop();
 
     bool IsFinished() const { return finished; }
     float GetTime() const { return time; }

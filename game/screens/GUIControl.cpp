@@ -171,6 +171,9 @@ void GUIControl::CreateScrollBar(bool vertical, Model* shapeModel, GUIWindow* pa
                                       shapeModel, vertical ? 1 : 0, trackStart, trackEnd, 2, parent);
     scroll->autoPlace = 0;
     scroll->SetThumbFromModel(Vector2(1.0f, 1.0f), parts.thumb);
+    // The track is relative to the thumb model, which lies where it is drawn:
+    // the cursor is measured from that model's centre, not the bar's origin.
+    scroll->trackOrigin = thumbAt + (thumbSize - Vector2(1.0f, 1.0f)) * 0.5f;
     if (GUIButton* thumb = scroll->GetThumb()) {
         thumb->hitRectEnabled = 1;
         thumb->hitRectOffset = thumbAt;

@@ -257,6 +257,12 @@ void GUIGameLogicWindow::Hide()
 {
     GUIGameLogicWindowBase::Hide();
     shown = false;
+    // Hidden, the display no longer updates its sparks: they stop here, or
+    // they would go on where they were until the next level.
+    if (manaParticles)
+        manaParticles->emitting = false;
+    for (GUICollectionOfManaEffect* effect : soulEffects)
+        effect->Stop();
     cameraControl = nullptr;
     board = nullptr;
 }

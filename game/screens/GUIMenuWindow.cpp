@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/TimerManager.h"
+#include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUITextManager.h"
 #include "engine/gui/GUIWindow.h"
@@ -155,6 +156,9 @@ void GUIMenuWindow::Update()
         }
     }
 
+    if (!open)
+        IgnoreControls();
+
     if (!UpdatePlate()) {
         UpdateFooter();
         return;
@@ -186,6 +190,21 @@ void GUIMenuWindow::Update()
         manager->ready = true;
 
     UpdateFooter();
+}
+
+void GUIMenuWindow::IgnoreControls()
+{
+    // The widgets still take the mouse while they fade out; a click then is
+    // dropped before the screen reads it, and a check box it ticked is put back.
+    for (GUIControl* control : controls) {
+        control->GetMainWindow()->CancelHold();
+        if (GUIButton* button = control->GetButton())
+            button->clicked = 0;
+        if (GUICheckBox* box = control->GetCheckBox(); box && box->clicked) {
+            box->checked = !box->checked;
+            box->clicked = 0;
+        }
+    }
 }
 
 void GUIMenuWindow::UpdateFade(float dt)

@@ -140,7 +140,7 @@ void GUIProfilesWindow::Update()
         const std::vector<ProfileBase*>& held = profileManager->GetProfiles();
         ProfileBase* rowProfile =
             std::find(held.begin(), held.end(), shown[index]) != held.end() ? shown[index] : nullptr;
-        if (row->clicked && rowProfile)
+        if (row->clicked && open && rowProfile)
             profileManager->SelectProfile(rowProfile, true);
         const ProfileBase* current = profileManager->GetCurrentProfile();
         int32_t font = FONT_ROW;

@@ -72,8 +72,11 @@ TEST_F(GamePlaythrough, FromTheLogosThroughTwoLevelsToTheExitAndBackAgain)
     driver.Frames(60);
     ASSERT_NO_FATAL_FAILURE(Playthrough::WinTheLevel(driver));
 
-    // Continue leads to the map, which starts the next level by itself.
+    // Continue leads to the map, which starts the next level by itself; the
+    // host leaves with the level-complete screen.
     ASSERT_TRUE(driver.Click("continue"));
+    ASSERT_TRUE(driver.WaitFor("level_loading"));
+    EXPECT_FALSE(driver.Game().Host()->IsVisible());
     ASSERT_TRUE(driver.WaitUntil([&] { return Logic(driver) != nullptr; }));
     ASSERT_TRUE(driver.WaitFor("level"));
     EXPECT_EQ(Logic(driver)->GetLevel()->levelIndex, 1u);
@@ -91,7 +94,7 @@ TEST_F(GamePlaythrough, FromTheLogosThroughTwoLevelsToTheExitAndBackAgain)
     const float before = driver.Game().GetSoundPlayer()->GetMusicVolume();
     ASSERT_TRUE(driver.ClickSlider("music_slider", 0.8f));
     const float chosen = driver.Game().GetSoundPlayer()->GetMusicVolume();
-    EXPECT_GT(std::fabs(chosen - before), 0.1f) << before << " -> " << chosen;
+    EXPECT_NEAR(chosen, 0.8f, 0.03f) << "from " << before;
     ClickAndWait(driver, "apply", "main_menu");
     EXPECT_FLOAT_EQ(profile->GetMusicVolume(), chosen);
 

@@ -29,6 +29,7 @@
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIScroll.h"
 #include "engine/gui/GUISlider.h"
+#include "engine/scene/Model.h"
 #include "engine/gui/GUIWindow.h"
 #include "framework/GUIGameLogicWindowBase.h"
 #include "framework/HighScoresTable.h"
@@ -37,6 +38,7 @@
 #include "framework/Level.h"
 #include "framework/ProfileManagerBase.h"
 #include "game/board/Board.h"
+#include "game/logic/Character.h"
 #include "game/logic/Game.h"
 #include "game/logic/GameLoader.h"
 #include "game/logic/GameLogic.h"
@@ -81,6 +83,7 @@ struct DrivenGame : Vorlane::Game {
     GameFramework::ProfileManagerBase* ProfileList() const { return profileManager; }
     GameFramework::HighScoresTable* HighScoreList() const { return highScores; }
     Vorlane::Profile* Current() const { return CurrentProfile(); }
+    Vorlane::Character* Host() const { return character.get(); }
     Vorlane::GUILogosWindow* Logos() const { return static_cast<Vorlane::GUILogosWindow*>(logosWindow); }
     Vorlane::GUIGameLogicLoadingWindow* LevelLoading() const
     {
@@ -388,7 +391,8 @@ public:
     }
 
     // Clicks a named slider of the current screen at a fraction (0 to 1) of
-    // its track, from the low end; false when there is no such slider.
+    // the way its thumb's centre runs along the track, from the low end; false
+    // when there is no such slider.
     bool ClickSlider(const std::string& name, float fraction)
     {
         auto* slider = dynamic_cast<KestrelEngine::GUISlider*>(FindButton(name));
@@ -404,8 +408,12 @@ public:
         }
         const KestrelEngine::Vector2 centre = Centre(thumb);
         const bool vertical = size.y > size.x;
-        ClickAt(vertical ? KestrelEngine::Vector2(centre.x, low.y + size.y * fraction)
-                         : KestrelEngine::Vector2(low.x + size.x * fraction, centre.y));
+        // The thumb's centre stops half a thumb short of either end.
+        const KestrelEngine::Model* drawn = thumb->GetModel();
+        const KestrelEngine::Vector2 half =
+            drawn ? KestrelEngine::Vector2(drawn->box.halfExtent.x, drawn->box.halfExtent.y) : KestrelEngine::Vector2();
+        ClickAt(vertical ? KestrelEngine::Vector2(centre.x, low.y + half.y + (size.y - 2.0f * half.y) * fraction)
+                         : KestrelEngine::Vector2(low.x + half.x + (size.x - 2.0f * half.x) * fraction, centre.y));
         return true;
     }
 

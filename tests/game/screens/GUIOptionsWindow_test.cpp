@@ -68,6 +68,41 @@ TEST_F(OptionsTest, ArrowsStopAtTheEndsAndApplyWritesTheChoice)
     EXPECT_EQ(config->GetEngineVariables().v_mode, "1024x768x32");
 }
 
+TEST_F(OptionsTest, TheVolumeSlidersFollowTheMouseOnTheirDrawnTracks)
+{
+    d.sounds->SetSoundVolume(0.5f);
+    d.sounds->SetMusicVolume(0.5f);
+    Open();
+    const struct {
+        GUIScroll* slider;
+        float (GameFramework::SoundPlayer::*volume)() const;
+    } sliders[] = {{options->GetSoundSlider(), &GameFramework::SoundPlayer::GetSoundVolume},
+                   {options->GetMusicSlider(), &GameFramework::SoundPlayer::GetMusicVolume}};
+    for (const auto& s : sliders) {
+        SCOPED_TRACE(&s == &sliders[0] ? "sound" : "music");
+        for (float fraction : {0.25f, 0.75f, 0.5f}) {
+            d.screens.ClickTrack(s.slider, fraction);
+            EXPECT_NEAR((d.sounds.get()->*s.volume)(), fraction, 0.02f) << fraction;
+        }
+        // A drag from one end to the other, and back to a quarter.
+        d.screens.CursorOnTrack(s.slider, 0.5f);
+        d.screens.Press();
+        for (int step = 0; step <= 10; ++step)
+            d.screens.CursorOnTrack(s.slider, 0.5f + 0.06f * float(step));
+        EXPECT_FLOAT_EQ((d.sounds.get()->*s.volume)(), 1.0f);
+        for (int step = 0; step <= 20; ++step)
+            d.screens.CursorOnTrack(s.slider, 1.1f - 0.06f * float(step));
+        EXPECT_FLOAT_EQ((d.sounds.get()->*s.volume)(), 0.0f);
+        d.screens.CursorOnTrack(s.slider, 0.25f);
+        d.screens.Release();
+        EXPECT_NEAR((d.sounds.get()->*s.volume)(), 0.25f, 0.02f);
+        // The arrows still step.
+        const float before = (d.sounds.get()->*s.volume)();
+        d.screens.Click(s.slider->GetIncreaseButton());
+        EXPECT_NEAR((d.sounds.get()->*s.volume)(), before + 0.03f, 0.0015f);
+    }
+}
+
 TEST_F(OptionsTest, DefaultsThenCancelRestoresTheVolumesOfShow)
 {
     d.sounds->SetSoundVolume(0.3f);

@@ -143,6 +143,35 @@ TEST_F(ProfileScreensTest, NewProfileConflictsOnLetterCaseAndLabelsItsWayOut)
     EXPECT_EQ(NamesOnDisk(), (std::vector<std::u16string>{u"../../..\\evil", u"Ann", u"Bob"}));
 }
 
+// A window the flow has hidden still shows its buttons while it fades out;
+// a second accept then, by mouse or by key, does nothing.
+TEST_F(ProfileScreensTest, AClosingNameWindowTakesNoSecondAccept)
+{
+    screens.Select(u"Ann");
+    auto* create = Make<GUINewProfileWindow>(screens.background.get());
+    auto* rename = Make<GUIRenameProfileWindow>(screens.background.get());
+    create->Show(1);
+    ASSERT_TRUE(screens.UntilShown(create));
+    create->GetNameEntry()->SetText(u"Bob");
+    EXPECT_EQ(Watch(create, [&] { screens.Click(create->GetNameEntry()->GetAcceptButton()); }), WindowAction::Profiles);
+    create->Hide();
+    EXPECT_EQ(Watch(create, [&] { screens.Click(create->GetNameEntry()->GetAcceptButton()); }), WindowAction::None)
+        << "not a second create, which would find the name taken";
+    EXPECT_EQ(Watch(create, [&] { screens.PressEnter(); }), WindowAction::None);
+    EXPECT_GT(create->GetFade(), 0.0f) << "all inside the fade";
+    EXPECT_EQ(screens.profiles->GetProfileCount(), 2u);
+    ASSERT_TRUE(screens.UntilGone(create));
+
+    rename->Show(true, u"Bob");
+    ASSERT_TRUE(screens.UntilShown(rename));
+    rename->GetNameEntry()->SetText(u"Carl");
+    EXPECT_EQ(Watch(rename, [&] { screens.PressEnter(); }), WindowAction::Profiles);
+    rename->Hide();
+    EXPECT_EQ(Watch(rename, [&] { screens.Click(rename->GetNameEntry()->GetAcceptButton()); }), WindowAction::None);
+    EXPECT_GT(rename->GetFade(), 0.0f);
+    EXPECT_EQ(NamesOnDisk(), (std::vector<std::u16string>{u"Ann", u"Carl"}));
+}
+
 TEST_F(ProfileScreensTest, RenameReachesTheDiskAndConflictsWithOthers)
 {
     screens.Select(u"Bob");
