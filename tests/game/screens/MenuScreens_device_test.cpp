@@ -4,11 +4,13 @@
 // makes the log complain.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Matrix4.h"
+#include "engine/input/Controls.h"
 #include "engine/gui/GUIEditBox.h"
 #include "game/LookRig.h"
 #include "game/screens/GUIDeleteProfileWindow.h"
@@ -98,10 +100,40 @@ TEST_F(MenuScreensLook, TheMainMenuAndTheProfileListAreDrawn)
     menu.Hide();
     list.Show();
     ASSERT_TRUE(rig.RunUntil([&] { return list.GetFade() > 0.9999f; }));
+    // The pointer rests on the third row (Cid); Ann is the current profile.
+    rig.engine->GetControls()->SetCursorPosition(Vector2(328.0f, 599.0f - 339.0f));
     rig.Frames(60);
     const Shot picture = rig.Capture("profiles");
     // Three rows of names: light text on the list area's dark panel.
     EXPECT_GT(picture.Light({260, 365, 460, 400}, 400), 20) << "the current profile's row shows no name";
+    // Each row's state has its own look: the current row, a plain row and the
+    // hovered row differ in the tone of their letters (red less blue).
+    auto tone = [&](const LookTest::Region& row) {
+        long sum = 0, n = 0;
+        for (float y = row.y0; y < row.y1; y += 1.0f)
+            for (float x = row.x0; x < row.x1; x += 1.0f) {
+                const TestSupport::Pixel p = picture.AtGui(x, y);
+                if (LookTest::Sum(p) > 300) {
+                    sum += p.r - p.b;
+                    ++n;
+                }
+            }
+        return n > 10 ? int(sum / n) : 1000;
+    };
+    const int current = tone({233, 373, 423, 393}), plain = tone({233, 351, 423, 371}),
+              hovered = tone({233, 329, 423, 349});
+    ASSERT_NE(plain, 1000) << "the plain row shows no name";
+    EXPECT_GT(std::abs(current - plain), 60) << "the current row looks like the others";
+    EXPECT_GT(std::abs(hovered - plain), 60) << "the hovered row looks like the others";
+    EXPECT_GT(std::abs(hovered - current), 60) << "the hovered row looks like the current one";
+    // The credit line reads above the screen's gold border: the border's rows
+    // under the line look as they do left of it.
+    EXPECT_GT(picture.Light({280, 16, 520, 36}, 400), 40) << "no credit line above the border";
+    int onBorder = 0;
+    for (float y = 0.0f; y < 16.0f; y += 1.0f)
+        for (float x = 280.0f; x < 520.0f; x += 1.0f)
+            onBorder += LookTest::Difference(picture.AtGui(x, y), picture.AtGui(240.0f, y)) > 60 ? 1 : 0;
+    EXPECT_EQ(onBorder, 0) << "the credit line's letters lie on the border";
     EXPECT_EQ(rig.Complaints(), "");
 }
 
