@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Matrix4.h"
+#include "engine/core/Window.h"
 #include "engine/input/Controls.h"
 #include "engine/gui/GUIEditBox.h"
 #include "game/LookRig.h"
@@ -134,6 +135,35 @@ TEST_F(MenuScreensLook, TheMainMenuAndTheProfileListAreDrawn)
         for (float x = 280.0f; x < 520.0f; x += 1.0f)
             onBorder += LookTest::Difference(picture.AtGui(x, y), picture.AtGui(240.0f, y)) > 60 ? 1 : 0;
     EXPECT_EQ(onBorder, 0) << "the credit line's letters lie on the border";
+    EXPECT_EQ(rig.Complaints(), "");
+}
+
+// Twenty of the widest letters typed into the name field: the field stops
+// taking them before the name would run onto its end cap.
+TEST_F(MenuScreensLook, ANameOfWideLettersStaysInsideItsField)
+{
+    GUIWelcomeWindow welcome(rig.engine.get(), nullptr, rig.profiles.get(), rig.data.get(), rig.manager.get(),
+                             Parent());
+    rig.update = [&] { welcome.Update(); };
+    welcome.Show();
+    ASSERT_TRUE(rig.RunUntil([&] { return welcome.GetFade() > 0.9999f; }));
+    Window* window = rig.engine->GetWindow();
+    for (int i = 0; i < 20; ++i) {
+        window->hasTypedKey = true;
+        window->typedKeyIsCharacter = true;
+        window->typedKey = u'W';
+        rig.Frame();
+        rig.Frame();
+    }
+    rig.Frames(20);
+    const std::u16string typed = welcome.GetNameEntry()->GetEditBox()->text;
+    EXPECT_GE(typed.size(), 8u) << "the field takes letters";
+    EXPECT_LT(typed.size(), 20u) << "the field took more than it can show";
+    const Shot picture = rig.Capture("welcome_wide_name");
+    // The field (250-550) keeps its text 28 units in from either end: its
+    // last 28 units show no letter, and its left part does.
+    EXPECT_GT(picture.Light({282, 306, 400, 334}, 500), 20) << "the name is not drawn";
+    EXPECT_EQ(picture.Light({524, 306, 548, 334}, 500), 0) << "the name runs onto the field's end";
     EXPECT_EQ(rig.Complaints(), "");
 }
 
