@@ -4,14 +4,17 @@
 // makes the log complain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/BoundingBox.h"
 #include "engine/core/Matrix4.h"
 #include "engine/core/Window.h"
 #include "engine/input/Controls.h"
+#include "engine/scene/Model.h"
 #include "engine/gui/GUIEditBox.h"
 #include "game/LookRig.h"
 #include "game/screens/GUIDeleteProfileWindow.h"
@@ -79,6 +82,55 @@ TEST_F(MenuScreensLook, TheMapShowsTheReachedNodesAndTheWayAhead)
     EXPECT_LT(picture.Contrast(hidden[3], hidden[7], 0.5f * (hidden[3] + before[3]), 0.5f * (hidden[7] + before[7])),
               20)
         << "a node of the last stage shows";
+    EXPECT_EQ(rig.Complaints(), "");
+}
+
+// The small logo at the bottom right, found as what changes when it is shown:
+// it lies clear of every dialog frame, and the campaign map's frame hides it
+// whole.
+TEST_F(MenuScreensLook, TheSmallLogoStaysClearOfTheFramesAndHidesBehindTheMap)
+{
+    GUIBackgroundWindow* background = rig.background.get();
+    auto logoShows = [&](const std::string& name) {
+        background->ShowLogoLink();
+        rig.Frames(60);
+        const Shot shown = rig.Capture(name + "_logo");
+        background->HideLogoLink();
+        rig.Frame(0);
+        const Shot hidden = rig.Capture(name + "_no_logo");
+        LookTest::Region where{LookTest::GUI_WIDTH, LookTest::GUI_HEIGHT, 0.0f, 0.0f};
+        for (float y = 0.0f; y < 200.0f; y += 1.0f)
+            for (float x = 500.0f; x < LookTest::GUI_WIDTH; x += 1.0f)
+                if (LookTest::Difference(shown.AtGui(x, y), hidden.AtGui(x, y)) > 40) {
+                    where.x0 = std::min(where.x0, x);
+                    where.y0 = std::min(where.y0, y);
+                    where.x1 = std::max(where.x1, x + 1.0f);
+                    where.y1 = std::max(where.y1, y + 1.0f);
+                }
+        return where;
+    };
+    const LookTest::Region logo = logoShows("background");
+    ASSERT_LT(logo.x0, logo.x1) << "the logo is not drawn";
+    const std::pair<const char*, Model*> frames[] = {{"big window", rig.data->bigWindowFrameModel},
+                                                     {"small window", rig.data->smallWindowFrameModel},
+                                                     {"main menu", rig.data->mainMenuFrameModel}};
+    for (const auto& [name, frame] : frames) {
+        ASSERT_TRUE(frame && !frame->GetKeyframeBoxes().empty()) << name;
+        const BoundingBox& box = frame->GetKeyframeBoxes().back();
+        const bool apart = logo.x1 <= box.localMin.x || logo.x0 >= box.localMax.x || logo.y1 <= box.localMin.y ||
+                           logo.y0 >= box.localMax.y;
+        EXPECT_TRUE(apart) << "the " << name << " frame overlaps the logo at (" << logo.x0 << ", " << logo.y0 << ")-("
+                           << logo.x1 << ", " << logo.y1 << ")";
+    }
+
+    GUIStartGameLogicWindow map(rig.engine.get(), nullptr, rig.data.get(), rig.manager.get(), rig.levels.get(),
+                                rig.profiles.get(), Parent(), rig.background.get());
+    rig.update = [&] { map.Update(); };
+    map.Show(GUIStartGameLogicWindow::MODE_INTERACTIVE);
+    ASSERT_TRUE(rig.RunUntil([&] { return map.GetFade() > 0.9999f; }));
+    const LookTest::Region behind = logoShows("map");
+    EXPECT_GE(behind.x0, behind.x1) << "the logo shows beside the map's frame at (" << behind.x0 << ", " << behind.y0
+                                    << ")-(" << behind.x1 << ", " << behind.y1 << ")";
     EXPECT_EQ(rig.Complaints(), "");
 }
 
