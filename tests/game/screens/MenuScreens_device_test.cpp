@@ -33,6 +33,22 @@ using LookTest::Shot;
 
 namespace {
 
+// A model's rectangle as authored, at its last (fully grown) frame.
+LookTest::Region Extent(const Model* model, float dx = 0.0f, float dy = 0.0f)
+{
+    BoundingBox box;
+    if (!model->GetKeyframeBoxes().empty())
+        box = model->GetKeyframeBoxes().back();
+    else
+        model->ComputeBoundingBox(box, false);
+    return {box.localMin.x + dx, box.localMin.y + dy, box.localMax.x + dx, box.localMax.y + dy};
+}
+
+bool Overlap(const LookTest::Region& a, const LookTest::Region& b)
+{
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
 class MenuScreensLook : public ::testing::Test {
 protected:
     void SetUp() override
@@ -82,6 +98,17 @@ TEST_F(MenuScreensLook, TheMapShowsTheReachedNodesAndTheWayAhead)
     EXPECT_LT(picture.Contrast(hidden[3], hidden[7], 0.5f * (hidden[3] + before[3]), 0.5f * (hidden[7] + before[7])),
               20)
         << "a node of the last stage shows";
+    // The host's menu figure, standing at the map's lower right, covers no
+    // node of any stage, reached or not.
+    ASSERT_GT(rig.data->characterModels.size(), size_t(2));
+    ASSERT_NE(rig.data->characterModels[2], nullptr);
+    const LookTest::Region figure = Extent(rig.data->characterModels[2]);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Model* model = nodes[i]->GetNodeWindow() ? nodes[i]->GetNodeWindow()->GetModel() : nullptr;
+        ASSERT_NE(model, nullptr) << "node " << i;
+        const Matrix4& m = nodes[i]->GetPlacement();
+        EXPECT_FALSE(Overlap(Extent(model, m[3], m[7]), figure)) << "the host's figure covers node " << i;
+    }
     EXPECT_EQ(rig.Complaints(), "");
 }
 
