@@ -55,6 +55,25 @@ TEST_F(GameScreensLook, TheLogosShowBothPicturesInTurnOverBlack)
     // the centre; the studio's dark body lies on it.
     EXPECT_GT(publisher.Brightness(400, 450), 400);
     EXPECT_LT(studio.Brightness(400, 330), studio.Brightness(400, 420));
+    // Each picture's caption is written in letters, not drawn as blocks: in
+    // a row of blocks every column is lit in one run, while letters (o, e, g,
+    // the dot of an i) break many columns into two or more.
+    auto brokenColumns = [](const Shot& shot, float middle) {
+        int broken = 0;
+        for (float x = 150.0f; x < 650.0f; x += 1.0f) {
+            int runs = 0;
+            bool lit = false;
+            for (float y = middle - 22.0f; y < middle + 22.0f; y += 1.0f) {
+                const bool now = shot.Brightness(x, y) > 450;
+                runs += now && !lit ? 1 : 0;
+                lit = now;
+            }
+            broken += runs >= 2 ? 1 : 0;
+        }
+        return broken;
+    };
+    EXPECT_GT(brokenColumns(publisher, 150.0f), 30) << "the publisher's caption shows no letters";
+    EXPECT_GT(brokenColumns(studio, 130.0f), 30) << "the studio's caption shows no letters";
     rig.Frames(60);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(rig.Complaints(), "");
