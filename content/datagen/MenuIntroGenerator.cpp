@@ -257,7 +257,8 @@ public:
         Datagen::AddGameTexture(
             tree, encoder, wordTexture,
             Word(k.String("title", "word"), k.Colour("title", "letters"), k.Colour("title", "outline")));
-        // A thin underline below the word, the title's second piece.
+        // A thin underline below the word, the title's second piece; blended
+        // like the word, so it fades with the title when the realm is shown.
         const std::string lineTexture = TEXTURES + "title_line.tga";
         Canvas line(64, 8, k.Colour("title", "letters"));
         Datagen::AddGameTexture(tree, encoder, lineTexture, line);
@@ -270,7 +271,7 @@ public:
             Datagen::AddGameModel(
                 tree, stem + "_1.mlf",
                 Growing(Datagen::Quad(word.x0 + 20, word.y0 - 4, word.x1 - 20, word.y0 - 1), frames, 0.0f, 1.0f),
-                lineTexture, false);
+                lineTexture, true);
         }
     }
 

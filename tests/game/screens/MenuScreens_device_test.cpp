@@ -25,6 +25,7 @@
 #include "game/screens/GUIProfilesWindow.h"
 #include "game/screens/GUIRelaxWindow.h"
 #include "game/screens/GUIStartGameLogicWindow.h"
+#include "game/screens/GUIUpgradeWindow.h"
 #include "game/screens/GUIWelcomeWindow.h"
 
 using namespace KestrelEngine;
@@ -214,6 +215,32 @@ TEST_F(MenuScreensLook, TheMainMenuAndTheProfileListAreDrawn)
         for (float x = 280.0f; x < 520.0f; x += 1.0f)
             onBorder += LookTest::Difference(picture.AtGui(x, y), picture.AtGui(240.0f, y)) > 60 ? 1 : 0;
     EXPECT_EQ(onBorder, 0) << "the credit line's letters lie on the border";
+    EXPECT_EQ(rig.Complaints(), "");
+}
+
+// "View the Realm" from the main menu: the menus' frame, title and caption
+// plate fade away and leave the realm alone, with no gold of them at the top.
+TEST_F(MenuScreensLook, ThePlaceViewFromTheMainMenuShowsOnlyTheRealm)
+{
+    GUIMainMenuWindow menu(rig.engine.get(), nullptr, rig.data.get(), rig.profiles.get(), rig.manager.get(), Parent(),
+                           rig.background.get());
+    GUIUpgradeWindow place(rig.engine.get(), nullptr, rig.manager.get(), Parent());
+    rig.update = [&] {
+        menu.Update();
+        place.Update();
+    };
+    menu.Show();
+    ASSERT_TRUE(rig.RunUntil([&] { return menu.GetFade() > 0.9999f && menu.GetLabelAlpha() > 0.9999f; }));
+    rig.Frames(30);
+    menu.Hide();
+    place.Show(GUIUpgradeWindow::MODE_SHOW_PLACE);
+    ASSERT_TRUE(rig.RunUntil([&] { return !menu.GetFrameWindow()->IsVisible(); }));
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.manager->IsBackgroundFadeDone(); }));
+    rig.Frames(100);
+    const Shot picture = rig.Capture("place_view");
+    // Gold: much more red than blue, and bright.
+    auto gold = [](const TestSupport::Pixel& p) { return p.r > 150 && p.g > 110 && p.r - p.b > 90; };
+    EXPECT_EQ(picture.Count({20, 440, 780, 590}, gold), 0) << "gold is left at the top of the place view";
     EXPECT_EQ(rig.Complaints(), "");
 }
 
