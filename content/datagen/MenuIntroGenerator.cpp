@@ -136,21 +136,21 @@ void RoundedRect(Canvas& c, int x0, int y0, int x1, int y1, int radius, const Co
 
 // A small moth seen from above: two wings a side, an eye on each upper wing,
 // a slim body and two feelers.
-void Moth(Canvas& c, float cx, float cy, const Color& wing, const Color& body)
+void Moth(Canvas& c, float cx, float cy, const Color& wing, const Color& body, float s = 1.0f)
 {
     const Color eye = Brighter(body, 1.6f);
     for (float side : {-1.0f, 1.0f}) {
-        c.Disc(cx + side * 14, cy + 8, 10, 13, wing);
-        c.Disc(cx + side * 20, cy + 12, 7, 9, wing);
-        c.Disc(cx + side * 10, cy - 12, 7, 9, wing);
-        c.Disc(cx + side * 16, cy + 12, 2, 4, eye);
+        c.Disc(cx + side * 14 * s, cy + 8 * s, 10 * s, 13 * s, wing);
+        c.Disc(cx + side * 20 * s, cy + 12 * s, 7 * s, 9 * s, wing);
+        c.Disc(cx + side * 10 * s, cy - 12 * s, 7 * s, 9 * s, wing);
+        c.Disc(cx + side * 16 * s, cy + 12 * s, 2 * s, 4 * s, eye);
         for (int i = 0; i <= 10; ++i) {
             const float t = float(i) / 10.0f;
-            c.Disc(cx + side * (2 + 9 * t * t), cy + 18 + 12 * t, 0.6f, 1.4f, body);
+            c.Disc(cx + side * (2 + 9 * t * t) * s, cy + (18 + 12 * t) * s, 0.6f, 1.4f, body);
         }
     }
-    c.Rect(int(cx) - 2, int(cy) - 20, int(cx) + 2, int(cy) + 18, body);
-    c.Disc(cx, cy + 18, 2, 4, body);
+    c.Rect(int(cx - 2 * s), int(cy - 20 * s), int(cx + 2 * s), int(cy + 18 * s), body);
+    c.Disc(cx, cy + 18 * s, 2 * s, 4 * s, body);
 }
 
 // A line of text from a glyph atlas holding its characters: the line's cell
@@ -257,7 +257,8 @@ public:
         Datagen::AddGameTexture(
             tree, encoder, wordTexture,
             Word(k.String("title", "word"), k.Colour("title", "letters"), k.Colour("title", "outline")));
-        // A thin underline below the word, the title's second piece.
+        // A thin underline below the word, the title's second piece; blended
+        // like the word, so it fades with the title when the realm is shown.
         const std::string lineTexture = TEXTURES + "title_line.tga";
         Canvas line(64, 8, k.Colour("title", "letters"));
         Datagen::AddGameTexture(tree, encoder, lineTexture, line);
@@ -270,7 +271,7 @@ public:
             Datagen::AddGameModel(
                 tree, stem + "_1.mlf",
                 Growing(Datagen::Quad(word.x0 + 20, word.y0 - 4, word.x1 - 20, word.y0 - 1), frames, 0.0f, 1.0f),
-                lineTexture, false);
+                lineTexture, true);
         }
     }
 
@@ -296,24 +297,32 @@ public:
     // the studio's moth on a rounded plate with its name beside it.
     void SmallLogo(const std::string& fontFile)
     {
-        const Color plate = k.Colour("small_logo", "badge"), rim = k.Colour("small_logo", "rim");
+        const Color plate = k.Colour("small_logo", "badge"), rimColour = k.Colour("small_logo", "rim");
         const Color wing = k.Colour("studio_logo", "wing"), body = k.Colour("studio_logo", "body");
         const Color text = k.Colour("small_logo", "mark");
         const std::u16string name = Forge::Utf8ToUtf16(k.String("small_logo", "name"));
         const std::u16string line = Forge::Utf8ToUtf16(k.String("small_logo", "line"));
-        const Forge::FontAtlas big = Forge::BuildFontAtlas(fontFile, 30, name);
-        const Forge::FontAtlas small = Forge::BuildFontAtlas(fontFile, 20, line);
+        // The plate's place in the picture, whose lower left corner is the
+        // logo's place on the screen; the moth on its left, the name beside.
+        const Box r = ReadBox(k, "small_logo", "plate");
+        const int x0 = int(r.x0), y0 = int(r.y0), x1 = int(r.x1), y1 = int(r.y1);
+        const int h = y1 - y0;
+        const float s = float(h) / 86.0f;
+        const Forge::FontAtlas big = Forge::BuildFontAtlas(fontFile, uint32_t(std::lround(30 * s)), name);
+        const Forge::FontAtlas small = Forge::BuildFontAtlas(fontFile, uint32_t(std::lround(20 * s)), line);
+        const int textX = x0 + int(std::lround(72 * s)), textWidth = x1 - textX - int(std::lround(10 * s));
         for (int lit = 0; lit < 2; ++lit) {
             const float glow = lit ? 1.35f : 1.0f;
             Canvas picture(256, 128, Color(0, 0, 0, 1));
             Canvas opacity(256, 128, Color(0, 0, 0, 1));
-            // The plate fills the 209 x 86 that lies on the screen, its corners rounded.
-            RoundedRect(picture, 2, 2, 207, 84, 12, Brighter(rim, glow));
-            RoundedRect(picture, 5, 5, 204, 81, 9, Brighter(plate, glow));
-            RoundedRect(opacity, 2, 2, 207, 84, 12, Color(1, 1, 1, 1));
-            Moth(picture, 40, 43, Brighter(wing, glow), body);
-            Print(picture, big, name, 74, 40, 122, Brighter(text, glow));
-            Print(picture, small, line, 76, 16, 124, Brighter(wing, glow));
+            const int rim = std::max(2, int(std::lround(3 * s)));
+            RoundedRect(picture, x0, y0, x1, y1, int(std::lround(12 * s)), Brighter(rimColour, glow));
+            RoundedRect(picture, x0 + rim, y0 + rim, x1 - rim, y1 - rim, int(std::lround(9 * s)),
+                        Brighter(plate, glow));
+            RoundedRect(opacity, x0, y0, x1, y1, int(std::lround(12 * s)), Color(1, 1, 1, 1));
+            Moth(picture, float(x0) + 38 * s, float(y0) + 41 * s, Brighter(wing, glow), body, s);
+            Print(picture, big, name, textX, y0 + int(std::lround(38 * s)), textWidth, Brighter(text, glow));
+            Print(picture, small, line, textX + 2, y0 + int(std::lround(14 * s)), textWidth, Brighter(wing, glow));
             const std::string stem = "logo_" + std::to_string(lit);
             tree.Add("data\\" + stem + ".jpg", encoder.Encode(picture, 24, stem + ".jpg"));
             tree.Add("data\\" + stem + "_alpha.jpg", encoder.Encode(opacity, 24, stem + "_alpha.jpg"));

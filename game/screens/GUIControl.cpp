@@ -1,5 +1,6 @@
 #include "game/screens/GUIControl.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -224,6 +225,15 @@ void GUIControl::CreateEditBox(Model* shapeModel, GUIWindow* parent)
         messageManager->LogWarning("The profile name field has no room beside the welcome text; its width is kept at " +
                                    std::to_string(int(MIN_TEXT_WIDTH)));
         maximumWidth = MIN_TEXT_WIDTH;
+    }
+    // Nor may the name leave the field: it starts the text offset in, keeps as
+    // much clear of the field's far end, and leaves room for the caret.
+    if (shapeModel) {
+        float caretWidth = 0.0f;
+        if (const GUIFont* font = fontManager->GetFont(EDIT_FONT))
+            caretWidth = font->MeasureText(u"_", 0.0f, -1.0f).x;
+        const float fieldRoom = GetModelSize(shapeModel).x - 2.0f * EDIT_TEXT_OFFSET.x - caretWidth;
+        maximumWidth = std::min(maximumWidth, std::max(fieldRoom, MIN_TEXT_WIDTH));
     }
     editBox =
         guiManager->CreateEditBox(GUI_WINDOW_SHOWN | GUI_WINDOW_VERTEX_COLORS, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f),
