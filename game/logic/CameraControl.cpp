@@ -201,11 +201,11 @@ void CameraControl::Update()
     if (controls->IsKeyDown("MOUSE2"))
         orbitAngle += ORBIT_PER_PIXEL * controls->GetMouseDelta().x;
 
-    // 9. Eye.
+    // 9. Eye, about the origin: the world transform below moves the pivot there.
     const Vector3 pivot = board ? board->GetBoardBox().centre : Vector3();
     const float r = (values.r1 + distanceOffset) * t;
     const float h = (1.0f - t) * values.h0 + t * values.h1 + heightOffset;
-    const Vector3 eye = pivot + Vector3(r, 0.0f, h);
+    const Vector3 eye(r, 0.0f, h);
 
     // 10. Orientation. The pitch is the cosine-like ratio itself, in radians.
     Vector3 d(-r, 0.0f, -h);
