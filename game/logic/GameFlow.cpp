@@ -62,6 +62,15 @@ void Animate(Character* character, CharacterAnimation id, float delay = 0.0f)
         character->SetAnimation(id, delay);
 }
 
+// A screen that queued a delayed gesture closes: the gesture goes with it,
+// or it would play over whatever screen is open by then.
+void IdleAfterClosing(Character* character)
+{
+    if (character)
+        character->DropQueuedAnimation();
+    Animate(character, CharacterAnimation::MenuIdle);
+}
+
 } // namespace
 
 Profile* Game::CurrentProfile() const
@@ -324,7 +333,7 @@ void Game::ProcessGameCompleteWindow()
         return;
     profile->SetGameCompletePending(false);
     profile->Save();
-    Animate(character.get(), CharacterAnimation::MenuIdle);
+    IdleAfterClosing(character.get());
 }
 
 void Game::ProcessGameOverWindow()
@@ -361,7 +370,7 @@ void Game::ProcessIntroductionWindow()
         profile->SetShowIntroduction(false);
         profile->Save();
     }
-    Animate(character.get(), CharacterAnimation::MenuIdle);
+    IdleAfterClosing(character.get());
     introductionWindow->Hide();
     if (profile && profile->HasSavedGame()) {
         if (continueGameLogicWindow)
@@ -378,7 +387,7 @@ void Game::ProcessRelaxWindow()
 {
     if (relaxWindow->action != WindowAction::MainMenu)
         return;
-    Animate(character.get(), CharacterAnimation::MenuIdle);
+    IdleAfterClosing(character.get());
     relaxWindow->Hide();
     if (mainMenuWindow)
         mainMenuWindow->Show();

@@ -203,6 +203,7 @@ TEST_F(GameFlow, TheGamesOwnScreensLeadWhereTheyShould)
     Frames(30);
     game->Relax()->action = WindowAction::MainMenu;
     Frame();
+    EXPECT_FALSE(game->Host()->IsAnimationQueued()) << "the offer's gesture goes with it";
     EXPECT_FALSE(game->Relax()->IsOpenRequested());
     EXPECT_TRUE(game->MainMenu()->IsOpenRequested());
     Frames(30);
@@ -225,17 +226,11 @@ TEST_F(GameFlow, TheGamesOwnScreensLeadWhereTheyShould)
     EXPECT_EQ(profile->GetScore(), 0);
     Frames(30);
     game->Map()->action = WindowAction::MainMenu;
-    Frames(30);
-    // The gesture the introduction queued with its delay stays queued when
-    // the introduction closes (a request without delay leaves a queued one
-    // alone), so it plays about 3.1 s later, over whatever screen is then
-    // open. Let it play out, so the host checked below answers to the place
-    // view alone.
-    EXPECT_TRUE(game->Host()->IsAnimationQueued());
-    for (int i = 0; i < 200 && game->Host()->IsAnimationQueued(); ++i)
-        Frame();
-    EXPECT_EQ(game->Host()->GetCurrentAnimation(), CharacterAnimation::DialogGesture);
-    Frames(30);
+    // The gesture the introduction queued with its delay went with it: the
+    // host stays idle past the delay, over the map and the menu.
+    EXPECT_FALSE(game->Host()->IsAnimationQueued());
+    Frames(120);
+    EXPECT_EQ(game->Host()->GetCurrentAnimation(), CharacterAnimation::MenuIdle);
 
     // The place view from the main menu and back.
     game->MainMenu()->action = WindowAction::Upgrade;
