@@ -286,7 +286,7 @@ TEST_F(ConfigTest, LinesOfOwnersThatNeverCameAreSavedUnchanged)
     EXPECT_FLOAT_EQ(alpha, 0.5f);
 }
 
-TEST_F(ConfigTest, SaveFailureIsLoggedNotThrown)
+TEST_F(ConfigTest, SaveFailureIsLoggedWithTheSystemsCauseNotThrown)
 {
     // The configuration folder is a plain file, so nothing can be created in it.
     {
@@ -295,21 +295,9 @@ TEST_F(ConfigTest, SaveFailureIsLoggedNotThrown)
     config = std::make_unique<Config>(log.get(), files.get(), WindowsForm(folder / "blocker"), "game", false, "", false,
                                       true);
     log->ClearRecords();
-    config->Save();
+    EXPECT_NO_THROW(config->Save());
     ASSERT_GE(log->GetRecordCount(), 1u);
     EXPECT_EQ(log->GetRecord(log->GetRecordCount() - 1).type, MessageType::Error);
-}
-
-TEST_F(ConfigTest, SaveFailureCarriesTheSystemsCause)
-{
-    {
-        std::ofstream(folder / "blocker") << "x";
-    }
-    config = std::make_unique<Config>(log.get(), files.get(), WindowsForm(folder / "blocker"), "game", false, "", false,
-                                      true);
-    log->ClearRecords();
-    config->Save();
-    ASSERT_GE(log->GetRecordCount(), 1u);
     const std::string line = log->GetRecord(log->GetRecordCount() - 1).text;
     EXPECT_NE(line.find("game.ini\" file (" + std::string(std::strerror(ENOTDIR)) + ")!"), std::string::npos) << line;
 }

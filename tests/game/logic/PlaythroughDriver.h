@@ -628,6 +628,9 @@ inline void WinTheLevel(PlaythroughDriver& driver)
 inline void ContinueToTheSecondLevel(PlaythroughDriver& driver)
 {
     ASSERT_TRUE(driver.Click("continue"));
+    // The host leaves with the level-complete screen, before the next level loads.
+    ASSERT_TRUE(driver.WaitFor("level_loading"));
+    EXPECT_FALSE(driver.Game().Host()->IsVisible());
     ASSERT_TRUE(driver.WaitUntil([&] { return Logic(driver) && Logic(driver)->GetLevel()->levelIndex == 1; }));
     ASSERT_TRUE(driver.WaitFor("level"));
 }

@@ -174,10 +174,6 @@ TEST_F(GameLogicDialogsTest, MenuVolumesFollowTheSlidersAndReachTheProfileOnHide
     menu->GetSoundSlider()->position = 700;
     d.screens.rig.Frame();
     EXPECT_FLOAT_EQ(d.sounds->GetSoundVolume(), 0.7f);
-    // A change of 0.001 or less is not passed on.
-    menu->GetMusicSlider()->position = 551;
-    d.screens.rig.Frame();
-    EXPECT_FLOAT_EQ(d.sounds->GetMusicVolume(), 0.55f);
     menu->GetMusicSlider()->position = 552;
     d.screens.rig.Frame();
     EXPECT_FLOAT_EQ(d.sounds->GetMusicVolume(), 0.552f);

@@ -1,6 +1,7 @@
-// The options screen on a headless Engine: live volumes with their 0.001
-// threshold, the mode arrows stopping at the ends, DEFAULTS then CANCEL,
-// APPLY writing the mode and the window flag, and Alt+Enter while open.
+// The options screen on a headless Engine: live volumes (their threshold and
+// sound are the shared controls' own), the mode arrows stopping at the ends,
+// DEFAULTS then CANCEL, APPLY writing the mode and the window flag, and
+// Alt+Enter while open.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -112,9 +113,6 @@ TEST_F(OptionsTest, DefaultsThenCancelRestoresTheVolumesOfShow)
     EXPECT_EQ(options->GetMusicSlider()->position, 400u);
     EXPECT_EQ(options->GetSoundSlider()->step, 30);
 
-    options->GetMusicSlider()->position = 401;
-    d.screens.rig.Frame();
-    EXPECT_FLOAT_EQ(d.sounds->GetMusicVolume(), 0.4f);
     options->GetMusicSlider()->position = 900;
     d.screens.rig.Frame();
     EXPECT_FLOAT_EQ(d.sounds->GetMusicVolume(), 0.9f);
