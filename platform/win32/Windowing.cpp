@@ -288,6 +288,12 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
         flags |= SDL_WINDOW_BORDERLESS;
     if (style & WS_THICKFRAME)
         flags |= SDL_WINDOW_RESIZABLE;
+    // The window's own buffers can then stand in for the back buffer's
+    // framebuffer object (24-bit depth, 8-bit stencil, no alpha).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     std::string title = CodePageToUtf8(windowName ? windowName : "");
     SDL_Window* window = SDL_CreateWindow(title.c_str(), sdlX, sdlY, width, height, flags);
     if (!window) {
