@@ -8,6 +8,7 @@
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/LastError.h"
+#include "platform/win32/RasteriserThreads.h"
 #include "platform/win32/TextCase.h"
 #include "platform/win32/WindowState.h"
 
@@ -138,6 +139,8 @@ bool EnsureVideo()
     // the next window costs time and leaves its allocations unattributable.
     if (!state.openGlLibraryTried) {
         state.openGlLibraryTried = true;
+        // Loading the library starts the software rasteriser's threads.
+        ChooseRasteriserThreads();
         SDL_GL_LoadLibrary(nullptr);
     }
     return true;
