@@ -219,7 +219,7 @@ public:
         const std::string texture = TEXTURES + "frame.tga";
         Canvas picture = Plate(64, 64, k.Colour("frame", "colour"), k.Colour("frame", "edge"), 6);
         Datagen::AddGameTexture(tree, encoder, texture, picture);
-        Datagen::AddGameModel(tree, MODELS + "frame.mlf", spec, texture, true);
+        Datagen::AddGuiModel(tree, MODELS + "frame.mlf", spec, texture, true);
     }
 
     void StudioLogo()
@@ -235,7 +235,7 @@ public:
         c.Disc(128, 112, 0, 10, body);
         const std::string texture = TEXTURES + "studio_logo.tga";
         Datagen::AddGameTexture(tree, encoder, texture, c);
-        Datagen::AddGameModel(
+        Datagen::AddGuiModel(
             tree, MODELS + "logo_brightmoth.mlf",
             Growing(Datagen::Quad(r.x0, r.y0, r.x1, r.y1), uint32_t(k.Int("studio_logo", "frames")), 0.05f, 1.0f),
             texture, true);
@@ -248,9 +248,9 @@ public:
         const std::string mountTexture = TEXTURES + "title_mount.tga";
         Datagen::AddGameTexture(tree, encoder, mountTexture,
                                 Plate(128, 32, k.Colour("title", "mount_colour"), k.Colour("title", "mount_edge"), 3));
-        Datagen::AddGameModel(tree, MODELS + "mount_title.mlf",
-                              Growing(Datagen::Quad(mount.x0, mount.y0, mount.x1, mount.y1), frames, 0.02f, 0.6f),
-                              mountTexture, true);
+        Datagen::AddGuiModel(tree, MODELS + "mount_title.mlf",
+                             Growing(Datagen::Quad(mount.x0, mount.y0, mount.x1, mount.y1), frames, 0.02f, 0.6f),
+                             mountTexture, true);
 
         const Box word = ReadBox(k, "title", "rect");
         const std::string wordTexture = TEXTURES + "title_word.tga";
@@ -265,10 +265,10 @@ public:
         for (const std::string& code : languages) {
             const std::string stem = MODELS + "title_" + code;
             tree.Add("data\\" + stem + ".ini", std::string("\xEF\xBB\xBF// pieces of the title\r\n2\r\n"));
-            Datagen::AddGameModel(tree, stem + "_0.mlf",
-                                  Growing(Datagen::Quad(word.x0, word.y0, word.x1, word.y1), frames, 0.1f, 0.1f),
-                                  wordTexture, true);
-            Datagen::AddGameModel(
+            Datagen::AddGuiModel(tree, stem + "_0.mlf",
+                                 Growing(Datagen::Quad(word.x0, word.y0, word.x1, word.y1), frames, 0.1f, 0.1f),
+                                 wordTexture, true);
+            Datagen::AddGuiModel(
                 tree, stem + "_1.mlf",
                 Growing(Datagen::Quad(word.x0 + 20, word.y0 - 4, word.x1 - 20, word.y0 - 1), frames, 0.0f, 1.0f),
                 lineTexture, true);
@@ -289,8 +289,8 @@ public:
         Datagen::AddGameTexture(tree, encoder, texture,
                                 Plate(128, 16, k.Colour("plate", "colour"), k.Colour("plate", "edge"), 2));
         const Forge::ModelSpec opening = Growing(Datagen::Quad(r.x0, r.y0, r.x1, r.y1), frames, 0.04f, 0.5f);
-        Datagen::AddGameModel(tree, MODELS + "text_appear.mlf", opening, texture, true);
-        Datagen::AddGameModel(tree, MODELS + "text.mlf", opening, texture, true);
+        Datagen::AddGuiModel(tree, MODELS + "text_appear.mlf", opening, texture, true);
+        Datagen::AddGuiModel(tree, MODELS + "text.mlf", opening, texture, true);
     }
 
     // "logo_0" and the highlighted "logo_1", each with its opacity picture:

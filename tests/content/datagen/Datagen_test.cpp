@@ -219,6 +219,26 @@ TEST_F(DatagenSamples, EverySceneFileAndPictureLoadsCleanly)
     EXPECT_EQ(Complaints(), "");
 }
 
+TEST_F(DatagenSamples, GuiPicturesSampleWithoutMipLevels)
+{
+    // The GUI draws its pictures 1:1: mip levels would only cost fill.
+    int gui = 0, game = 0;
+    for (const std::string& name : Named(".srf")) {
+        // A board cell, a model seen in perspective, keeps its mip levels.
+        const bool isGui = name.rfind("ui\\", 0) == 0, isGame = name == "game_objects\\cell\\cell.srf";
+        if (!isGui && !isGame)
+            continue;
+        ShaderUser* user = shaders->LoadShaderUser(name);
+        ASSERT_NE(user, nullptr);
+        ASSERT_EQ(user->GetStageCount(), 1u) << name;
+        EXPECT_EQ((user->GetStage(0).flags & ShaderStage::FLAG_MIPMAP) != 0, isGame) << name;
+        shaders->DestroyShaderUser(user);
+        (isGui ? gui : game)++;
+    }
+    EXPECT_GT(gui, 0);
+    EXPECT_EQ(game, 1);
+}
+
 TEST_F(DatagenSamples, AnimatedModelsKeepTheirFrames)
 {
     struct Case {

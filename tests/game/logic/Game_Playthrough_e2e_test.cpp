@@ -28,7 +28,7 @@
 #include "game/logic/GameLogic.h"
 #include "game/logic/PlaythroughDriver.h"
 #include "game/logic/ScreenChecks.h"
-#include "game/logic/VirtualDisplay.h"
+#include "support/VirtualDisplay.h"
 #include "support/ScopedEnv.h"
 
 namespace {
@@ -87,7 +87,7 @@ protected:
     void CheckTheXScreenShows(const ScreenChecks::Shot& shot, ScreenChecks::Report& report) const
     {
         SDL_Window* window = driver.SdlWindow();
-        const Playthrough::ScreenImage screen = server.Screen();
+        const TestSupport::ScreenImage screen = server.Screen();
         if (!window || !screen.ok) {
             report.Fail("the X server's framebuffer could not be read");
             return;
@@ -111,7 +111,7 @@ protected:
                         "): " + std::to_string(differing) + " of " + std::to_string(points) + " points differ");
     }
 
-    Playthrough::VirtualDisplay server;
+    TestSupport::VirtualDisplay server;
     std::optional<ScopedEnv> displayEnv;
     std::optional<ScopedEnv> driverEnv;
     PlaythroughDriver driver;

@@ -1,6 +1,6 @@
-// A virtual X server of the test's own (Xvfb on the first free display from
-// :90 up), for whole-game runs in a real window, and the screen it shows,
-// read from the framebuffer it keeps as an XWD file.
+// A real X display for tests that need a shown window: an Xvfb server of the
+// test's own on the first free display from :90 up, and its screen read from
+// the framebuffer file Xvfb keeps.
 #pragma once
 
 #include <fcntl.h>
@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -26,7 +27,7 @@
 
 extern char** environ;
 
-namespace Playthrough {
+namespace TestSupport {
 
 // An X screen dump in the XWD format Xvfb keeps its framebuffer in: a
 // header of big-endian words, the window name, the colour map, then rows of
@@ -173,4 +174,4 @@ private:
     TempFolder frames;
 };
 
-} // namespace Playthrough
+} // namespace TestSupport
