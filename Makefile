@@ -15,9 +15,12 @@ play: deps
 	@cmake --build $(RELEASE) -j $(JOBS)
 	@scripts/start-game $(RELEASE)
 
+# The test build is clang's, with warnings as errors, and the sources must be
+# as the formatter would write them.
 test: deps
-	@cmake -S . -B $(ASAN) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DKESTREL_SANITIZE=ON \
-	    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" >/dev/null
+	@scripts/check-format
+	@cmake -S . -B $(ASAN) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DKESTREL_SANITIZE=ON -DKESTREL_WERROR=ON \
+	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" >/dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
 	@cd $(ASAN) && ctest --output-on-failure -j $(JOBS) --timeout 600
 

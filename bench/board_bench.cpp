@@ -45,6 +45,7 @@
 #include "game/data/GameData.h"
 #include "game/data/GameLogicData.h"
 #include "game/screens/level/GUIGameLogicTextManager.h"
+#include "platform/files/TemporaryFolder.h"
 #include "platform/files/VirtualDrive.h"
 
 namespace {
@@ -83,8 +84,8 @@ EngineSettings Settings(const fs::path& root)
 // The engine's representative frame, as the engine frame benchmark draws it.
 void BM_RepresentativeFrame(benchmark::State& state)
 {
-    const fs::path root = fs::temp_directory_path() / "kestrel-board-bench-frame";
-    fs::remove_all(root);
+    const Platform::TemporaryFolder scratch("board-bench-frame");
+    const fs::path root = scratch.Host();
     Write(root / "data/mesh.mdl", Forge::BuildModelFile(FrameScene::Mesh()));
     Write(root / "data/mesh.srf", Forge::BuildShaderFile(Forge::SimpleShader("mesh.tga")));
     Write(root / "data/mesh.tga", SolidTga(64, 200, 180, 160));
@@ -137,7 +138,6 @@ void BM_RepresentativeFrame(benchmark::State& state)
             engine.EndFrame(0);
         }
     }
-    fs::remove_all(root);
 }
 
 // Types on a line-free 9 x 9 board (c + 2r mod 5) with a vertical line of 1
@@ -267,8 +267,8 @@ private:
 
 void BM_BoardStepWithCascade(benchmark::State& state)
 {
-    const fs::path root = fs::temp_directory_path() / "kestrel-board-bench-board";
-    fs::remove_all(root);
+    const Platform::TemporaryFolder scratch("board-bench-board");
+    const fs::path root = scratch.Host();
     {
         BoardScene scene(root);
         scene.GetEngine().BeginFrame(); // a frame time for the step
@@ -291,7 +291,6 @@ void BM_BoardStepWithCascade(benchmark::State& state)
         }
         stepMilliseconds = state.iterations() ? seconds * 1000.0 / static_cast<double>(state.iterations()) : 0.0;
     }
-    fs::remove_all(root);
 }
 
 // Console reporter that also keeps the frame's mean real time.

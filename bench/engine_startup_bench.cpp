@@ -11,6 +11,7 @@
 
 #include "bench/BenchSettings.h"
 #include "engine/Engine.h"
+#include "platform/files/TemporaryFolder.h"
 #include "platform/files/VirtualDrive.h"
 
 namespace {
@@ -28,7 +29,8 @@ void Run(benchmark::State& state, bool firstFrame)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const fs::path root = fs::temp_directory_path() / "kestrel-engine-startup-bench";
+    const Platform::TemporaryFolder scratch("engine-startup-bench");
+    const fs::path root = scratch.Host();
     fs::create_directories(root / "data");
     const EngineSettings settings = Settings(root);
     for (auto _ : state) {
@@ -41,7 +43,6 @@ void Run(benchmark::State& state, bool firstFrame)
         engine.reset();
         state.ResumeTiming();
     }
-    fs::remove_all(root);
 }
 
 void BM_EngineConstruction(benchmark::State& state)

@@ -14,6 +14,7 @@
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
 #include "engine/sound/SoundFileReaderOGG.h"
+#include "platform/files/TemporaryFolder.h"
 #include "platform/files/VirtualDrive.h"
 #include "bench/TimedCommand.h"
 
@@ -23,10 +24,8 @@ namespace {
 
 void BM_OggDecode60Seconds(benchmark::State& state)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestrel-bench-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back(0);
-    const std::string host = mkdtemp(name.data());
+    const Platform::TemporaryFolder scratch("bench");
+    const std::string host = scratch.Host();
     std::filesystem::create_directories(host + "/data");
     const std::string path = host + "/data/music.ogg";
     {
@@ -61,8 +60,6 @@ void BM_OggDecode60Seconds(benchmark::State& state)
     state.counters["ours_s"] = ours / n;
     state.counters["oggdec_s"] = theirs / n;
     state.counters["ratio"] = theirs > 0 ? ours / theirs : -1.0;
-    std::error_code ignored;
-    std::filesystem::remove_all(host, ignored);
 }
 
 BENCHMARK(BM_OggDecode60Seconds)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -17,6 +17,7 @@
 #include "engine/core/FileBinary.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
+#include "platform/files/TemporaryFolder.h"
 #include "platform/files/VirtualDrive.h"
 #include "bench/TimedCommand.h"
 
@@ -25,14 +26,14 @@ namespace {
 constexpr int ENTRY_COUNT = 2048;
 
 struct BenchPack {
-    std::string root; // host folder holding Data/big.pak
+    Platform::TemporaryFolder scratch{"pack-bench"};
+    std::string root = scratch.Host(); // host folder holding Data/big.pak
     std::string packHost;
     std::vector<std::string> names;
     uint64_t bytes = 0;
 
     BenchPack()
     {
-        root = (std::filesystem::temp_directory_path() / ("kestrel-pack-bench-" + std::to_string(::getpid()))).string();
         std::filesystem::create_directories(root + "/Data");
         std::vector<Forge::PackEntry> entries;
         uint32_t seed = 12345;
@@ -49,11 +50,6 @@ struct BenchPack {
         }
         packHost = root + "/Data/big.pak";
         Forge::WriteBytes(packHost, Forge::BuildPack(entries));
-    }
-    ~BenchPack()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
     }
 };
 

@@ -19,6 +19,7 @@
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundSystem_DS7.h"
 #include "platform/dsound/DirectSoundTesting.h"
+#include "platform/files/TemporaryFolder.h"
 #include "platform/files/VirtualDrive.h"
 #include "platform/win32/Clock.h"
 
@@ -34,10 +35,8 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 
 void BM_Mix32Voices60Seconds(benchmark::State& state)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestrel-bench-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back(0);
-    const std::string host = mkdtemp(name.data());
+    const Platform::TemporaryFolder scratch("bench");
+    const std::string host = scratch.Host();
     std::filesystem::create_directories(host + "/data");
 
     Forge::WavFormat mono22;
@@ -92,8 +91,6 @@ void BM_Mix32Voices60Seconds(benchmark::State& state)
     }
     Platform::UseRealClock();
     Platform::SetSoundOutputKind(Platform::SoundOutputKind::Sdl);
-    std::error_code ignored;
-    std::filesystem::remove_all(host, ignored);
 }
 
 BENCHMARK(BM_Mix32Voices60Seconds)->Unit(benchmark::kMillisecond)->Iterations(3);

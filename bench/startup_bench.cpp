@@ -40,6 +40,7 @@
 #include "game/app/GameLoader.h"
 #include "game/data/GameLogicData.h"
 #include "game/data/LevelManager.h"
+#include "platform/files/TemporaryFolder.h"
 #include "platform/files/KnownFolders.h"
 #include "platform/win32/Windowing.h"
 
@@ -94,12 +95,9 @@ struct Environment {
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        user = fs::temp_directory_path() / ("vorlane-startup-bench-" + std::to_string(getpid()));
-        fs::create_directories(user);
-        setenv("XDG_DATA_HOME", user.c_str(), 1);
+        setenv("XDG_DATA_HOME", user.Host().c_str(), 1);
     }
-    ~Environment() { fs::remove_all(user); }
-    fs::path user;
+    Platform::TemporaryFolder user{"startup-bench"};
 };
 
 // ---- the child's parts -------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "engine/render/RenderSystem_D3D7.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureManager.h"
+#include "platform/files/TemporaryFolder.h"
 #include "platform/files/VirtualDrive.h"
 #include "bench/TimedCommand.h"
 
@@ -49,10 +50,8 @@ void BM_TextureLoadJpeg1024(benchmark::State& state)
 {
     if (std::getenv("SDL_VIDEODRIVER") == nullptr)
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestrel-bench-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back(0);
-    const std::string host = mkdtemp(name.data());
+    const Platform::TemporaryFolder scratch("bench");
+    const std::string host = scratch.Host();
 
     MessageManager log("bench", false, false, "", "");
     FileManager files(&log, Platform::ToWindowsPath(host), "");
@@ -85,8 +84,6 @@ void BM_TextureLoadJpeg1024(benchmark::State& state)
     state.counters["ours_ms"] = 1000.0 * ours / n;
     state.counters["djpeg_ms"] = 1000.0 * theirs / n;
     state.counters["ratio"] = theirs > 0 ? ours / theirs : -1.0;
-    std::error_code ignored;
-    std::filesystem::remove_all(host, ignored);
 }
 
 // 0: one level; 1: the full mip chain as shaders usually ask.

@@ -26,7 +26,9 @@ const char* const KEY_NAME = "ui_console_key";
 const char* const SAY_NAME = "say";
 
 const Color WHITE(1.0f, 1.0f, 1.0f, 1.0f);
-const Color BLUE(0.0f, 0.0f, 1.0f, 1.0f);
+// The typed line and its echo: a light blue, since pure blue is lost on the
+// console's dark ground.
+const Color BLUE(0.45f, 0.7f, 1.0f, 1.0f);
 const Color GREEN(0.0f, 1.0f, 0.0f, 1.0f);
 const Color GREY(0.5f, 0.5f, 0.5f, 1.0f);
 const Color RED(1.0f, 0.0f, 0.0f, 1.0f);

@@ -97,7 +97,8 @@ public:
     // Loads "ui\texts\<language code>\<group>.ini".
     void LoadTextFile(const std::string& group);
     // "audio\<folder>\<name>.wav" when that file exists under the data folder,
-    // else the same name ending in ".ogg"; relative to the data folder.
+    // else the same name ending in ".ogg"; relative to the data folder. A sound
+    // missing in both forms is logged under both names.
     std::string GetSoundFilePath(const std::string& folder, const std::string& name) const;
 
     const std::string& GetStudioName() const { return studioName; }
@@ -121,6 +122,10 @@ protected:
     virtual void FillEngineSettings(KestrelEngine::EngineSettings& settings);
     virtual void RegisterConsoleCommands();
     virtual void LoadFonts();
+    // What is wrong with the data pack when one failed to open or the first
+    // one is missing; empty otherwise. A start-up that finds no data says this
+    // instead of naming the first file it missed.
+    std::string DescribePackProblem() const;
     virtual void LoadTexts();
     virtual void CreateConsole();
     virtual void LoadSounds() { }

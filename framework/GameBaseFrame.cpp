@@ -276,6 +276,13 @@ void GameBase::RecreateRenderDevice()
 
 bool GameBase::TryResetRenderDevice()
 {
+    // A refused mode is recovered from here, so the engine's complaint is
+    // logged as what it is, not as the end of the program.
+    struct RecoverableFatals {
+        explicit RecoverableFatals(MessageManager* log) : log(log) { log->SetFatalsRecoverable(true); }
+        ~RecoverableFatals() { log->SetFatalsRecoverable(false); }
+        MessageManager* log;
+    } recoverable(messageManager);
     try {
         ResetRenderDevice();
         return true;

@@ -252,7 +252,9 @@ void GameBase::LoadFonts()
     } catch (const FileError& error) {
         // Without fonts no screen can show a word: say which file is missing
         // instead of ending in a bare "Unhandled exception!".
-        messageManager->LogFatal("GameBase::LoadFonts: " + error.GetText());
+        const std::string pack = DescribePackProblem();
+        messageManager->LogFatal("GameBase::LoadFonts: " +
+                                 (pack.empty() ? error.GetText() : pack + ", so \"" + listName + "\" cannot be read"));
     }
 
     fontCount = list->ReadInt();
@@ -267,12 +269,24 @@ void GameBase::LoadFonts()
         const float spacing = list->ReadFloat();
         const bool lowerCaseAliases = list->ReadBool();
         const bool fixedPitch = list->ReadBool();
+        // A count larger than the list would load empty fonts without end.
+        if (list->HasRunOutOfWords()) {
+            messageManager->LogError("Incorrect \"" + listName + "\" file format: the list ends after " +
+                                     IntToString(id) + " of its " + IntToString(fontCount) + " fonts");
+            fontCount = id;
+            break;
+        }
 
         ShaderDescriptor shader;
         MakeSpriteShaderDescriptor(shader, 1, 1, diffuse, opacity, true);
         GUIFont* font = guiFontManager->LoadFont(id, &shader, fontFile);
         if (!font)
             continue;
+        // A font without glyphs shows no label and takes no typed letter: the
+        // player would be stuck on the first screen.
+        if (font->GetGlyphCount() == 0)
+            messageManager->LogFatal("GameBase::LoadFonts: the font \"data\\" + fontFile + "\" of \"" + listName +
+                                     "\" is missing or damaged");
         font->size = size;
         font->spaceWidthFactor = spaceWidth;
         font->spacingFactor = spacing;
@@ -293,11 +307,27 @@ void GameBase::LoadTextFile(const std::string& group)
     guiTextManager->LoadTextFile("ui\\texts\\" + languageManager->GetCurrentLanguage()->code + "\\" + group + ".ini");
 }
 
+std::string GameBase::DescribePackProblem() const
+{
+    if (!fileManager)
+        return std::string();
+    if (!fileManager->GetPackFailures().empty())
+        return "The data pack cannot be used: " + fileManager->GetPackFailures().front();
+    const std::string firstPack = installFolder + "\\data\\pack0.pak";
+    if (fileManager->GetPackCount() == 0 && !PathExists(firstPack))
+        return "The data pack \"" + firstPack + "\" is missing";
+    return std::string();
+}
+
 std::string GameBase::GetSoundFilePath(const std::string& folder, const std::string& name) const
 {
     const std::string base = "audio\\" + folder + "\\" + name + ".";
     if (fileManager && fileManager->Exists("data\\" + base + "wav"))
         return base + "wav";
+    // The reader will fail on the Ogg name and play silence; say first that
+    // neither form is there, so a missing WAV is not taken for a missing Ogg.
+    if (fileManager && messageManager && !fileManager->Exists("data\\" + base + "ogg"))
+        messageManager->LogError("Sound \"data\\" + base + "wav\" is missing (no \".ogg\" either); it stays silent");
     return base + "ogg";
 }
 

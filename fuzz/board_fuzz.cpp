@@ -19,6 +19,7 @@
 #include "platform/dinput/DirectInput.h"
 #include "platform/dinput/fake/FakeDirectInput.h"
 #include "platform/dsound/DirectSoundTesting.h"
+#include "platform/files/TemporaryFolder.h"
 #include "platform/files/VirtualDrive.h"
 
 namespace {
@@ -26,7 +27,6 @@ namespace {
 struct Rig {
     Rig()
     {
-        root = (std::filesystem::temp_directory_path() / ("kestrel-board-fuzz-" + std::to_string(::getpid()))).string();
         std::filesystem::create_directories(root + "/data/boards");
         std::filesystem::create_directories(root + "/data/environments/fuzz");
         Platform::SetSoundOutputKind(Platform::SoundOutputKind::Null);
@@ -41,19 +41,15 @@ struct Rig {
         settings.defaultVideoMode = "640x480x32";
         engine = std::make_unique<KestrelEngine::Engine>(settings);
     }
-    ~Rig()
-    {
-        engine.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
+    ~Rig() { engine.reset(); }
     void Write(const std::string& host, const uint8_t* data, size_t size) const
     {
         std::ofstream out(root + "/" + host, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
 
-    std::string root;
+    Platform::TemporaryFolder scratch{"board-fuzz"};
+    std::string root = scratch.Host();
     Platform::FakeDirectDraw fakeDraw;
     Platform::FakeDirectInput fakeInput;
     Platform::ScopedDirectInputOverride useFakeInput{&fakeInput};

@@ -14,31 +14,24 @@
 
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
+#include "platform/files/TemporaryFolder.h"
 #include "platform/files/VirtualDrive.h"
 
 namespace FuzzData {
 
 struct Tree {
+    Platform::TemporaryFolder scratch;
     std::string host;
     KestrelEngine::MessageManager log{"fuzz", false, false, "", ""};
     std::unique_ptr<KestrelEngine::FileManager> files;
 
-    explicit Tree(const std::string& tag)
+    explicit Tree(const std::string& tag) : scratch(tag), host(scratch.Host())
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / ("kestrel-" + tag + "-XXXXXX")).string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back(0);
         // Without a folder of our own there is nothing safe to write or remove.
-        if (mkdtemp(buffer.data()) == nullptr)
+        if (!scratch.IsMade())
             std::abort();
-        host = buffer.data();
         std::filesystem::create_directories(host + "/data");
         files = std::make_unique<KestrelEngine::FileManager>(&log, Platform::ToWindowsPath(host), "");
-    }
-    ~Tree()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(host, ignored);
     }
     Tree(const Tree&) = delete;
     Tree& operator=(const Tree&) = delete;

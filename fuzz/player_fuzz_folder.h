@@ -14,29 +14,22 @@
 
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
+#include "platform/files/TemporaryFolder.h"
 #include "platform/files/VirtualDrive.h"
 
 namespace FuzzPlayer {
 
 struct Folder {
+    Platform::TemporaryFolder scratch;
     std::string host;
     KestrelEngine::MessageManager log{"fuzz", false, false, "", ""};
     std::unique_ptr<KestrelEngine::FileManager> files;
 
-    explicit Folder(const std::string& tag)
+    explicit Folder(const std::string& tag) : scratch(tag), host(scratch.Host())
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / ("kestrel-" + tag + "-XXXXXX")).string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back(0);
-        if (mkdtemp(buffer.data()) == nullptr)
+        if (!scratch.IsMade())
             std::abort();
-        host = buffer.data();
         files = std::make_unique<KestrelEngine::FileManager>(&log, Platform::ToWindowsPath(host), "");
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(host, ignored);
     }
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;

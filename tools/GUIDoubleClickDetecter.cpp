@@ -17,7 +17,7 @@ const char* const LEFT_BUTTON = "MOUSE1";
 } // namespace
 
 GUIDoubleClickDetecter::GUIDoubleClickDetecter(Engine* engine)
-    : engine(engine), timerManager(engine->GetTimerManager()), controls(engine->GetControls())
+    : timerManager(engine->GetTimerManager()), controls(engine->GetControls())
 { }
 
 GUIDoubleClickDetecter::~GUIDoubleClickDetecter() = default;

@@ -49,7 +49,6 @@ private:
     void EndSequence();
     void StartSequence(KestrelEngine::GUIButton* on, float now);
 
-    KestrelEngine::Engine* engine;
     KestrelEngine::TimerManager* timerManager;
     KestrelEngine::Controls* controls;
     std::vector<KestrelEngine::GUIButton*> buttons;

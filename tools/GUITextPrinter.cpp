@@ -17,7 +17,7 @@ const float TOLERANCE = 0.0001f;
 
 GUITextPrinter::GUITextPrinter(Engine* engine, GUIWindow* window, int32_t alignment, float speed, int32_t fontId,
                                const Vector2& offset, const Color& colour)
-    : engine(engine), timerManager(engine->GetTimerManager()), guiManager(engine->GetGUIManager()),
+    : timerManager(engine->GetTimerManager()), guiManager(engine->GetGUIManager()),
       fontManager(guiManager ? guiManager->GetFontManager() : nullptr),
       textManager(guiManager ? guiManager->GetTextManager() : nullptr), window(window), alignment(alignment),
       speed(speed), fontId(fontId), offset(offset), colour(colour)

@@ -46,7 +46,6 @@ public:
     KestrelEngine::GUIWindow* GetWindow() const { return window; }
 
 private:
-    KestrelEngine::Engine* engine;
     KestrelEngine::TimerManager* timerManager;
     KestrelEngine::GUIManager* guiManager;
     KestrelEngine::GUIFontManager* fontManager;

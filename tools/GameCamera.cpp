@@ -12,7 +12,7 @@ namespace GameTools {
 using namespace KestrelEngine;
 
 GameCamera::GameCamera(Engine* engine_)
-    : engine(engine_), camera(engine_->GetCameraManager()->GetDefaultCamera()),
+    : camera(engine_->GetCameraManager()->GetDefaultCamera()),
       trackControl(std::make_unique<AnimationControl>(engine_->GetMessageManager(), engine_->GetTimerManager(), 1))
 {
     orientationKeys.push_back(Quaternion(0.0f, 0.0f, 0.0f, 1.0f));
@@ -46,8 +46,15 @@ void GameCamera::Update()
     trackControl->Update();
     if (!hold || wasPlaying) {
         hold = false;
+        // With no keys to follow the current pose stays as it is.
+        const std::size_t count = std::min(orientationKeys.size(), positionKeys.size());
+        if (count == 0) {
+            camera->SetOrientation(currentOrientation);
+            camera->SetPosition(currentPosition);
+            return;
+        }
         // The control counts frames of its own; the keys may be fewer.
-        const std::size_t last = std::min(orientationKeys.size(), positionKeys.size()) - 1;
+        const std::size_t last = count - 1;
         const std::size_t i = std::min<std::size_t>(trackControl->GetFrameA(), last);
         const std::size_t j = std::min<std::size_t>(trackControl->GetFrameB(), last);
         const float f = trackControl->GetBlend();

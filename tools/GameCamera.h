@@ -47,7 +47,6 @@ public:
     std::vector<KestrelEngine::Vector3> positionKeys;
 
 private:
-    KestrelEngine::Engine* engine;
     KestrelEngine::Camera* camera;
     std::unique_ptr<KestrelEngine::AnimationControl> trackControl;
     bool hold = false;

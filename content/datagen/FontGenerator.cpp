@@ -1,6 +1,7 @@
 // The GUI's fonts: a glyph file and an atlas per face of
 // content/sources/fonts/fonts.txt, holding every character the texts of all
 // languages use, and one font list data\ui\fonts\<code>.ini per language.
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 
@@ -35,6 +36,23 @@ std::string FacePath(const std::string& face)
     return "ui\\fonts\\" + face;
 }
 
+// A face with a colour gets its glyphs in that colour, so a state of a list
+// row or a button label (current, hovered, pressed) reads apart from the rest.
+void Tint(const Datagen::Choices& choices, const std::string& section, std::vector<uint8_t>& rgba)
+{
+    if (!choices.Has(section, "colour"))
+        return;
+    const std::vector<std::string> words = choices.Words(section, "colour");
+    if (words.size() != 3)
+        throw std::runtime_error("fonts.txt: " + section + " needs a colour of three values");
+    uint8_t colour[3];
+    for (size_t c = 0; c < 3; ++c)
+        colour[c] = uint8_t(std::clamp(std::stoi(words[c]), 0, 255));
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+            rgba[i + c] = colour[c];
+}
+
 } // namespace
 
 DATAGEN_GENERATOR(fonts)
@@ -51,8 +69,8 @@ DATAGEN_GENERATOR(fonts)
         if (section.rfind(FACE_PREFIX, 0) != 0)
             continue;
         const std::string face = section.substr(std::char_traits<char>::length(FACE_PREFIX));
-        const Forge::FontAtlas atlas = Forge::BuildFontAtlas(folder + "/" + choices.String(section, "file"),
-                                                             uint32_t(choices.Int(section, "pixels")), characters);
+        Forge::FontAtlas atlas = Forge::BuildFontAtlas(folder + "/" + choices.String(section, "file"),
+                                                       uint32_t(choices.Int(section, "pixels")), characters);
         // A face that lacks a character the texts need would print a gap.
         for (char16_t c : Datagen::TextCharacters(languages)) {
             bool found = false;
@@ -62,6 +80,7 @@ DATAGEN_GENERATOR(fonts)
                 throw std::runtime_error("font face " + face + " has no glyph for U+" + std::to_string(unsigned(c)));
         }
         context.tree.Add("data\\" + FacePath(face) + ".fnt", Forge::BuildFontFile(atlas.glyphs));
+        Tint(choices, section, atlas.rgba);
         const Datagen::Canvas picture(atlas.width, atlas.height, atlas.rgba);
         context.tree.Add("data\\" + FacePath(face) + ".tga", encoder.Encode(picture, 32, "atlas.tga"));
     }

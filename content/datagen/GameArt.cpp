@@ -4,16 +4,32 @@
 
 namespace Datagen {
 
-void AddGameModel(DataTree& tree, const std::string& modelPath, const Forge::ModelSpec& spec,
-                  const std::string& texturePath, bool blend)
+namespace {
+
+void AddModel(DataTree& tree, const std::string& modelPath, const Forge::ModelSpec& spec,
+              const std::string& texturePath, bool blend, bool mipMapped)
 {
     tree.Add("data\\" + modelPath, Forge::BuildModelFile(spec));
     const bool alpha = texturePath.size() > 4 && texturePath.compare(texturePath.size() - 4, 4, ".tga") == 0;
     Forge::ShaderSpec shader = Forge::SimpleShader(texturePath, blend ? (alpha ? "32bit" : texturePath) : "");
-    shader.stages[0].flags = 1; // mip-mapped
+    shader.stages[0].flags = mipMapped ? 1 : 0;
     std::string shaderPath = modelPath;
     shaderPath.replace(shaderPath.size() - 3, 3, "srf");
     tree.Add("data\\" + shaderPath, Forge::BuildShaderFile(shader));
+}
+
+} // namespace
+
+void AddGameModel(DataTree& tree, const std::string& modelPath, const Forge::ModelSpec& spec,
+                  const std::string& texturePath, bool blend)
+{
+    AddModel(tree, modelPath, spec, texturePath, blend, true);
+}
+
+void AddGuiModel(DataTree& tree, const std::string& modelPath, const Forge::ModelSpec& spec,
+                 const std::string& texturePath, bool blend)
+{
+    AddModel(tree, modelPath, spec, texturePath, blend, false);
 }
 
 void AddGameTexture(DataTree& tree, ImageEncoder& encoder, const std::string& texturePath, const Canvas& canvas)

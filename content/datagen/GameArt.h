@@ -17,6 +17,10 @@ namespace Datagen {
 // texture is a tga).
 void AddGameModel(DataTree& tree, const std::string& modelPath, const Forge::ModelSpec& spec,
                   const std::string& texturePath, bool blend = false);
+// The same for a picture of the GUI, drawn 1:1 on the screen: its shader
+// samples the texture linearly, without mip levels.
+void AddGuiModel(DataTree& tree, const std::string& modelPath, const Forge::ModelSpec& spec,
+                 const std::string& texturePath, bool blend = false);
 void AddGameTexture(DataTree& tree, ImageEncoder& encoder, const std::string& texturePath, const Canvas& canvas);
 
 // A gradient from bottom to top with a little seeded noise.

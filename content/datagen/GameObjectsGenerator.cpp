@@ -2,6 +2,7 @@
 // (from content/sources/game_objects/game_objects.txt): cells, the selection
 // marker, locks, the tutorial pointer, the borders, the five item types with
 // their vanish models and bursts, the shadow and the bonuses.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -164,10 +165,20 @@ void Cells(Context& c)
     shaft.Box(Vector3(-width * 0.5f, -width * 0.5f, lift + length * 0.4f),
               Vector3(width * 0.5f, width * 0.5f, lift + length));
     arrow.Append(shaft);
+    // The game draws the pointer unlit, so its light is painted on: the
+    // picture is a ramp from shade (bottom) to light (top), and each vertex
+    // takes its place on it from how its normal turns to a light from above,
+    // in front and to the left.
+    const Vector3 light = Vector3(-0.35f, -0.45f, 0.82f).Normalized();
+    for (Forge::ModelVertex& v : arrow.vertices) {
+        v.u = 0.5f;
+        v.v = std::clamp(0.5f + 0.5f * v.normal.Normalized().Dot(light), 0.05f, 0.95f);
+    }
     const uint32_t tipFrames = uint32_t(k.Int("cell_tip", "frames"));
     const float tipBob = k.Float("cell_tip", "bob");
-    Canvas white(c.textureSize, c.textureSize, k.Colour("cell_tip", "colour"));
-    Datagen::AddGameTexture(c.tree, c.encoder, Texture("cell", "cell_tip"), white);
+    Canvas ramp(c.textureSize, c.textureSize);
+    ramp.VerticalGradient(k.Colour("cell_tip", "shade"), k.Colour("cell_tip", "light"));
+    Datagen::AddGameTexture(c.tree, c.encoder, Texture("cell", "cell_tip"), ramp);
     Datagen::AddGameModel(
         c.tree, ROOT + "cell\\cell_tip.mlf",
         Datagen::KeyframedModel(arrow, tipFrames, k.Float("cell_tip", "frames_per_second"), SCENE_MODEL_FLAGS,

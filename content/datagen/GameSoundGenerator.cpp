@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/datagen/Arpeggio.h"
 #include "content/datagen/Choices.h"
 #include "content/datagen/Generator.h"
 #include "content/forge/OggWriter.h"
@@ -54,35 +55,21 @@ std::vector<int16_t> Effect(const std::vector<float>& values, double rate, uint3
     return samples;
 }
 
-// An arpeggio of plucked notes over a quiet drone; the right channel lags a
-// little so the track is stereo, and both ends fade so the loop is smooth.
+// A game track: the shared arpeggio in the game's shape.
 std::vector<int16_t> Music(const std::vector<float>& notes, const Datagen::Choices& choices)
 {
-    const double rate = choices.Float("music", "rate");
-    const double noteSeconds = choices.Float("music", "note_seconds");
-    const double amplitude = choices.Float("music", "amplitude");
-    const size_t frames = size_t(choices.Float("music", "seconds") * rate);
     if (notes.empty())
         throw std::runtime_error("game_sounds.txt: a track needs notes");
-    std::vector<int16_t> samples(frames * 2);
-    const double lag = 0.015;
-    for (size_t i = 0; i < frames; ++i) {
-        for (int channel = 0; channel < 2; ++channel) {
-            const double t = double(i) / rate - (channel ? lag : 0.0);
-            double value = 0.2 * std::sin(2 * PI * notes[0] * 0.5 * double(i) / rate);
-            if (t >= 0) {
-                const size_t note = size_t(t / noteSeconds);
-                const double inNote = t - double(note) * noteSeconds;
-                const double f = notes[note % notes.size()];
-                const double envelope = std::min(1.0, inNote / 0.01) * std::exp(-inNote * 4.0);
-                value += envelope * (std::sin(2 * PI * f * inNote) + 0.25 * std::sin(4 * PI * f * inNote));
-            }
-            const double edge = std::min({1.0, double(i) / (0.05 * rate), double(frames - i) / (0.05 * rate)});
-            samples[i * 2 + size_t(channel)] =
-                int16_t(std::lround(std::clamp(value * edge * amplitude, -32767.0, 32767.0)));
-        }
-    }
-    return samples;
+    Datagen::ArpeggioShape shape;
+    shape.rate = choices.Float("music", "rate");
+    shape.seconds = choices.Float("music", "seconds");
+    shape.noteSeconds = choices.Float("music", "note_seconds");
+    shape.amplitude = choices.Float("music", "amplitude");
+    shape.drone = 0.2;
+    shape.overtone = 0.25;
+    shape.decay = 4.0;
+    shape.lag = 0.015;
+    return Datagen::Arpeggio(notes, shape);
 }
 
 } // namespace

@@ -16,12 +16,9 @@ namespace Datagen {
 
 ImageEncoder::ImageEncoder()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestrel-datagen-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    if (!mkdtemp(buffer.data()))
+    if (!scratch.IsMade())
         throw std::runtime_error("cannot make a scratch folder for the images");
-    scratchHost = buffer.data();
+    scratchHost = scratch.Host();
     log = std::make_unique<KestrelEngine::MessageManager>("datagen", false, false, "", "");
     files = std::make_unique<KestrelEngine::FileManager>(log.get(), Platform::ToWindowsPath(scratchHost), "");
 }
@@ -29,8 +26,6 @@ ImageEncoder::ImageEncoder()
 ImageEncoder::~ImageEncoder()
 {
     files.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(scratchHost, ignored);
 }
 
 std::vector<uint8_t> ImageEncoder::Encode(const Canvas& canvas, uint32_t bits, const std::string& fileName)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/datagen/Canvas.h"
+#include "platform/files/TemporaryFolder.h"
 
 namespace KestrelEngine {
 class FileManager;
@@ -31,6 +32,7 @@ public:
     std::vector<uint8_t> Encode(const Canvas& canvas, uint32_t bits, const std::string& fileName);
 
 private:
+    Platform::TemporaryFolder scratch{"datagen"};
     std::string scratchHost;
     std::unique_ptr<KestrelEngine::MessageManager> log;
     std::unique_ptr<KestrelEngine::FileManager> files;

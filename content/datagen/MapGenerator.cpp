@@ -23,8 +23,9 @@
 namespace {
 
 // The map window's area in GUI units (origin bottom left).
-const float AREA_LEFT = 120.0f;
-const float AREA_RIGHT = 680.0f;
+const float AREA_LEFT = 100.0f;
+// Left of the host's menu figure (from x 620), which stands at the lower right.
+const float AREA_RIGHT = 590.0f;
 const float AREA_TOP = 420.0f; // clear of the caption plate over the frame top
 const float AREA_BOTTOM = 150.0f;
 const float WAVE = 18.0f;

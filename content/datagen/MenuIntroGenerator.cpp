@@ -136,21 +136,21 @@ void RoundedRect(Canvas& c, int x0, int y0, int x1, int y1, int radius, const Co
 
 // A small moth seen from above: two wings a side, an eye on each upper wing,
 // a slim body and two feelers.
-void Moth(Canvas& c, float cx, float cy, const Color& wing, const Color& body)
+void Moth(Canvas& c, float cx, float cy, const Color& wing, const Color& body, float s = 1.0f)
 {
     const Color eye = Brighter(body, 1.6f);
     for (float side : {-1.0f, 1.0f}) {
-        c.Disc(cx + side * 14, cy + 8, 10, 13, wing);
-        c.Disc(cx + side * 20, cy + 12, 7, 9, wing);
-        c.Disc(cx + side * 10, cy - 12, 7, 9, wing);
-        c.Disc(cx + side * 16, cy + 12, 2, 4, eye);
+        c.Disc(cx + side * 14 * s, cy + 8 * s, 10 * s, 13 * s, wing);
+        c.Disc(cx + side * 20 * s, cy + 12 * s, 7 * s, 9 * s, wing);
+        c.Disc(cx + side * 10 * s, cy - 12 * s, 7 * s, 9 * s, wing);
+        c.Disc(cx + side * 16 * s, cy + 12 * s, 2 * s, 4 * s, eye);
         for (int i = 0; i <= 10; ++i) {
             const float t = float(i) / 10.0f;
-            c.Disc(cx + side * (2 + 9 * t * t), cy + 18 + 12 * t, 0.6f, 1.4f, body);
+            c.Disc(cx + side * (2 + 9 * t * t) * s, cy + (18 + 12 * t) * s, 0.6f, 1.4f, body);
         }
     }
-    c.Rect(int(cx) - 2, int(cy) - 20, int(cx) + 2, int(cy) + 18, body);
-    c.Disc(cx, cy + 18, 2, 4, body);
+    c.Rect(int(cx - 2 * s), int(cy - 20 * s), int(cx + 2 * s), int(cy + 18 * s), body);
+    c.Disc(cx, cy + 18 * s, 2 * s, 4 * s, body);
 }
 
 // A line of text from a glyph atlas holding its characters: the line's cell
@@ -219,7 +219,7 @@ public:
         const std::string texture = TEXTURES + "frame.tga";
         Canvas picture = Plate(64, 64, k.Colour("frame", "colour"), k.Colour("frame", "edge"), 6);
         Datagen::AddGameTexture(tree, encoder, texture, picture);
-        Datagen::AddGameModel(tree, MODELS + "frame.mlf", spec, texture, true);
+        Datagen::AddGuiModel(tree, MODELS + "frame.mlf", spec, texture, true);
     }
 
     void StudioLogo()
@@ -235,7 +235,7 @@ public:
         c.Disc(128, 112, 0, 10, body);
         const std::string texture = TEXTURES + "studio_logo.tga";
         Datagen::AddGameTexture(tree, encoder, texture, c);
-        Datagen::AddGameModel(
+        Datagen::AddGuiModel(
             tree, MODELS + "logo_brightmoth.mlf",
             Growing(Datagen::Quad(r.x0, r.y0, r.x1, r.y1), uint32_t(k.Int("studio_logo", "frames")), 0.05f, 1.0f),
             texture, true);
@@ -248,29 +248,30 @@ public:
         const std::string mountTexture = TEXTURES + "title_mount.tga";
         Datagen::AddGameTexture(tree, encoder, mountTexture,
                                 Plate(128, 32, k.Colour("title", "mount_colour"), k.Colour("title", "mount_edge"), 3));
-        Datagen::AddGameModel(tree, MODELS + "mount_title.mlf",
-                              Growing(Datagen::Quad(mount.x0, mount.y0, mount.x1, mount.y1), frames, 0.02f, 0.6f),
-                              mountTexture, true);
+        Datagen::AddGuiModel(tree, MODELS + "mount_title.mlf",
+                             Growing(Datagen::Quad(mount.x0, mount.y0, mount.x1, mount.y1), frames, 0.02f, 0.6f),
+                             mountTexture, true);
 
         const Box word = ReadBox(k, "title", "rect");
         const std::string wordTexture = TEXTURES + "title_word.tga";
         Datagen::AddGameTexture(
             tree, encoder, wordTexture,
             Word(k.String("title", "word"), k.Colour("title", "letters"), k.Colour("title", "outline")));
-        // A thin underline below the word, the title's second piece.
+        // A thin underline below the word, the title's second piece; blended
+        // like the word, so it fades with the title when the realm is shown.
         const std::string lineTexture = TEXTURES + "title_line.tga";
         Canvas line(64, 8, k.Colour("title", "letters"));
         Datagen::AddGameTexture(tree, encoder, lineTexture, line);
         for (const std::string& code : languages) {
             const std::string stem = MODELS + "title_" + code;
             tree.Add("data\\" + stem + ".ini", std::string("\xEF\xBB\xBF// pieces of the title\r\n2\r\n"));
-            Datagen::AddGameModel(tree, stem + "_0.mlf",
-                                  Growing(Datagen::Quad(word.x0, word.y0, word.x1, word.y1), frames, 0.1f, 0.1f),
-                                  wordTexture, true);
-            Datagen::AddGameModel(
+            Datagen::AddGuiModel(tree, stem + "_0.mlf",
+                                 Growing(Datagen::Quad(word.x0, word.y0, word.x1, word.y1), frames, 0.1f, 0.1f),
+                                 wordTexture, true);
+            Datagen::AddGuiModel(
                 tree, stem + "_1.mlf",
                 Growing(Datagen::Quad(word.x0 + 20, word.y0 - 4, word.x1 - 20, word.y0 - 1), frames, 0.0f, 1.0f),
-                lineTexture, false);
+                lineTexture, true);
         }
     }
 
@@ -288,32 +289,40 @@ public:
         Datagen::AddGameTexture(tree, encoder, texture,
                                 Plate(128, 16, k.Colour("plate", "colour"), k.Colour("plate", "edge"), 2));
         const Forge::ModelSpec opening = Growing(Datagen::Quad(r.x0, r.y0, r.x1, r.y1), frames, 0.04f, 0.5f);
-        Datagen::AddGameModel(tree, MODELS + "text_appear.mlf", opening, texture, true);
-        Datagen::AddGameModel(tree, MODELS + "text.mlf", opening, texture, true);
+        Datagen::AddGuiModel(tree, MODELS + "text_appear.mlf", opening, texture, true);
+        Datagen::AddGuiModel(tree, MODELS + "text.mlf", opening, texture, true);
     }
 
     // "logo_0" and the highlighted "logo_1", each with its opacity picture:
     // the studio's moth on a rounded plate with its name beside it.
     void SmallLogo(const std::string& fontFile)
     {
-        const Color plate = k.Colour("small_logo", "badge"), rim = k.Colour("small_logo", "rim");
+        const Color plate = k.Colour("small_logo", "badge"), rimColour = k.Colour("small_logo", "rim");
         const Color wing = k.Colour("studio_logo", "wing"), body = k.Colour("studio_logo", "body");
         const Color text = k.Colour("small_logo", "mark");
         const std::u16string name = Forge::Utf8ToUtf16(k.String("small_logo", "name"));
         const std::u16string line = Forge::Utf8ToUtf16(k.String("small_logo", "line"));
-        const Forge::FontAtlas big = Forge::BuildFontAtlas(fontFile, 30, name);
-        const Forge::FontAtlas small = Forge::BuildFontAtlas(fontFile, 20, line);
+        // The plate's place in the picture, whose lower left corner is the
+        // logo's place on the screen; the moth on its left, the name beside.
+        const Box r = ReadBox(k, "small_logo", "plate");
+        const int x0 = int(r.x0), y0 = int(r.y0), x1 = int(r.x1), y1 = int(r.y1);
+        const int h = y1 - y0;
+        const float s = float(h) / 86.0f;
+        const Forge::FontAtlas big = Forge::BuildFontAtlas(fontFile, uint32_t(std::lround(30 * s)), name);
+        const Forge::FontAtlas small = Forge::BuildFontAtlas(fontFile, uint32_t(std::lround(20 * s)), line);
+        const int textX = x0 + int(std::lround(72 * s)), textWidth = x1 - textX - int(std::lround(10 * s));
         for (int lit = 0; lit < 2; ++lit) {
             const float glow = lit ? 1.35f : 1.0f;
             Canvas picture(256, 128, Color(0, 0, 0, 1));
             Canvas opacity(256, 128, Color(0, 0, 0, 1));
-            // The plate fills the 209 x 86 that lies on the screen, its corners rounded.
-            RoundedRect(picture, 2, 2, 207, 84, 12, Brighter(rim, glow));
-            RoundedRect(picture, 5, 5, 204, 81, 9, Brighter(plate, glow));
-            RoundedRect(opacity, 2, 2, 207, 84, 12, Color(1, 1, 1, 1));
-            Moth(picture, 40, 43, Brighter(wing, glow), body);
-            Print(picture, big, name, 74, 40, 122, Brighter(text, glow));
-            Print(picture, small, line, 76, 16, 124, Brighter(wing, glow));
+            const int rim = std::max(2, int(std::lround(3 * s)));
+            RoundedRect(picture, x0, y0, x1, y1, int(std::lround(12 * s)), Brighter(rimColour, glow));
+            RoundedRect(picture, x0 + rim, y0 + rim, x1 - rim, y1 - rim, int(std::lround(9 * s)),
+                        Brighter(plate, glow));
+            RoundedRect(opacity, x0, y0, x1, y1, int(std::lround(12 * s)), Color(1, 1, 1, 1));
+            Moth(picture, float(x0) + 38 * s, float(y0) + 41 * s, Brighter(wing, glow), body, s);
+            Print(picture, big, name, textX, y0 + int(std::lround(38 * s)), textWidth, Brighter(text, glow));
+            Print(picture, small, line, textX + 2, y0 + int(std::lround(14 * s)), textWidth, Brighter(wing, glow));
             const std::string stem = "logo_" + std::to_string(lit);
             tree.Add("data\\" + stem + ".jpg", encoder.Encode(picture, 24, stem + ".jpg"));
             tree.Add("data\\" + stem + "_alpha.jpg", encoder.Encode(opacity, 24, stem + "_alpha.jpg"));

@@ -13,6 +13,8 @@
 #include "content/datagen/Choices.h"
 #include "content/datagen/Generator.h"
 #include "content/datagen/ImageEncoder.h"
+#include "content/forge/FontBuilder.h"
+#include "content/forge/TextFileWriter.h"
 
 namespace {
 
@@ -61,36 +63,59 @@ float EllipseDistance(float x, float y, float cx, float cy, float rx, float ry, 
     return (std::sqrt(u * u + v * v) - 1.0f) * std::min(rx, ry);
 }
 
-// A line of word-like marks centred on the screen: the picture's small print.
-void Marks(Canvas& canvas, float y, const Color& colour)
-{
-    const int words[] = {5, 3, 7, 4};
-    const float mark = 9.0f, gap = 4.0f, space = 16.0f, height = 14.0f;
-    float total = 0.0f;
-    for (int w : words)
-        total += w * (mark + gap) - gap + space;
-    total -= space;
-    std::vector<std::pair<float, float>> spans;
-    float x = 0.5f * (SCREEN_W - total);
-    for (int w : words) {
-        for (int i = 0; i < w; ++i) {
-            spans.emplace_back(x, x + mark);
-            x += mark + gap;
+// The picture's caption: a line of words in a DejaVu face, centred on the
+// screen with its middle at height y, about `size` screen units high.
+class Caption {
+public:
+    Caption(const std::string& fontFile, const std::string& text, float size)
+        : text(Forge::Utf8ToUtf16(text)),
+          atlas(Forge::BuildFontAtlas(fontFile, uint32_t(std::lround(size * DETAIL)), this->text))
+    { }
+
+    void Draw(Canvas& canvas, float y, const Color& colour) const
+    {
+        // The glyphs' coverage laid out left to right, DETAIL cells a screen unit.
+        std::vector<const Forge::FontGlyph*> line;
+        for (char16_t ch : text)
+            for (const Forge::FontGlyph& g : atlas.glyphs)
+                if (g.character == ch)
+                    line.push_back(&g);
+        const int h = int(atlas.cellHeight);
+        float total = 0.0f;
+        for (const Forge::FontGlyph* g : line)
+            total += g->aspect * float(h);
+        const int w = int(std::ceil(total)) + 1;
+        std::vector<float> cover(size_t(w) * size_t(h), 0.0f);
+        float pen = 0.0f;
+        for (const Forge::FontGlyph* g : line) {
+            const int u0 = int(std::lround(g->u * float(atlas.width)));
+            const int v0 = int(std::lround(g->v * float(atlas.height)));
+            const int gw = int(std::lround(g->width * float(atlas.width)));
+            for (int gy = 0; gy < h; ++gy)
+                for (int gx = 0; gx < gw; ++gx) {
+                    const int px = int(pen) + gx;
+                    if (px >= w)
+                        continue;
+                    const float a = float(atlas.rgba[(size_t(v0 + gy) * atlas.width + size_t(u0 + gx)) * 4 + 3]);
+                    float& c = cover[size_t(gy) * size_t(w) + size_t(px)];
+                    c = std::max(c, a / 255.0f);
+                }
+            pen += g->aspect * float(h);
         }
-        x += space - gap;
+        const float x0 = 0.5f * (SCREEN_W - total / DETAIL), y0 = y - 0.5f * float(h) / DETAIL;
+        Paint(canvas, [&](float x, float py, const Color& under) {
+            const int cx = int(std::floor((x - x0) * DETAIL)), cy = int(std::floor((py - y0) * DETAIL));
+            if (cx < 0 || cy < 0 || cx >= w || cy >= h)
+                return under;
+            return Mix(under, colour, cover[size_t(cy) * size_t(w) + size_t(cx)]);
+        });
     }
-    Paint(canvas, [&](float px, float py, const Color& under) {
-        if (py < y - 0.5f * height || py > y + 0.5f * height)
-            return under;
-        for (size_t i = 0; i < spans.size(); ++i) {
-            // Every third mark is short, like a letter without an ascender.
-            const float top = (i % 3 == 2) ? y + 0.1f * height : y + 0.5f * height;
-            if (px >= spans[i].first && px < spans[i].second && py <= top)
-                return colour;
-        }
-        return under;
-    });
-}
+
+private:
+    static constexpr float DETAIL = 2.0f;
+    std::u16string text;
+    Forge::FontAtlas atlas;
+};
 
 bool InStar(float x, float y, float cx, float cy, float outer, float inner)
 {
@@ -109,7 +134,7 @@ bool InStar(float x, float y, float cx, float cy, float outer, float inner)
     return in;
 }
 
-Canvas Publisher(const Datagen::Choices& k)
+Canvas Publisher(const Datagen::Choices& k, const std::string& fontFile)
 {
     const std::string s = "publisher";
     Canvas canvas(uint32_t(k.Int(s, "width")), uint32_t(k.Int(s, "height")));
@@ -128,12 +153,13 @@ Canvas Publisher(const Datagen::Choices& k)
             out = Mix(starColour, ring, d / star * 0.5f);
         return out;
     });
-    Marks(canvas, k.Float(s, "marks_y"), k.Colour(s, "marks"));
+    Caption(fontFile, k.String(s, "caption"), k.Float(s, "caption_size"))
+        .Draw(canvas, k.Float(s, "caption_y"), k.Colour(s, "caption_colour"));
     canvas.Noise(uint32_t(k.Int(s, "seed")), 0.015f);
     return canvas;
 }
 
-Canvas Studio(const Datagen::Choices& k)
+Canvas Studio(const Datagen::Choices& k, const std::string& fontFile)
 {
     const std::string s = "studio";
     Canvas canvas(uint32_t(k.Int(s, "width")), uint32_t(k.Int(s, "height")));
@@ -170,7 +196,8 @@ Canvas Studio(const Datagen::Choices& k)
         }
         return out;
     });
-    Marks(canvas, k.Float(s, "marks_y"), k.Colour(s, "marks"));
+    Caption(fontFile, k.String(s, "caption"), k.Float(s, "caption_size"))
+        .Draw(canvas, k.Float(s, "caption_y"), k.Colour(s, "caption_colour"));
     canvas.Noise(uint32_t(k.Int(s, "seed")), 0.015f);
     return canvas;
 }
@@ -180,9 +207,11 @@ Canvas Studio(const Datagen::Choices& k)
 DATAGEN_GENERATOR(splash)
 {
     const Datagen::Choices k(context.sourcesDir + "/screens/splash.txt");
+    const Datagen::Choices fonts(context.sourcesDir + "/fonts/fonts.txt");
+    const std::string fontFile = fonts.String("fonts", "folder") + "/" + k.String("caption", "font");
     Datagen::ImageEncoder encoder;
-    context.tree.Add("data\\splash2.jpg", encoder.Encode(Publisher(k), 24, "splash2.jpg"));
-    context.tree.Add("data\\splash1.jpg", encoder.Encode(Studio(k), 24, "splash1.jpg"));
+    context.tree.Add("data\\splash2.jpg", encoder.Encode(Publisher(k, fontFile), 24, "splash2.jpg"));
+    context.tree.Add("data\\splash1.jpg", encoder.Encode(Studio(k, fontFile), 24, "splash1.jpg"));
     const uint32_t size = uint32_t(k.Int("empty", "size"));
     const Canvas white(size, size, Color(1.0f, 1.0f, 1.0f, 1.0f));
     context.tree.Add("data\\common\\empty.tga", encoder.Encode(white, 32, "empty.tga"));

@@ -16,7 +16,6 @@ namespace {
 
 const char* const DEFAULT_APPLICATION_NAME = "Kestrel Engine";
 const char* const DEFAULT_VIDEO_MODE = "800x600x32";
-const char* const BLANKS = " \t\n\v\f\r";
 
 // The configuration file must read back the same on every machine, so float
 // text always uses '.', whatever locale the language manager has chosen.
@@ -407,7 +406,15 @@ void Config::Load()
                 pendingLines.emplace(name, line);
         }
     } catch (const FileError&) {
-        // No file yet (first run) or unreadable: the defaults stand.
+        // No file yet (first run) or unreadable: the defaults stand. A file
+        // that is there but refused holds the player's settings: kept.
+        const std::string refusal = fileManager->GetReadRefusal(filePath);
+        if (!refusal.empty()) {
+            fileKept = true;
+            if (log)
+                log->LogError("Config: \"" + filePath + "\" cannot be read (" + refusal +
+                              "); the defaults stand and it is not written over");
+        }
     }
     if (forceDefaultVideoMode)
         ResetToDefault("v_mode");
@@ -417,6 +424,8 @@ void Config::Load()
 
 void Config::Save()
 {
+    if (fileKept)
+        return;
     try {
         std::unique_ptr<FileTextual> file(fileManager->OpenTextual(filePath, true, TextEncoding::Ansi));
         for (const auto& entry : variables) {

@@ -83,6 +83,7 @@ private:
     std::map<std::string, std::string> pendingLines;
     bool forceDefaultVideoMode;
     bool forceDefaultFullscreen;
+    bool fileKept = false; // there but could not be opened: never written over
     EngineVariables engineVariables;
 };
 

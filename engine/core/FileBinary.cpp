@@ -106,7 +106,10 @@ bool FileBinary::Commit()
 {
     if (!replacing)
         return false;
+    errno = 0;
     const bool ok = replacing->Commit();
+    if (!ok)
+        Platform::SetLastErrorFromSystem(errno);
     replacing.reset();
     stream = nullptr;
     return ok;

@@ -87,10 +87,12 @@ FileManager::FileManager(MessageManager* log, const std::string& basePathIn, con
     std::vector<std::string> found;
     FindFilesRecursive(packDirectory, "*.pak", found);
     for (const std::string& path : found) {
+        std::string failure;
         try {
-            packs.push_back(std::make_unique<PackFile>(log, path));
+            packs.push_back(std::make_unique<PackFile>(log, path, &failure));
         } catch (const Error&) {
             // The pack has logged why; the engine goes on without it.
+            packFailures.push_back(failure);
         }
     }
 }
@@ -153,6 +155,11 @@ bool FileManager::Exists(const std::string& given)
     if (IsLooseFile(name, FullPath(name)))
         return true;
     return FindInPacks(name, nullptr, nullptr);
+}
+
+std::string FileManager::GetReadRefusal(const std::string& name) const
+{
+    return Platform::ReadRefusal(FullPath(name));
 }
 
 bool FileManager::FindInPacks(const std::string& name, uint32_t* size, void* data)

@@ -35,9 +35,15 @@ public:
     FileBinary* Open(const std::string& name, bool write, bool readWhole = false);
     FileTextual* OpenTextual(const std::string& name, bool write, TextEncoding encoding = TextEncoding::Ansi);
     bool Exists(const std::string& name);
+    // Why a file on disk that is there cannot be opened for reading (the
+    // system's text); empty when it opens, is missing or is a folder.
+    std::string GetReadRefusal(const std::string& name) const;
     void FindFiles(const std::string& directory, const std::string& pattern, std::vector<std::string>& list);
 
     size_t GetPackCount() const { return packs.size(); }
+    // Why each pack of the pack folder that could not be opened was dropped,
+    // in the order found; each text names its pack.
+    const std::vector<std::string>& GetPackFailures() const { return packFailures; }
 
 private:
     bool FindInPacks(const std::string& name, uint32_t* size, void* data);
@@ -49,6 +55,7 @@ private:
     MessageManager* log;
     std::string basePath;
     std::vector<std::unique_ptr<PackFile>> packs;
+    std::vector<std::string> packFailures;
     std::unique_ptr<Platform::LooseFileProbe> looseFiles; // the tree under the base path
     std::shared_ptr<FileBufferPool> buffers;              // for pack entries
 };

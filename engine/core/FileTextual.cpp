@@ -224,8 +224,10 @@ bool FileTextual::ReadWord(std::string& result, bool underscoresToSpaces)
 {
     result.clear();
     while (result.empty()) {
-        if (!ReadLine(result, true, true))
+        if (!ReadLine(result, true, true)) {
+            ranOutOfWords = true;
             return false;
+        }
     }
     if (underscoresToSpaces)
         ReplaceAll(result, "_", " ");

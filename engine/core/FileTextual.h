@@ -28,6 +28,9 @@ public:
     uint32_t GetLength() const;
     TextEncoding GetEncoding() const { return encoding; }
     bool IsEndOfFile() const { return endOfFile; }
+    // True once a word was asked for past the last one: a list read by the
+    // count at its head stops here instead of reading empty entries.
+    bool HasRunOutOfWords() const { return ranOutOfWords; }
 
     bool ReadLine(std::string& result, bool stripComments, bool wordMode);
     bool ReadLine(std::u16string& result, bool stripComments, bool wordMode);
@@ -58,6 +61,7 @@ private:
     TextEncoding encoding;
     std::unique_ptr<FileBinary> file;
     bool endOfFile = false;
+    bool ranOutOfWords = false;
     uint8_t buffer[BUFFER_SIZE] = {};
     int32_t bufferIndex = -1;
     int32_t bufferFill = 0;

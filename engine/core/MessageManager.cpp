@@ -132,8 +132,20 @@ void MessageManager::LogError(const std::string& text)
 
 void MessageManager::LogFatal(const std::string& text)
 {
-    Write(MessageType::Fatal, "PROGRAM ABORTING: " + text + "\n");
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        if (fatalsRecoverable)
+            Write(MessageType::Normal, text + "\n");
+        else
+            Write(MessageType::Fatal, "PROGRAM ABORTING: " + text + "\n");
+    }
     throw FatalError(text);
+}
+
+void MessageManager::SetFatalsRecoverable(bool on)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    fatalsRecoverable = on;
 }
 
 void MessageManager::Write(MessageType type, const std::string& text)

@@ -41,6 +41,9 @@ public:
     void LogWarning(const std::string& text);
     void LogError(const std::string& text);
     [[noreturn]] void LogFatal(const std::string& text);
+    // While on, a fatal error is logged as a plain line: the caller catches it
+    // and carries on, so the log must not read as a crash.
+    void SetFatalsRecoverable(bool on);
     void Write(MessageType type, const std::string& text);
 
     void SetNewlineMode(bool on);
@@ -70,6 +73,7 @@ private:
     std::string filePath;
     std::FILE* file;
     bool openFailureTold = false;
+    bool fatalsRecoverable = false;
     std::vector<MessageRecord> records;
     mutable std::recursive_mutex mutex;
 };

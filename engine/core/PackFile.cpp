@@ -22,19 +22,26 @@ constexpr uint32_t MIN_ENTRY_BYTES = 1 + 8;
 
 } // namespace
 
-PackFile::PackFile(MessageManager* log, const std::string& path) : log(log), path(path)
+PackFile::PackFile(MessageManager* log, const std::string& path, std::string* failure) : path(path)
 {
     if (log)
         log->LogMessage("...Pack file " + path + " found...");
     try {
         file = std::make_unique<FileBinary>(log, path, false, false);
 
+        // Each text names the pack and what is wrong with it: the log line
+        // and a start-up that cannot go on without it tell the player.
+        const std::string where = " of \"" + path + "\"";
         FileHeader header;
         ReadFileHeader(*file, header);
-        if (!HeaderMagicIs(header, MAGIC) || header.length != file->GetSize())
-            throw FileError("Incorrect pack file format");
+        if (!HeaderMagicIs(header, MAGIC))
+            throw FileError("Incorrect pack file format" + where + " (not a pack)");
+        if (header.length != file->GetSize())
+            throw FileError("Incorrect pack file format" + where + " (" + UnsignedToString(file->GetSize()) +
+                            " bytes, its header says " + UnsignedToString(header.length) + ")");
         if (header.version != VERSION)
-            throw FileError("Incorrect pack file version, current is " + UnsignedToString(VERSION));
+            throw FileError("Incorrect pack file version" + where + " (" + UnsignedToString(header.version) +
+                            "), current is " + UnsignedToString(VERSION));
 
         uint32_t count = 0;
         file->ReadUInt32(count);
@@ -43,7 +50,8 @@ PackFile::PackFile(MessageManager* log, const std::string& path) : log(log), pat
         // Refuse a count the file cannot hold before allocating for it.
         const uint32_t left = file->GetSize() - file->GetPosition();
         if (count > left / MIN_ENTRY_BYTES)
-            throw FileError("Incorrect pack file format");
+            throw FileError("Incorrect pack file format" + where + " (" + UnsignedToString(count) +
+                            " files cannot fit in it)");
 
         std::vector<std::string> names(count);
         for (uint32_t i = 0; i < count; ++i) {
@@ -73,6 +81,8 @@ PackFile::PackFile(MessageManager* log, const std::string& path) : log(log), pat
     } catch (const Error& error) {
         directory.clear();
         pastEnd.clear();
+        if (failure)
+            *failure = error.GetText();
         if (log) {
             log->SetNewlineMode(false);
             log->LogMessage("......");

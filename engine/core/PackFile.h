@@ -24,8 +24,8 @@ public:
     static constexpr const char* MAGIC = "KEPAK";
 
     // Throws a plain Error with empty text (after logging why) when the pack
-    // cannot be used.
-    PackFile(MessageManager* log, const std::string& path);
+    // cannot be used; why is also stored through failure when that is given.
+    PackFile(MessageManager* log, const std::string& path, std::string* failure = nullptr);
     virtual ~PackFile();
 
     PackFile(const PackFile&) = delete;
@@ -52,7 +52,6 @@ public:
     std::vector<std::string> GetEntryNames() const;
 
 private:
-    MessageManager* log;
     std::unique_ptr<FileBinary> file;
     std::map<std::string, PackFileEntry> directory;
     std::map<std::string, PackFileEntry> pastEnd;

@@ -293,23 +293,59 @@ void Window::UpdateGamma()
     v.v_gamma = ClampGamma(v.v_gamma);
 }
 
+void Window::QueueTypedKey(const TypedKey& typed)
+{
+    // Bounded, so a window whose frames stopped cannot gather keys for ever.
+    constexpr std::size_t MAX_PENDING = 256;
+    if (!hasTypedKey) {
+        hasTypedKey = true;
+        typedKeyIsCharacter = typed.isCharacter;
+        typedKey = typed.key;
+    } else if (pendingTypedKeys.size() < MAX_PENDING) {
+        pendingTypedKeys.push_back(typed);
+    }
+}
+
+void Window::ReplaceLastTypedKey(const TypedKey& typed)
+{
+    if (!pendingTypedKeys.empty()) {
+        pendingTypedKeys.back() = typed;
+    } else if (hasTypedKey) {
+        typedKeyIsCharacter = typed.isCharacter;
+        typedKey = typed.key;
+    } else {
+        QueueTypedKey(typed); // its key code went with an earlier frame
+    }
+}
+
+void Window::ClearTypedKey()
+{
+    hasTypedKey = false;
+    if (pendingTypedKeys.empty())
+        return;
+    QueueTypedKey(pendingTypedKeys.front());
+    pendingTypedKeys.pop_front();
+}
+
 Platform::LRESULT Window::HandleMessage(Platform::HWND hwnd, Platform::UINT message, Platform::WPARAM wParam,
                                         Platform::LPARAM lParam)
 {
     switch (message) {
     case Platform::WM_KEYDOWN:
     case Platform::WM_SYSKEYDOWN:
-        hasTypedKey = true;
-        typedKeyIsCharacter = false;
-        typedKey = static_cast<std::uint16_t>(wParam);
+        QueueTypedKey({false, static_cast<std::uint16_t>(wParam)});
+        keyAwaitsCharacter = true;
         break;
     case Platform::WM_CHAR:
         // Control characters leave the key code of their key in place.
         if (wParam >= 32) {
-            hasTypedKey = true;
-            typedKeyIsCharacter = true;
-            typedKey = static_cast<std::uint16_t>(wParam); // a UTF-16 unit
+            const TypedKey typed{true, static_cast<std::uint16_t>(wParam)}; // a UTF-16 unit
+            if (keyAwaitsCharacter)
+                ReplaceLastTypedKey(typed);
+            else
+                QueueTypedKey(typed);
         }
+        keyAwaitsCharacter = false;
         break;
     case Platform::WM_SYSKEYUP: return 0;
     case Platform::WM_CLOSE:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "platform/win32/Windowing.h"
@@ -49,12 +50,12 @@ public:
     bool IsMinimized() const { return minimized; }
 
     // The frame's typed key, read directly by the controls: a UTF-16 unit when
-    // typedKeyIsCharacter is set, else a virtual-key code. Only the latest key
-    // of a frame is kept.
+    // typedKeyIsCharacter is set, else a virtual-key code. Keys typed faster
+    // than the frames wait their turn: clearing hands over the next one.
     bool hasTypedKey = false;
     bool typedKeyIsCharacter = false;
     std::uint16_t typedKey = 0;
-    void ClearTypedKey() { hasTypedKey = false; }
+    void ClearTypedKey();
 
     Platform::LRESULT HandleMessage(Platform::HWND hwnd, Platform::UINT message, Platform::WPARAM wParam,
                                     Platform::LPARAM lParam);
@@ -63,6 +64,12 @@ private:
     void Create(const std::string& caption, std::uint32_t iconId);
     void Release();
     void RequestFullscreenSwitch();
+    struct TypedKey {
+        bool isCharacter;
+        std::uint16_t key;
+    };
+    void QueueTypedKey(const TypedKey& typed);
+    void ReplaceLastTypedKey(const TypedKey& typed);
 
     MessageManager* log;
     Config* config;
@@ -81,6 +88,10 @@ private:
     bool classRegistered = false;
     // Alt+Enter acts on the frame Return goes down, not on every held frame.
     bool returnWasDown = false;
+    // Typed keys after the frame's one, oldest first; a key's character
+    // takes the place of its key code.
+    std::deque<TypedKey> pendingTypedKeys;
+    bool keyAwaitsCharacter = false;
 };
 
 // The window class's procedure: hands every message to the single Window.

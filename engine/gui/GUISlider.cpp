@@ -128,7 +128,7 @@ bool GUISlider::Update(const Vector2& cursor, bool down, bool pressed)
     state = hovered ? GUI_SLIDER_HOVERED : GUI_SLIDER_NORMAL;
     if (!thumb->IsHeld())
         return true;
-    const Vector2 origin = GetAbsolutePosition();
+    const Vector2 origin = GetAbsolutePosition() + trackOrigin;
     const float along = vertical ? cursor.y - origin.y - trackStart.y - thumbSize.y * 0.5f
                                  : cursor.x - origin.x - trackStart.x - thumbSize.x * 0.5f;
     float d = vertical ? trackEnd.y - trackStart.y : trackEnd.x - trackStart.x;

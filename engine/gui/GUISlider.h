@@ -47,6 +47,11 @@ public:
     uint32_t position = 0;
     // Set directly for a list that starts at the top.
     uint8_t reversed = 0;
+    // Where the track is measured from, in the slider's frame, less half the
+    // thumb size: zero for a thumb drawn from the slider's origin; an owner
+    // whose thumb model is authored in place sets the offset of that model's
+    // centre, so the thumb's centre follows the cursor.
+    Vector2 trackOrigin;
 
 protected:
     // Thumb and arrow flags: shown, with vertex colours when the slider has them.

@@ -48,6 +48,14 @@ std::string ImageFile::UnsupportedFormatText(const std::string& name)
     return "Unsupported \"" + name + "\" file format";
 }
 
+std::string ImageFile::TooLargeText(const std::string& name, uint64_t width, uint64_t height)
+{
+    if (width == 0 || height == 0)
+        return "\"" + name + "\" is too large for the memory there is";
+    return "\"" + name + "\" is too large to load (" + UnsignedToString(width) + " by " + UnsignedToString(height) +
+           " pixels)";
+}
+
 std::string ImageFile::FailedToSaveText(const std::string& name)
 {
     return "Failed to save \"" + name + "\"";
@@ -63,7 +71,7 @@ bool ImageFile::LoadBinary(ReadFunction read, Image& image, MessageManager* log,
     } catch (const FileError& error) {
         LogError(log, error.GetText());
     } catch (const std::bad_alloc&) {
-        LogError(log, UnsupportedFormatText(name));
+        LogError(log, TooLargeText(name));
     }
     return false;
 }

@@ -33,6 +33,9 @@ public:
     // "Incorrect " / "Unsupported " + quoted name + " file format".
     static std::string IncorrectFormatText(const std::string& name);
     static std::string UnsupportedFormatText(const std::string& name);
+    // A picture past the size cap or the memory there is: says so, with its
+    // size when it is known (0 by 0 when not).
+    static std::string TooLargeText(const std::string& name, uint64_t width = 0, uint64_t height = 0);
     // "Failed to save " + quoted name.
     static std::string FailedToSaveText(const std::string& name);
 

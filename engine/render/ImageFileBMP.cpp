@@ -107,7 +107,7 @@ void ImageFileBMP::Read(Image& image, MessageManager* log, FileBinary& file, con
             throw FileError(ImageFile::UnsupportedFormatText(name));
     }
     if (!ImageFile::WithinSizeCap(w, h, bitCount == 32 ? 32 : 24))
-        throw FileError(ImageFile::UnsupportedFormatText(name));
+        throw FileError(ImageFile::TooLargeText(name, w, h));
 
     image.Create(log, static_cast<uint32_t>(width), static_cast<uint32_t>(height), bitCount == 32 ? 32 : 24);
     uint8_t* pixels = image.GetData();

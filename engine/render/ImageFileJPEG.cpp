@@ -207,18 +207,23 @@ bool ImageFileJPEG::Read(Image& image, MessageManager* log, FileBinary& file, co
     const uint32_t depth = cinfo.num_components == 1 ? 8 : 24;
     if ((maxPixels != 0 && pixelCount > maxPixels) ||
         !ImageFile::WithinSizeCap(cinfo.image_width, cinfo.image_height, depth)) {
+        const std::string text = ImageFile::TooLargeText(name, cinfo.image_width, cinfo.image_height);
         jpeg_destroy_decompress(&cinfo);
-        ImageFile::LogError(log, ImageFile::UnsupportedFormatText(name));
+        ImageFile::LogError(log, text);
         return false;
     }
 
     jpeg_start_decompress(&cinfo);
     // Only grey and RGB fit the image's depths (CMYK and odd spaces do not).
-    if ((cinfo.output_components != 1 && cinfo.output_components != 3) ||
-        !CreateImage(image, log, cinfo.output_width, cinfo.output_height,
-                     8 * static_cast<uint32_t>(cinfo.output_components))) {
+    if (cinfo.output_components != 1 && cinfo.output_components != 3) {
         jpeg_destroy_decompress(&cinfo);
         ImageFile::LogError(log, ImageFile::UnsupportedFormatText(name));
+        return false;
+    }
+    if (!CreateImage(image, log, cinfo.output_width, cinfo.output_height,
+                     8 * static_cast<uint32_t>(cinfo.output_components))) {
+        jpeg_destroy_decompress(&cinfo);
+        ImageFile::LogError(log, ImageFile::TooLargeText(name));
         return false;
     }
     uint8_t* pixels = image.GetData();

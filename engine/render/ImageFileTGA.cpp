@@ -81,7 +81,7 @@ void ImageFileTGA::Read(Image& image, MessageManager* log, FileBinary& file, con
     const uint32_t outBits = bits == 8 ? 8 : (bits == 24 ? 24 : 32);
     // Before the run-length buffer is filled: it is as large as the picture.
     if (!ImageFile::WithinSizeCap(width, height, outBits) || !ImageFile::WithinSizeCap(width, height, bits))
-        throw FileError(ImageFile::UnsupportedFormatText(name));
+        throw FileError(ImageFile::TooLargeText(name, width, height));
 
     file.Seek(0, static_cast<uint32_t>(HEADER_SIZE + skip));
     std::vector<uint8_t> data(static_cast<size_t>(rest));

@@ -39,7 +39,7 @@ int32_t LayoutLanguage(Platform::HKL layout)
 
 } // namespace
 
-LanguageManager::LanguageManager(FileManager* fileManager, const std::string& registryKey) : fileManager(fileManager)
+LanguageManager::LanguageManager(FileManager* fileManager, const std::string& registryKey)
 {
     for (const BuiltInLanguage& language : BUILT_IN)
         languages.push_back(new Language{language.code, language.id, language.name});

@@ -43,7 +43,6 @@ private:
     void ActivateLayout();
     void SetLocale();
 
-    KestrelEngine::FileManager* fileManager;
     std::vector<Language*> languages;
     Language* currentLanguage = nullptr;
     Platform::HKL loadedLayout = nullptr;

@@ -44,6 +44,17 @@ void HighScoresTable::Load()
         file->Close();
     } catch (const FileError&) {
         file->Abandon();
+        const std::string refusal = fileManager->GetReadRefusal(path);
+        if (!refusal.empty()) {
+            // Not a damaged file: the player's scores are in it, so it stays.
+            fileKept = true;
+            nextOrder = 0;
+            entries.clear();
+            if (messageManager)
+                messageManager->LogError("High scores: \"" + path + "\" cannot be read (" + refusal +
+                                         "); it is left as it is and this run's scores are not saved");
+            return;
+        }
         KeepBackup();
         Clear();
     }
@@ -146,6 +157,8 @@ void HighScoresTable::Clear()
 
 void HighScoresTable::Save()
 {
+    if (fileKept)
+        return;
     try {
         file->Open(GetFilePath(), HeadedFile::MODE_WRITE);
         FileBinary* out = file->GetFile();
@@ -158,9 +171,12 @@ void HighScoresTable::Save()
             WriteUInt32(out, entry->order);
         }
         file->Close();
-    } catch (const FileError&) {
-        // Dropped: the table in memory stays, the old file stays whole.
+    } catch (const FileError& error) {
+        // The table in memory stays, the old file stays whole.
         file->Abandon();
+        if (messageManager && !saveFailureLogged)
+            messageManager->LogError(KestrelEngine::WithPlatformCause("High scores not saved: " + error.GetText()));
+        saveFailureLogged = true;
     }
 }
 

@@ -34,7 +34,9 @@ public:
     // An unreadable file is kept under this name beside the new one.
     static constexpr const char* BACKUP_FILE_NAME = "high_scores.hsf.bak";
 
-    // Reads the file; a missing or unreadable one is replaced by an empty table.
+    // Reads the file; a missing, damaged or other-version one is replaced by an
+    // empty table. One that is there but cannot be opened is left as it is:
+    // the table starts empty and nothing is written over that file.
     // A template, so only a caller that passes an Engine needs the whole
     // engine linked; tests build these classes over the services alone.
     template <class EngineType>
@@ -78,6 +80,8 @@ private:
     std::vector<std::unique_ptr<HighScoreEntry>> entries;
     std::string baseFolder;
     uint32_t nextOrder = 0;
+    bool fileKept = false;          // the file could not be opened and stays untouched
+    bool saveFailureLogged = false; // a save that cannot be made is told once
 };
 
 } // namespace GameFramework

@@ -125,8 +125,13 @@ void ProfileBase::Load(const std::string& name)
         file->Close();
     } catch (const FileError& error) {
         file->Abandon();
-        if (messageManager)
-            messageManager->LogError(error.GetText());
+        if (messageManager) {
+            // A file that is there but refused is no damaged one: say why, it stays as it is.
+            const std::string refusal = fileManager->GetReadRefusal(GetFilePath(fileName));
+            messageManager->LogError(refusal.empty() ? error.GetText()
+                                                     : "Profile \"" + GetFilePath(fileName) + "\" cannot be read (" +
+                                                           refusal + "); it is left as it is");
+        }
         results.clear();
         throw KestrelEngine::Error("");
     }
@@ -202,8 +207,10 @@ void ProfileBase::Save()
         // The old file stays whole; the next save tries again. Logged, so a
         // profile that never reaches the disk does not vanish unseen.
         file->Abandon();
-        if (messageManager)
-            messageManager->LogError("Profile \"" + fileName + "\" not saved: " + error.GetText());
+        if (messageManager && !saveFailureLogged)
+            messageManager->LogError(
+                KestrelEngine::WithPlatformCause("Profile \"" + fileName + "\" not saved: " + error.GetText()));
+        saveFailureLogged = true;
     }
 }
 

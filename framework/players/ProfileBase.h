@@ -75,7 +75,8 @@ public:
     virtual void WriteSettings(KestrelEngine::FileBinary* file);
     virtual void ReadSettings(KestrelEngine::FileBinary* file);
 
-    // Writes the whole file; a failure is logged and the profile in memory kept.
+    // Writes the whole file; the first failure is logged with its cause and
+    // the profile in memory kept.
     void Save();
     // New display name, trimmed; the file name stays. Saves.
     void Rename(const std::u16string& newName);
@@ -143,6 +144,7 @@ protected:
     bool gameFinished = false;
     std::vector<std::unique_ptr<LevelResult>> results;
     bool savedGame = false;
+    bool saveFailureLogged = false; // a save that cannot be made is told once
 };
 
 } // namespace GameFramework

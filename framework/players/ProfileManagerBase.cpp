@@ -5,6 +5,7 @@
 #include "engine/core/Error.h"
 #include "engine/core/FileBinary.h"
 #include "engine/core/FileManager.h"
+#include "engine/core/MessageManager.h"
 #include "engine/core/StringUtils.h"
 #include "framework/players/ProfileBase.h"
 #include "framework/sound/SoundPlayer.h"
@@ -67,6 +68,14 @@ void ProfileManagerBase::LoadAll()
         indexFile->Abandon();
         currentProfile = nullptr;
         indexRecords.clear();
+        const std::string refusal = fileManager->GetReadRefusal(GetIndexPath());
+        if (!refusal.empty()) {
+            // It still names the player's current profile: left for a later start.
+            indexKept = true;
+            if (messageManager)
+                messageManager->LogError("Profiles: \"" + GetIndexPath() + "\" cannot be read (" + refusal +
+                                         "); it is left as it is and not written this run");
+        }
         Save();
     }
 
@@ -117,6 +126,11 @@ void ProfileManagerBase::StoreSettings(ProfileBase* profile)
 
 ProfileBase* ProfileManagerBase::FindProfile(const std::u16string& name) const
 {
+    // Names that differ only in case (files copied in from elsewhere) each
+    // find their own profile; the game itself never makes such a pair.
+    for (ProfileBase* profile : profiles)
+        if (profile->GetName() == name)
+            return profile;
     const std::u16string wanted = KestrelEngine::ToLowerWide(ProfileBase::TrimmedName(name));
     for (ProfileBase* profile : profiles)
         if (KestrelEngine::ToLowerWide(ProfileBase::TrimmedName(profile->GetName())) == wanted)
@@ -136,13 +150,18 @@ void ProfileManagerBase::SortProfiles()
 
 void ProfileManagerBase::Save()
 {
+    if (indexKept)
+        return;
     try {
         indexFile->Open(GetIndexPath(), HeadedFile::MODE_WRITE);
         WriteIndex(indexFile->GetFile());
         indexFile->Close();
-    } catch (const FileError&) {
-        // Dropped; the old index stays whole and the next change writes it again.
+    } catch (const FileError& error) {
+        // The old index stays whole and the next change writes it again.
         indexFile->Abandon();
+        if (messageManager && !saveFailureLogged)
+            messageManager->LogError(KestrelEngine::WithPlatformCause("Profiles: index not saved: " + error.GetText()));
+        saveFailureLogged = true;
     }
 }
 

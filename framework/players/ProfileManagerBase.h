@@ -66,11 +66,13 @@ public:
     // The sound player's volumes into the profile, then saves it.
     virtual void StoreSettings(ProfileBase* profile);
 
-    // Names are trimmed, then matched without regard to letter case.
+    // A profile of exactly that name, else names are trimmed, then matched
+    // without regard to letter case.
     ProfileBase* FindProfile(const std::u16string& name) const;
     void SortProfiles();
     static bool CompareProfiles(const ProfileBase* a, const ProfileBase* b);
-    // Writes the index; a failure is dropped.
+    // Writes the index; the first failure is logged. Nothing is written over
+    // an index that was there but could not be opened.
     void Save();
     void SelectProfile(ProfileBase* profile, bool save);
     // The current profile does not change.
@@ -96,6 +98,8 @@ protected:
     ProfileBase* currentProfile = nullptr;
     std::vector<std::unique_ptr<ProfileIndexRecord>> indexRecords;
     std::string baseFolder;
+    bool indexKept = false;         // the index could not be opened and stays untouched
+    bool saveFailureLogged = false; // an index save that cannot be made is told once
 };
 
 } // namespace GameFramework

@@ -37,7 +37,9 @@ bool GUINewProfileWindowBase::CreateProfile(const std::u16string& name)
 
 bool GUIRenameProfileWindowBase::RenameProfile(const std::u16string& newName)
 {
-    if (KestrelEngine::ToLowerWide(newName) == KestrelEngine::ToLowerWide(oldName))
+    // Compared as the manager stores names: trimmed, any case.
+    if (KestrelEngine::ToLowerWide(ProfileBase::TrimmedName(newName)) ==
+        KestrelEngine::ToLowerWide(ProfileBase::TrimmedName(oldName)))
         return true;
     if (profileManager->FindProfile(newName))
         return false;

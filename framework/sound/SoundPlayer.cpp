@@ -194,16 +194,14 @@ void SoundPlayer::PlaySound(int32_t soundId)
         return;
     const float now = timerManager->GetMainTimer()->GetTime();
     SoundInstance* chosen = nullptr;
-    float best = 100000.0f;
     for (SoundInstance* instance : effects) {
         if (instance->soundId != soundId)
             continue;
         if (std::fabs(now - instance->lastStart) < MIN_REPEAT)
             return; // started a moment ago
-        if (instance->lastStart < best) {
-            best = instance->lastStart;
+        // The oldest start, however long the game has run.
+        if (!chosen || instance->lastStart < chosen->lastStart)
             chosen = instance;
-        }
     }
     if (!chosen)
         return;
@@ -243,8 +241,7 @@ float SoundPlayer::Clamp(float volume)
 
 void SoundPlayer::SetMusicVolume(float volume)
 {
-    if (!soundManager)
-        return;
+    // Stored even when silent: the profiles read the volumes back.
     musicVolume = Clamp(volume);
     for (MusicTrack* track : tracks)
         track->SetMasterVolume(musicVolume);
@@ -260,9 +257,9 @@ bool SoundPlayer::IsMusicVoice(Sound* voice) const
 
 void SoundPlayer::SetSoundVolume(float volume)
 {
-    if (!soundManager)
-        return;
     soundVolume = Clamp(volume);
+    if (!soundManager)
+        return; // kept for the profiles; there is no voice to apply it to
     const int32_t count = soundManager->GetSoundCount();
     for (int32_t i = 0; i < count; ++i) {
         Sound* voice = soundManager->GetSound(i);

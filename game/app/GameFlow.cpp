@@ -62,6 +62,15 @@ void Animate(Character* character, CharacterAnimation id, float delay = 0.0f)
         character->SetAnimation(id, delay);
 }
 
+// A screen that queued a delayed gesture closes: the gesture goes with it,
+// or it would play over whatever screen is open by then.
+void IdleAfterClosing(Character* character)
+{
+    if (character)
+        character->DropQueuedAnimation();
+    Animate(character, CharacterAnimation::MenuIdle);
+}
+
 } // namespace
 
 Profile* Game::CurrentProfile() const
@@ -269,10 +278,13 @@ void Game::ProcessLevelLost()
     GameBase::ProcessLevelLost();
 }
 
-// The level complete screen has no request to clear the host character, so
-// only its two codes are answered here.
+// The host leaves while the level complete screen fades back to the menu
+// look on its way to the map; the place view after a stage keeps it.
 void Game::ProcessLevelCompleteWindow()
 {
+    if (character && levelCompleteWindow &&
+        static_cast<GUILevelCompleteWindow*>(levelCompleteWindow)->IsHostClearRequested())
+        character->ClearAnimation();
     const bool toMap = Reports(levelCompleteWindow, WindowAction::Map);
     const bool toUpgrade = Reports(levelCompleteWindow, WindowAction::Upgrade);
     if (toMap || toUpgrade)
@@ -321,7 +333,7 @@ void Game::ProcessGameCompleteWindow()
         return;
     profile->SetGameCompletePending(false);
     profile->Save();
-    Animate(character.get(), CharacterAnimation::MenuIdle);
+    IdleAfterClosing(character.get());
 }
 
 void Game::ProcessGameOverWindow()
@@ -358,7 +370,7 @@ void Game::ProcessIntroductionWindow()
         profile->SetShowIntroduction(false);
         profile->Save();
     }
-    Animate(character.get(), CharacterAnimation::MenuIdle);
+    IdleAfterClosing(character.get());
     introductionWindow->Hide();
     if (profile && profile->HasSavedGame()) {
         if (continueGameLogicWindow)
@@ -375,7 +387,7 @@ void Game::ProcessRelaxWindow()
 {
     if (relaxWindow->action != WindowAction::MainMenu)
         return;
-    Animate(character.get(), CharacterAnimation::MenuIdle);
+    IdleAfterClosing(character.get());
     relaxWindow->Hide();
     if (mainMenuWindow)
         mainMenuWindow->Show();

@@ -53,9 +53,12 @@ Board::Board(Engine* engine, GameFramework::SoundPlayer* soundPlayer, GameData* 
         }
     }
 
-    // A board without cells keeps an empty box.
+    // A board without cells keeps an empty box. The box starts from the first
+    // cell's world corners: its local box lies about the origin, wherever the
+    // board stands.
     if (!cells.empty()) {
-        boardBox = cells.front()->GetBoundingBox();
+        const BoundingBox& first = cells.front()->GetBoundingBox();
+        boardBox.Set(first.worldMin, first.worldMax);
         for (const Cell* cell : cells)
             boardBox.Merge(cell->GetBoundingBox());
     }

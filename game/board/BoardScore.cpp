@@ -57,13 +57,14 @@ void Board::ScoreDestruction()
     soulsCollected = gained >= room ? soulsTarget : soulsCollected + gained;
     complete = false;
 
-    // The outcome waits for the end of the cascade.
+    // The outcome waits for the end of the cascade. A level has one outcome:
+    // time running out in the frame the winning cascade ends is a loss.
     if (pendingGroups.empty()) {
-        if (soulsCollected >= soulsTarget) {
+        failed = timeLeft < TOLERANCE;
+        if (!failed && soulsCollected >= soulsTarget) {
             soulsCollected = soulsTarget;
             complete = true;
         }
-        failed = timeLeft < TOLERANCE;
     }
 
     if (complete) {

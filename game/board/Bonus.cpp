@@ -34,8 +34,7 @@ const Model* BonusTemplate(const GameData* data, BonusKind kind)
 } // namespace
 
 Bonus::Bonus(Engine* engine, GameData* gameData, BonusKind kind, int32_t itemType)
-    : engine(engine), timers(engine->GetTimerManager()), models(engine->GetModelManager()), gameData(gameData),
-      kind(kind)
+    : timers(engine->GetTimerManager()), models(engine->GetModelManager()), kind(kind)
 {
     model = CloneTemplate(models, BonusTemplate(gameData, kind), ModelFlags::GROUP_2);
     if (kind == BonusKind::ColorDestruction && gameData) {

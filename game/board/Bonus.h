@@ -46,10 +46,8 @@ public:
     KestrelEngine::Model* GetModel() const { return model; }
 
 private:
-    KestrelEngine::Engine* engine;
     KestrelEngine::TimerManager* timers;
     KestrelEngine::ModelManager* models;
-    GameData* gameData;
     BonusKind kind;
     KestrelEngine::Model* model = nullptr;
     float life = 0.0f;

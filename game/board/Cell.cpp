@@ -28,9 +28,9 @@ void Place(Model* model, const Matrix4& transform)
 } // namespace
 
 Cell::Cell(Engine* engine, GameData* gameData, const BoardCellRecord& record, uint32_t index)
-    : engine(engine), timers(engine->GetTimerManager()), models(engine->GetModelManager()), gameData(gameData),
-      locked(record.locked != 0), column(static_cast<int32_t>(record.column)), row(static_cast<int32_t>(record.row)),
-      position(record.position), offset(record.offset), index(index)
+    : timers(engine->GetTimerManager()), models(engine->GetModelManager()), locked(record.locked != 0),
+      column(static_cast<int32_t>(record.column)), row(static_cast<int32_t>(record.row)), position(record.position),
+      offset(record.offset), index(index)
 {
     // A pure translation: the record's rotation is not applied.
     transform = Matrix4::MakeTranslation(offset) * Matrix4::MakeTranslation(position);

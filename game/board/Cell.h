@@ -61,10 +61,8 @@ public:
     KestrelEngine::Model* GetPickModel() const { return pickModel; }
 
 private:
-    KestrelEngine::Engine* engine;
     KestrelEngine::TimerManager* timers;
     KestrelEngine::ModelManager* models;
-    GameData* gameData;
     bool locked;
     int32_t column;
     int32_t row;

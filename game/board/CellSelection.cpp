@@ -37,8 +37,8 @@ float ClipProgress(const AnimationControl* animation)
 
 } // namespace
 
-CellSelection::CellSelection(Engine* engine, Cell* cell, Model* model)
-    : engine(engine), cell(cell), model(model), animation(model->GetAnimation())
+CellSelection::CellSelection(Engine*, Cell* cell, Model* model)
+    : cell(cell), model(model), animation(model->GetAnimation())
 {
     model->SetColor(Color(1, 1, 1, 0));
     model->worldMatrix = cell->GetTransform();

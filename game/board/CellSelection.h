@@ -40,7 +40,6 @@ public:
     bool IsAlive() const { return alive; }
 
 private:
-    KestrelEngine::Engine* engine;
     Cell* cell;
     KestrelEngine::Model* model; // pooled, not owned
     KestrelEngine::AnimationControl* animation;

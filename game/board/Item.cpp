@@ -41,7 +41,7 @@ void PlayClip(AnimationControl* animation, int32_t clip, float fps, bool loop)
 } // namespace
 
 Item::Item(Engine* engine, GameData* gameData, int32_t type)
-    : engine(engine), timers(engine->GetTimerManager()), models(engine->GetModelManager()),
+    : timers(engine->GetTimerManager()), models(engine->GetModelManager()),
       particleSystems(engine->GetParticleSystemManager()), gameData(gameData), type(type)
 {
     Reset();
@@ -113,6 +113,15 @@ void Item::CreateModels()
         particles->cycleTime = 0.0f;
         particles->SetVisible(true);
     }
+}
+
+void Item::SetBonus(Bonus* value)
+{
+    bonus = value;
+    // An item waiting to appear is not updated; its bonus would be drawn at
+    // the origin until then.
+    if (bonus)
+        bonus->SetTransform(Matrix4::MakeTranslation(active ? displayPosition : position));
 }
 
 AnimationControl* Item::GetAnimation() const

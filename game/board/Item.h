@@ -91,7 +91,8 @@ public:
     bool HasLockedLook() const { return lockedLook; }
     void SetLockedLook(bool value) { lockedLook = value; }
     Bonus* GetBonus() const { return bonus; }
-    void SetBonus(Bonus* value) { bonus = value; }
+    // Placed on the item at once, even before it appears.
+    void SetBonus(Bonus* value);
     float GetIdleWait() const { return idleWait; }
 
     KestrelEngine::Model* GetModel() const { return model; }
@@ -105,7 +106,6 @@ private:
     // One step of the turn toward targetYaw.
     void Turn(float dt);
 
-    KestrelEngine::Engine* engine;
     KestrelEngine::TimerManager* timers;
     KestrelEngine::ModelManager* models;
     KestrelEngine::ParticleSystemManager* particleSystems;

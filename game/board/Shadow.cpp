@@ -19,7 +19,7 @@ namespace Vorlane {
 using namespace KestrelEngine;
 
 Shadow::Shadow(Engine* engine, GameData* gameData, float planeHeight)
-    : engine(engine), models(engine->GetModelManager()), gameData(gameData)
+    : models(engine->GetModelManager()), gameData(gameData)
 {
     model = CloneTemplate(models, gameData ? gameData->shadowModel : nullptr, 0);
     animation = model->GetAnimation();

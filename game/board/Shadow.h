@@ -32,7 +32,6 @@ public:
     float GetPlaneZ() const { return planeZ; }
 
 private:
-    KestrelEngine::Engine* engine;
     KestrelEngine::ModelManager* models;
     GameData* gameData;
     Item* item = nullptr;

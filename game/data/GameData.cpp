@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Error.h"
 #include "engine/core/FileManager.h"
+#include "engine/core/FilePaths.h"
 #include "engine/core/FileTextual.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/StringUtils.h"
@@ -98,8 +99,9 @@ void GameData::LoadBackgroundLayers()
             const bool immediate = file->ReadBool();
             const int32_t threshold = file->ReadInt();
             // A file cut short reads empty words forever; stop instead of
-            // loading fallbacks for entries that do not exist.
-            if (file->IsEndOfFile() && modelName.empty())
+            // loading fallbacks for entries that do not exist. The menu
+            // background reads the list first and logs the error.
+            if (file->HasRunOutOfWords())
                 break;
             if (immediate)
                 continue; // the menu background builds it itself
@@ -157,9 +159,14 @@ void GameData::Load()
     for (int n = 0; n < BORDER_MODELS; ++n)
         borderModels.push_back(LoadModel("game_objects\\board_border\\border_" + Number(n) + ".mlf", 0));
 
-    // 7. Items.
-    for (int n = 0; n < ITEM_TYPES; ++n)
-        itemModels.push_back(LoadModel("game_objects\\pumpkin\\pumpkin_" + Number(n) + ".mlf", 0));
+    // 7. Items. Without its model one kind of item is invisible on the board
+    // and no level can be played: the start-up stops and names the file.
+    for (int n = 0; n < ITEM_TYPES; ++n) {
+        const std::string itemModel = "game_objects\\pumpkin\\pumpkin_" + Number(n) + ".mlf";
+        if (!fileManager->Exists(KestrelEngine::GetDataPath(itemModel)))
+            messageManager->LogFatal("The item model \"" + KestrelEngine::GetDataPath(itemModel) + "\" is missing");
+        itemModels.push_back(LoadModel(itemModel, 0));
+    }
 
     // 8. Item vanish models: drawn after the scene, unlit and blended.
     for (int n = 0; n < ITEM_TYPES; ++n) {

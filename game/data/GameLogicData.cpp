@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Error.h"
 #include "engine/core/FileBinary.h"
@@ -113,6 +114,9 @@ void GameLogicData::LoadBoard(const std::string& boardName)
         width = columns;
         height = rows;
         cellRecords.reserve(count);
+        // Two records on one grid position leave a cell that never fills, so
+        // the level could never be won.
+        std::vector<bool> taken(std::size_t(columns) * rows, false);
         for (uint32_t i = 0; i < count; ++i) {
             uint8_t bytes[BoardCellRecord::SIZE];
             file.Read(bytes, BoardCellRecord::SIZE);
@@ -126,6 +130,12 @@ void GameLogicData::LoadBoard(const std::string& boardName)
             record->extra = ReadVector(bytes + 49);
             if (record->column >= width || record->row >= height)
                 throw Malformed(fileName, "cell " + KestrelEngine::UnsignedToString(i) + " lies outside the grid");
+            const std::size_t slot = std::size_t(record->row) * columns + record->column;
+            if (taken[slot])
+                throw Malformed(fileName, "cell " + KestrelEngine::UnsignedToString(i) + " repeats column " +
+                                              KestrelEngine::UnsignedToString(record->column) + ", row " +
+                                              KestrelEngine::UnsignedToString(record->row));
+            taken[slot] = true;
             cellRecords.push_back(record.release());
         }
         headed.Close();

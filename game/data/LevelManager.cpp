@@ -49,17 +49,30 @@ void LevelManager::ReadLevel(GameFramework::Level* base, FileTextual* file)
     level->soulsTarget = file->ReadInt();
     level->timeLimit = file->ReadInt();
 
-    // The board cannot fill itself with no item type or more types than it
-    // has, and a negative target or limit would never end the level.
     const std::string where =
         "level " + KestrelEngine::UnsignedToString(level->levelIndex) + " of \"" + GetReadingPath() + "\"";
+    // A count past the entries stops at the first level the words run out in.
+    if (file->HasRunOutOfWords())
+        messageManager->LogFatal("Incorrect \"" + GetReadingPath() + "\" file format: the list ends before level " +
+                                 KestrelEngine::UnsignedToString(level->levelIndex));
+
+    // The board cannot fill itself playably with fewer than two item types
+    // or more types than it has, a negative target or limit would never end
+    // the level, a limit of 0 loses it on its first frame, and a huge target
+    // overflows the energy bonus.
     if (level->itemTypeCount < MIN_ITEM_TYPES || level->itemTypeCount > MAX_ITEM_TYPES)
         messageManager->LogFatal("Item-type count " + KestrelEngine::IntToString(level->itemTypeCount) + " of " +
-                                 where + " is outside 1..5");
+                                 where + " is outside " + KestrelEngine::IntToString(MIN_ITEM_TYPES) + ".." +
+                                 KestrelEngine::IntToString(MAX_ITEM_TYPES));
     if (level->soulsTarget < 0)
         messageManager->LogFatal("Negative souls target of " + where);
+    if (level->soulsTarget > MAX_SOULS_TARGET)
+        messageManager->LogFatal("Souls target " + KestrelEngine::IntToString(level->soulsTarget) + " of " + where +
+                                 " is above " + KestrelEngine::IntToString(MAX_SOULS_TARGET));
     if (level->timeLimit < 0)
         messageManager->LogFatal("Negative time limit of " + where);
+    if (level->timeLimit == 0)
+        messageManager->LogFatal("Time limit 0 of " + where);
 }
 
 int32_t LevelManager::GetSoulsUpTo(uint32_t stage, uint32_t level) const

@@ -25,8 +25,12 @@ struct Level : GameFramework::Level {
 
 class LevelManager : public GameFramework::LevelManagerBase {
 public:
-    static constexpr int32_t MIN_ITEM_TYPES = 1;
+    // One item type refills without end and never offers a move.
+    static constexpr int32_t MIN_ITEM_TYPES = 2;
     static constexpr int32_t MAX_ITEM_TYPES = 5;
+    // The level-won energy bonus pays ten points a soul in a 32-bit sum.
+    static constexpr int32_t ENERGY_POINTS_PER_SOUL = 10;
+    static constexpr int32_t MAX_SOULS_TARGET = INT32_MAX / ENERGY_POINTS_PER_SOUL;
 
     // Reads every list at once; a missing or refused list is fatal.
     template <class EngineType>

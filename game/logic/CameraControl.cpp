@@ -91,8 +91,29 @@ void CameraControl::Init()
 
 void CameraControl::SetCameraType(int32_t type)
 {
+    demonstrating = false; // the player's own choice wins
     cameraType = type;
     config->Set("g_camera_type", type == 0 ? "0" : "1");
+}
+
+void CameraControl::DemonstrateCameraType(int32_t type)
+{
+    if (!demonstrating) {
+        demonstrating = true;
+        playerCameraType = cameraType;
+        playerTargetViewValue = targetViewValue;
+    }
+    cameraType = type == 0 ? 0 : 1;
+}
+
+void CameraControl::EndCameraDemonstration()
+{
+    if (!demonstrating)
+        return;
+    demonstrating = false;
+    cameraType = playerCameraType;
+    if (cameraType == 2)
+        targetViewValue = playerTargetViewValue;
 }
 
 void CameraControl::StartLevelStartMove()
@@ -135,6 +156,7 @@ void CameraControl::Update()
     // 3. Mouse wheel: one step per frame, whatever the amount.
     const int wheel = controls->GetMouseWheel();
     if (wheel != 0) {
+        demonstrating = false; // the player's own choice wins
         cameraType = 2;
         config->Set("g_camera_type", "2");
         targetViewValue += wheel > 0 ? -WHEEL_STEP : WHEEL_STEP;
@@ -179,11 +201,11 @@ void CameraControl::Update()
     if (controls->IsKeyDown("MOUSE2"))
         orbitAngle += ORBIT_PER_PIXEL * controls->GetMouseDelta().x;
 
-    // 9. Eye.
+    // 9. Eye, about the origin: the world transform below moves the pivot there.
     const Vector3 pivot = board ? board->GetBoardBox().centre : Vector3();
     const float r = (values.r1 + distanceOffset) * t;
     const float h = (1.0f - t) * values.h0 + t * values.h1 + heightOffset;
-    const Vector3 eye = pivot + Vector3(r, 0.0f, h);
+    const Vector3 eye(r, 0.0f, h);
 
     // 10. Orientation. The pitch is the cosine-like ratio itself, in radians.
     Vector3 d(-r, 0.0f, -h);

@@ -68,6 +68,10 @@ public:
 
     // 0 top view, 1 three-dimensional view; stores "g_camera_type".
     void SetCameraType(int32_t type);
+    // The tutorial's switch: shows the type without storing it, and the end
+    // puts the player's own view back (a free view with its value).
+    void DemonstrateCameraType(int32_t type);
+    void EndCameraDemonstration();
     void StartLevelStartMove();
     void StartLevelEndMove();
     void Update();
@@ -113,6 +117,9 @@ private:
     float shapedViewValue = 1.0f;
     float worldAngle = 0.0f;
     std::string valueText; // reused for "g_camera_value"
+    bool demonstrating = false;
+    int32_t playerCameraType = 1;
+    float playerTargetViewValue = 1.0f;
 };
 
 } // namespace Vorlane

@@ -184,6 +184,11 @@ int Character::UpgradeSpeechNumber() const
     return std::max(n, 0);
 }
 
+void Character::DropQueuedAnimation()
+{
+    queuedPending = false;
+}
+
 void Character::ClearAnimation()
 {
     if (currentAnimation == CharacterAnimation::None && previousAnimation == CharacterAnimation::None)

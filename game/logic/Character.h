@@ -82,6 +82,8 @@ public:
     void SetAnimation(CharacterAnimation id, float delay);
     // Every figure fades out.
     void ClearAnimation();
+    // Forgets a request still waiting for its delay.
+    void DropQueuedAnimation();
     // UpgradeMode puts the in-game figure and the speech over the menus.
     void SetMode(int32_t newMode);
     void Praise(int32_t k);

@@ -40,11 +40,11 @@ void StartAnimation(Model* model, bool randomStart)
 
 } // namespace
 
-Environment::Environment(Engine* engine_, const Stage* stage_, const Level* level_, GameData* gameData_,
-                         GameLogicData* levelData_, Board* board_)
-    : engine(engine_), log(engine_->GetMessageManager()), lightManager(engine_->GetLightManager()),
-      modelManager(engine_->GetModelManager()), particleManager(engine_->GetParticleSystemManager()), stage(stage_),
-      level(level_), gameData(gameData_), levelData(levelData_), board(board_)
+Environment::Environment(Engine* engine_, const Stage*, const Level*, GameData* gameData_, GameLogicData* levelData_,
+                         Board* board_)
+    : log(engine_->GetMessageManager()), lightManager(engine_->GetLightManager()),
+      modelManager(engine_->GetModelManager()), particleManager(engine_->GetParticleSystemManager()),
+      gameData(gameData_), levelData(levelData_), board(board_)
 {
     BuildBorder();
     BuildRecords();

@@ -55,13 +55,10 @@ private:
     void BuildRecords();
     void BuildLights();
 
-    KestrelEngine::Engine* engine;
     KestrelEngine::MessageManager* log;
     KestrelEngine::LightManager* lightManager;
     KestrelEngine::ModelManager* modelManager;
     KestrelEngine::ParticleSystemManager* particleManager;
-    const Stage* stage;
-    const Level* level;
     GameData* gameData;
     GameLogicData* levelData;
     Board* board;

@@ -42,9 +42,9 @@ const char* const CELL_TRACK_KEYS[] = {
 
 Tutorial::Tutorial(Engine* engine_, ProfileManager* profileManager_, GameData* gameData_, Character* character_,
                    CameraControl* cameraControl_, Board* board_, const Level* level_)
-    : engine(engine_), timers(engine_->GetTimerManager()), modelManager(engine_->GetModelManager()),
-      profileManager(profileManager_), profile(profileManager_ ? profileManager_->GetCurrentGameProfile() : nullptr),
-      gameData(gameData_), character(character_), cameraControl(cameraControl_), board(board_), level(level_)
+    : timers(engine_->GetTimerManager()), modelManager(engine_->GetModelManager()),
+      profile(profileManager_ ? profileManager_->GetCurrentGameProfile() : nullptr), gameData(gameData_),
+      character(character_), cameraControl(cameraControl_), board(board_), level(level_)
 {
     pointer = CloneTemplate(modelManager, gameData ? gameData->cellHintModel : nullptr, 0);
     pointer->SetFlags(POINTER_FLAGS_ON);
@@ -102,6 +102,8 @@ void Tutorial::Update()
 
     // A won or lost level drops the running track; its flag stays set.
     if (board->soulsCollected == board->soulsTarget || board->timeLeft < NO_TIME) {
+        if (track == TRACK_CAMERA)
+            cameraControl->EndCameraDemonstration();
         std::fill(std::begin(running), std::end(running), false);
         return;
     }
@@ -239,15 +241,16 @@ void Tutorial::AdvanceCamera()
             NextStep();
         break;
     case 5: {
+        // Shown, never stored: the player's saved view is not the tutorial's.
         const int32_t type = cameraControl->GetCameraType();
         viewWasThreeDimensional = type == 1 || type == 2;
-        cameraControl->SetCameraType(viewWasThreeDimensional ? 0 : 1);
+        cameraControl->DemonstrateCameraType(viewWasThreeDimensional ? 0 : 1);
         NextStep();
         break;
     }
     case 6:
         if (stepTime > 4.0f) {
-            cameraControl->SetCameraType(viewWasThreeDimensional ? 1 : 0);
+            cameraControl->EndCameraDemonstration();
             NextStep();
         }
         break;

@@ -80,10 +80,8 @@ private:
     void HidePointer();
     void SetPointerAlpha(float alpha);
 
-    KestrelEngine::Engine* engine;
     KestrelEngine::TimerManager* timers;
     KestrelEngine::ModelManager* modelManager;
-    ProfileManager* profileManager;
     Profile* profile; // current when the level starts; may be null
     GameData* gameData;
     Character* character; // may be null

@@ -68,6 +68,8 @@ public:
     // Sampler values last given to that texture object (-1: unknown).
     int glMinFilter = -1, glMagFilter = -1, glWrapS = -1, glWrapT = -1;
     float glAnisotropy = -1;
+    // Every texel of the uploaded chain has full alpha (or it has none).
+    bool glOpaque = false;
 
     // Builds the mip chain and flip chain that CreateSurface asks for.
     void SetBackBuffer(DDrawSurface* surface) { backBuffer = surface; }

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -79,6 +81,20 @@ std::string StripTextMode(const char* mode)
     return result;
 }
 
+std::mutex refusalsMutex;
+std::map<std::string, int> refusals;
+std::atomic<bool> anyRefusal{false};
+
+// The error number a test has set for reading that host path, else 0.
+int RefusalFor(const std::string& host, const char* mode)
+{
+    if (!anyRefusal.load(std::memory_order_relaxed) || std::strpbrk(mode, "wa+"))
+        return 0;
+    std::lock_guard<std::mutex> lock(refusalsMutex);
+    auto it = refusals.find(host);
+    return it == refusals.end() ? 0 : it->second;
+}
+
 } // namespace
 
 std::FILE* OpenFileStream(const std::string& windowsPath, const char* mode)
@@ -88,7 +104,38 @@ std::FILE* OpenFileStream(const std::string& windowsPath, const char* mode)
         errno = ENOENT;
         return nullptr;
     }
+    if (const int refused = RefusalFor(host, mode)) {
+        errno = refused;
+        return nullptr;
+    }
     return std::fopen(host.c_str(), StripTextMode(mode).c_str());
+}
+
+std::string ReadRefusal(const std::string& windowsPath)
+{
+    if (!PathExists(windowsPath) || IsDirectory(windowsPath))
+        return std::string();
+    std::FILE* stream = OpenFileStream(windowsPath, "rb");
+    if (stream) {
+        std::fclose(stream);
+        return std::string();
+    }
+    const int cause = errno;
+    return cause == ENOENT ? std::string() : std::strerror(cause);
+}
+
+ScopedReadRefusal::ScopedReadRefusal(const std::string& windowsPath, int error) : hostPath(HostPathFor(windowsPath))
+{
+    std::lock_guard<std::mutex> lock(refusalsMutex);
+    refusals[hostPath] = error;
+    anyRefusal = true;
+}
+
+ScopedReadRefusal::~ScopedReadRefusal()
+{
+    std::lock_guard<std::mutex> lock(refusalsMutex);
+    refusals.erase(hostPath);
+    anyRefusal = !refusals.empty();
 }
 
 std::size_t ReadFileAt(std::FILE* stream, void* destination, std::size_t count, std::uint64_t offset)

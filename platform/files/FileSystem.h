@@ -14,6 +14,24 @@ namespace Platform {
 // (files are always binary here). Null on failure, errno set.
 std::FILE* OpenFileStream(const std::string& windowsPath, const char* mode);
 
+// Why a plain file that is there cannot be opened for reading, in the
+// system's words ("Permission denied"); empty when it opens, is missing or
+// is a folder. Tells a refused player file from a missing or damaged one.
+std::string ReadRefusal(const std::string& windowsPath);
+
+// For tests, which run as root in CI where permission bits refuse nothing:
+// while one lives, opening that file for reading fails with the error number.
+class ScopedReadRefusal {
+public:
+    ScopedReadRefusal(const std::string& windowsPath, int error);
+    ~ScopedReadRefusal();
+    ScopedReadRefusal(const ScopedReadRefusal&) = delete;
+    ScopedReadRefusal& operator=(const ScopedReadRefusal&) = delete;
+
+private:
+    std::string hostPath;
+};
+
 // Reads up to count bytes at offset of a stream opened for reading, in one
 // system call and past the stream's own buffer, which it neither uses nor
 // moves. The bytes read; fewer at the end of the file or on an error.

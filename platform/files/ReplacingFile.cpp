@@ -113,10 +113,12 @@ ReplacingFile::ReplacingFile(const std::string& windowsPath)
         temporaryHostPath.clear();
         return;
     }
-    // The new file keeps the old one's permission bits.
+    // The new file keeps the old one's permission bits, but always lets its
+    // owner read and write it: a refusing mode copied on would refuse every
+    // later start too.
     struct stat old;
     if (stat(targetHostPath.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        fchmod(fd, old.st_mode & 07777);
+        fchmod(fd, (old.st_mode & 07777) | S_IRUSR | S_IWUSR);
     stream = fdopen(fd, "w+b");
     if (!stream) {
         close(fd);
@@ -144,8 +146,10 @@ bool ReplacingFile::Commit()
         return false;
     }
     if (std::rename(temporaryHostPath.c_str(), targetHostPath.c_str()) != 0) {
+        const int cause = errno; // the caller tells why, not the clean-up
         unlink(temporaryHostPath.c_str());
         temporaryHostPath.clear();
+        errno = cause;
         return false;
     }
     temporaryHostPath.clear();

@@ -8,6 +8,7 @@
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/LastError.h"
+#include "platform/win32/RasteriserThreads.h"
 #include "platform/win32/TextCase.h"
 #include "platform/win32/WindowState.h"
 
@@ -138,6 +139,8 @@ bool EnsureVideo()
     // the next window costs time and leaves its allocations unattributable.
     if (!state.openGlLibraryTried) {
         state.openGlLibraryTried = true;
+        // Loading the library starts the software rasteriser's threads.
+        ChooseRasteriserThreads();
         SDL_GL_LoadLibrary(nullptr);
     }
     return true;
@@ -288,6 +291,12 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
         flags |= SDL_WINDOW_BORDERLESS;
     if (style & WS_THICKFRAME)
         flags |= SDL_WINDOW_RESIZABLE;
+    // The window's own buffers can then stand in for the back buffer's
+    // framebuffer object (24-bit depth, 8-bit stencil, no alpha).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     std::string title = CodePageToUtf8(windowName ? windowName : "");
     SDL_Window* window = SDL_CreateWindow(title.c_str(), sdlX, sdlY, width, height, flags);
     if (!window) {

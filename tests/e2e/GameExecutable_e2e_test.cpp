@@ -56,15 +56,25 @@ TEST(GameExecutable, StartsRunsAndEndsCleanlyOnACloseRequest)
     ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, env.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
 
-    // The close request is sent once the window exists (the level lists are
-    // read after it), then the game gets a few seconds of frames.
-    const std::string logName = "Brightmoth Games/Vorlane Ridav/Vorlane Ridav.html";
-    for (int i = 0; i < 600 && user.ReadFile(logName).find("Level Manager: Found") == std::string::npos; ++i)
+    // The close request is sent once the start-up has written the player
+    // files (the log holds its lines only from the exit on), then the game
+    // gets a few seconds of frames.
+    const std::string gameFolder = "Brightmoth Games/Vorlane Ridav/";
+    const std::string logName = gameFolder + "Vorlane Ridav.html";
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 300 && !ended &&
+                    !(user.Exists(gameFolder + "profiles.pmf") && user.Exists(gameFolder + "high_scores.hsf"));
+         ++i) {
         usleep(100000);
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+    }
+    ASSERT_FALSE(ended) << "the game ended before it wrote its player files";
+    EXPECT_TRUE(user.Exists(gameFolder + "profiles.pmf"));
+    EXPECT_TRUE(user.Exists(gameFolder + "high_scores.hsf"));
     sleep(3);
     kill(pid, SIGTERM);
 
-    int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -74,7 +84,7 @@ TEST(GameExecutable, StartsRunsAndEndsCleanlyOnACloseRequest)
     EXPECT_NE(text.find("Log end"), std::string::npos);
     EXPECT_EQ(text.find("Error:"), std::string::npos) << text;
     EXPECT_EQ(text.find("Warning:"), std::string::npos) << text;
-    EXPECT_TRUE(std::filesystem::exists(user.Host("Brightmoth Games/Vorlane Ridav/Vorlane Ridav.ini")));
+    EXPECT_TRUE(user.Exists(gameFolder + "Vorlane Ridav.ini"));
 }
 
 } // namespace

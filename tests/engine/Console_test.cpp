@@ -160,7 +160,14 @@ void ExpectColor(const Color& actual, const Color& expected)
 }
 
 const Color WHITE(1, 1, 1, 1);
-const Color BLUE(0, 0, 1, 1);
+const Color BLUE(0.45f, 0.7f, 1, 1);
+
+// Relative luminance: the echo must read on the console's dark ground, where
+// white, green and grey lines do too (pure blue has 0.07).
+float Luminance(const Color& c)
+{
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
 const Color GREEN(0, 1, 0, 1);
 
 TEST_F(ConsoleTest, ConstructionRegistersItsLookAndFitsItsRowsToTheScreen)
@@ -343,6 +350,7 @@ TEST_F(ConsoleTest, EnterExecutesAndPrintsTheResultLine)
         EXPECT_EQ(RowsFrom(before), c.rows);
         EXPECT_EQ(InputText(), u"");
         ExpectColor(LineWith(c.rows[0]).color, BLUE);
+        EXPECT_GT(Luminance(LineWith(c.rows[0]).color), 0.4f) << "the echo is too dark to read";
         EXPECT_EQ(console->GetHistory().back(), c.rows[0].substr(1, c.rows[0].size() - 2));
     }
     EXPECT_FALSE(config.GetEngineVariables().v_vsync);

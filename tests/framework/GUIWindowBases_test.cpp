@@ -72,8 +72,10 @@ TEST_P(GUIRenameTest, RenameKeepsNamesUniqueAndIgnoresACaseChange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, GUIRenameTest,
-                         ::testing::Values(RenameCase{u"PLAYER", true, u"Player"}, RenameCase{u"bob", false, u"Player"},
-                                           RenameCase{u"Carol", true, u"Carol"}));
+                         ::testing::Values(RenameCase{u"PLAYER", true, u"Player"},
+                                           RenameCase{u"Player ", true, u"Player"},
+                                           RenameCase{u" pLAYER", true, u"Player"},
+                                           RenameCase{u"bob", false, u"Player"}, RenameCase{u"Carol", true, u"Carol"}));
 
 TEST_F(GUIWindowBasesTest, DeleteRemovesTheStoredProfile)
 {

@@ -165,6 +165,19 @@ INSTANTIATE_TEST_SUITE_P(
                       // Once on, the phrase does nothing more.
                       PhraseCase{"o we plundero we plunder", "", true}));
 
+// A slow frame: the whole phrase arrives before the game looks again, and
+// the window hands it over one letter a frame.
+TEST_F(GameBaseFrameTest, APhraseTypedWithinOneFrameIsSeenWhole)
+{
+    Start();
+    ToMenus();
+    for (char c : std::string("o we plunder"))
+        Platform::SendMessageA(Handle(), Platform::WM_CHAR, Platform::WPARAM(static_cast<unsigned char>(c)), 0);
+    Frame(14);
+    EXPECT_TRUE(game->GetConsole()->IsEnabled());
+    EXPECT_EQ(CheatBanners(), 1);
+}
+
 TEST_F(GameBaseFrameTest, CheatModeLetsTheConsoleOpen)
 {
     Start();
@@ -294,6 +307,7 @@ TEST_P(GameBaseVideoModeTest, ARefusedModeFallsBackAndTheSettingsKeepTheWorkingO
 
     EXPECT_TRUE(Logged("Video mode 1024x768x32 (fullscreen) was refused by the device; going back to "
                        "800x600x32 (fullscreen)"));
+    EXPECT_FALSE(Logged("PROGRAM ABORTING")) << "the game recovers: nothing reads as a crash";
     EXPECT_EQ(video.v_mode, "800x600x32");
     const std::string saved = user.ReadFile("Test Game.ini");
     EXPECT_NE(saved.find("v_mode 800x600x32"), std::string::npos) << saved;

@@ -3,6 +3,7 @@
 // inside Init that still closes the log and saves the configuration.
 #include <cstdlib>
 
+#include "content/forge/PackWriter.h"
 #include "engine/Console.h"
 #include "engine/core/Error.h"
 #include "engine/core/FilePaths.h"
@@ -12,6 +13,7 @@
 #include "framework/GameLoaderBase.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/Windowing.h"
+#include "support/LogChecks.h"
 #include "tests/framework/GameBaseRig.h"
 
 using namespace GameBaseTest;
@@ -59,6 +61,34 @@ TEST_F(GameBaseStartupTest, TheFontListGivesEveryFontItsSettings)
     EXPECT_EQ(game->GetConsole()->GetFont(), font);
 }
 
+// A count larger than the list stops at the end of its words with one error
+// naming the file, keeping the fonts that are there.
+TEST_F(GameBaseStartupTest, AFontCountPastTheListStopsAtItsEndWithOneError)
+{
+    struct Case {
+        const char* body;
+        const char* error;
+        bool fontKept;
+    } cases[] = {
+        {"2000000000 0", "the list ends after 0 of its 2000000000 fonts", false},
+        {"3\r\n0\r\nui\\fonts\\test.fnt ui\\fonts\\test.tga 32bit 20 0.3 1 0 0\r\n// end\r\n",
+         "the list ends after 1 of its 3 fonts", true},
+        {"2\r\n0\r\nui\\fonts\\test.fnt ui\\fonts\\test.tga 32bit 20 0.3 1 0 0\r\nui\\fonts\\test.fnt",
+         "the list ends after 1 of its 2 fonts", true},
+    };
+    for (const Case& c : cases) {
+        install.WriteFile("data/ui/fonts/en.ini", std::string(c.body));
+        Start();
+        EXPECT_EQ(game->Engine()->GetGUIManager()->GetFontManager()->GetFont(0) != nullptr, c.fontKept) << c.body;
+        EXPECT_EQ(game->Engine()->GetGUIManager()->GetFontManager()->GetFont(1), nullptr) << c.body;
+        game.reset(); // closes the log
+        const std::string log = user.ReadFile("Test Game.html");
+        const std::string error = "Incorrect \"data\\ui\\fonts\\en.ini\" file format: " + std::string(c.error);
+        EXPECT_NE(log.find(error), std::string::npos) << c.body << "\n" << log;
+        EXPECT_EQ(log.find("en.ini\" file format"), log.rfind("en.ini\" file format")) << "one error: " << c.body;
+    }
+}
+
 TEST_F(GameBaseStartupTest, QuitEndsTheRunAndTheShutdownSavesTheConfigurationAndClosesTheLog)
 {
     Start();
@@ -85,6 +115,64 @@ TEST_F(GameBaseStartupTest, AMissingFontListIsFatalAndNamesTheFile)
     EXPECT_NE(log.find("PROGRAM ABORTING"), std::string::npos);
     EXPECT_NE(log.find("Log end"), std::string::npos);
     EXPECT_FALSE(user.ReadFile("Test Game.ini").empty());
+}
+
+// Its start-up data in a pack that is missing, junk or cut short: the fatal
+// error names the pack and what is wrong with it, not the first file missed.
+TEST_F(GameBaseStartupTest, ADamagedOrMissingPackIsNamedInTheFatalError)
+{
+    TempFolder loose;
+    WriteStartupData(loose, true);
+    Forge::PackEntry list;
+    list.name = "data\\ui\\fonts\\en.ini";
+    const std::string text = loose.ReadFile("data/ui/fonts/en.ini");
+    list.data.assign(text.begin(), text.end());
+    std::vector<uint8_t> cut = Forge::BuildPack({list});
+    cut.resize(cut.size() - 3);
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> pack; // none when empty
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"missing", {}, "The data pack \"%\\data\\pack0.pak\" is missing"},
+        {"junk",
+         {'j', 'u', 'n', 'k'},
+         "The data pack cannot be used: Failed to read 13 bytes from \"%\\Data\\pack0.pak\""},
+        {"cut", cut, "The data pack cannot be used: Incorrect pack file format of \"%\\Data\\pack0.pak\" ("},
+    };
+    for (const Case& c : cases) {
+        TempFolder install;
+        WriteStartupData(install, false);
+        if (!c.pack.empty())
+            install.WriteFile("data/pack0.pak", c.pack);
+        std::string expected = c.expected;
+        expected.replace(expected.find('%'), 1, install.Win());
+        try {
+            TestGame game(install, user, Options());
+            ADD_FAILURE() << c.what << ": the start-up went on without its data";
+        } catch (const KestrelEngine::FatalError& error) {
+            EXPECT_NE(error.GetText().find(expected), std::string::npos) << c.what << ": " << error.GetText();
+            EXPECT_NE(error.GetText().find("\"data\\ui\\fonts\\en.ini\" cannot be read"), std::string::npos)
+                << c.what << ": " << error.GetText();
+        }
+    }
+}
+
+// A damaged font of the current language would leave every screen without
+// labels: the start-up stops and names it.
+TEST_F(GameBaseStartupTest, ADamagedFontIsFatalAndNamesTheFile)
+{
+    TempFolder install;
+    WriteStartupData(install, true);
+    install.WriteFile("data/ui/fonts/test.fnt", std::string("not a font"));
+    try {
+        TestGame game(install, user, Options());
+        FAIL() << "the start-up went on with a damaged font";
+    } catch (const KestrelEngine::FatalError& error) {
+        EXPECT_NE(error.GetText().find("the font \"data\\ui\\fonts\\test.fnt\""), std::string::npos) << error.GetText();
+    }
 }
 
 // Through the runner the same failure becomes the message box, after the
@@ -121,8 +209,12 @@ TEST_F(GameBaseStartupTest, SoundFilesAreWavWhenThereIsOneElseOgg)
     EXPECT_EQ(game->GetSoundFilePath("menu", "both"), "audio\\menu\\both.wav");
     EXPECT_EQ(game->GetSoundFilePath("menu", "wav"), "audio\\menu\\wav.wav");
     EXPECT_EQ(game->GetSoundFilePath("game", "ogg"), "audio\\game\\ogg.ogg");
-    // Missing in both forms: the Ogg name, which the reader turns into silence.
+    // Missing in both forms: the Ogg name, which the reader turns into silence,
+    // and a log line that names both forms.
     EXPECT_EQ(game->GetSoundFilePath("game", "none"), "audio\\game\\none.ogg");
+    EXPECT_TRUE(LogHolds(*game->Engine()->GetMessageManager(),
+                         "Sound \"data\\audio\\game\\none.wav\" is missing (no \".ogg\" either)"));
+    EXPECT_FALSE(LogHolds(*game->Engine()->GetMessageManager(), "audio\\menu\\wav.wav\" is missing"));
 }
 
 // The loop takes one message per turn and asks after each whether to quit,

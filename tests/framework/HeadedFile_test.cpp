@@ -13,6 +13,7 @@
 #include "engine/core/FileBinary.h"
 #include "framework/players/HeadedFile.h"
 #include "framework/PlayerFileRig.h"
+#include "support/KilledSave.h"
 
 using namespace GameFramework;
 using KestrelEngine::FileError;
@@ -148,33 +149,27 @@ TEST_F(HeadedFileTest, ProcessEndingBeforeCloseKeepsOldFile)
     EXPECT_EQ(ReadUInt32(reader.GetFile()), 1u);
 }
 
-TEST_F(HeadedFileTest, KilledDuringSavesLeavesLoadableFile)
+TEST_F(HeadedFileTest, KilledDuringASaveLeavesTheOldFile)
 {
-    {
-        HeadedFile first(&files, "ABCDE", 1);
-        first.Open(Path(), HeadedFile::MODE_WRITE);
-        WriteUInt32(first.GetFile(), 0);
-    }
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        HeadedFile file(&files, "ABCDE", 1);
-        for (uint32_t i = 1;; ++i) {
+    const std::vector<uint8_t> old = Forge::BuildHeadedFile("ABCDE", 1, {1, 0, 0, 0});
+    temp.WriteFile("f.bin", old);
+    // Stopped inside the header, then inside the body.
+    for (const std::uintmax_t byte : {std::uintmax_t(7), std::uintmax_t(100)}) {
+        const int status = TestSupport::KillSaveAtByte(byte, [&] {
+            HeadedFile file(&files, "ABCDE", 1);
             file.Open(Path(), HeadedFile::MODE_WRITE);
             for (uint32_t k = 0; k < 64; ++k)
-                WriteUInt32(file.GetFile(), i);
+                WriteUInt32(file.GetFile(), 2);
             file.Close();
-        }
-    }
-    usleep(150000);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
+        });
+        ASSERT_TRUE(TestSupport::KilledMidWrite(status)) << byte << " " << status;
+        EXPECT_EQ(TestSupport::TemporarySizes(temp.Host(), "f.bin"), std::vector<std::uintmax_t>{byte});
+        EXPECT_EQ(Bytes("f.bin"), old) << byte;
 
-    HeadedFile reader(&files, "ABCDE", 1);
-    ASSERT_NO_THROW(reader.Open(Path(), HeadedFile::MODE_READ));
-    const uint32_t size = reader.GetFile()->GetSize();
-    EXPECT_TRUE(size == 17u || size == 13u + 256u) << size;
+        HeadedFile reader(&files, "ABCDE", 1);
+        ASSERT_NO_THROW(reader.Open(Path(), HeadedFile::MODE_READ));
+        EXPECT_EQ(ReadUInt32(reader.GetFile()), 1u) << byte;
+    }
 }
 
 } // namespace

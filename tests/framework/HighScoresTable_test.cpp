@@ -5,6 +5,11 @@
 #include "content/forge/HighScoresWriter.h"
 #include "framework/players/HighScoresTable.h"
 #include "framework/PlayerFileRig.h"
+#include "platform/files/FileSystem.h"
+#include "support/LogChecks.h"
+
+#include <cerrno>
+#include <cstring>
 
 using namespace GameFramework;
 
@@ -78,25 +83,58 @@ TEST_F(HighScoresTest, KeysKeepTheirOwnListsInOneTable)
     table->AddEntry(u"g", 0, 65);
     EXPECT_EQ(Scores(*table, 0), (std::vector<int32_t>{80, 70, 65}));
     EXPECT_EQ(Scores(*table, 1), (std::vector<int32_t>{50, 10})); // other keys untouched
+
+    // Points compare unsigned: a score past the signed range ranks first.
+    const int32_t huge = static_cast<int32_t>(0x80000000u);
+    ASSERT_NE(table->AddEntry(u"h", 0, huge), nullptr);
+    EXPECT_EQ(Scores(*table, 0), (std::vector<int32_t>{huge, 80, 70}));
 }
 
 TEST_F(HighScoresTest, UnreadableFileIsKeptAsBackupBeforeTheEmptyTable)
 {
+    std::vector<uint8_t> shortRead = Forge::BuildHighScores(0, {}, 101);
+    shortRead[17] = 5; // count 5 with no entries
     const std::vector<std::vector<uint8_t>> bad = {
         Forge::BuildHighScores(1, {{u"x", 0, 5, 0}}, 102), // newer version
         {1, 2, 3},                                         // too short for a header
-        Forge::BuildHighScores(0, {}, 101),                // fine, but see below
+        shortRead,
     };
     for (size_t i = 0; i < bad.size(); ++i) {
-        std::vector<uint8_t> bytes = bad[i];
-        if (i == 2)
-            bytes[17] = 5; // count 5 with no entries: a short read
+        const std::vector<uint8_t>& bytes = bad[i];
         temp.WriteFile("high_scores.hsf", bytes);
         auto table = Open();
         EXPECT_EQ(table->GetCount(0), 0u) << i;
         EXPECT_EQ(Bytes("high_scores.hsf.bak"), bytes) << i;
         EXPECT_EQ(Bytes("high_scores.hsf").size(), 21u) << i;
     }
+}
+
+TEST_F(HighScoresTest, AFileThatCannotBeOpenedIsLeftAsItIs)
+{
+    // Injected, as root ignores permission bits.
+    const std::vector<uint8_t> good = Forge::BuildHighScores(2, {{u"Ann", 0, 70, 0}, {u"Bob", 0, 60, 1}});
+    temp.WriteFile("high_scores.hsf", good);
+    {
+        Platform::ScopedReadRefusal refused(temp.Win("high_scores.hsf"), EACCES);
+        auto table = Open();
+        EXPECT_EQ(table->GetCount(0), 0u);
+        EXPECT_NE(table->AddEntry(u"Cid", 0, 90), nullptr); // the game runs on
+    }
+    EXPECT_EQ(Bytes("high_scores.hsf"), good);
+    EXPECT_FALSE(HostExists("high_scores.hsf.bak"));
+    EXPECT_TRUE(LogHolds(log, temp.Win("high_scores.hsf") + "\" cannot be read (" + std::strerror(EACCES) + ")"));
+}
+
+TEST_F(HighScoresTest, AFolderInPlaceOfTheFileIsToldOnceWithItsCause)
+{
+    temp.MakeFolder("high_scores.hsf");
+    auto table = Open();
+    table->AddEntry(u"Ann", 0, 70);
+    table->AddEntry(u"Bob", 0, 60);
+    EXPECT_EQ(table->GetCount(0), 2u); // kept in memory
+    EXPECT_EQ(LogErrorCount(log), 1u);
+    EXPECT_TRUE(LogHolds(log, "High scores not saved: Failed to write \"" + temp.Win("high_scores.hsf") + "\" file (" +
+                                  std::strerror(EISDIR) + ")"));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include "content/forge/HeadedFileWriter.h"
@@ -237,13 +239,16 @@ TEST_F(ProfileBaseTest, FailedLoadLogsAndThrowsAnEmptyError)
     EXPECT_TRUE(LogHolds(log, "format version (100), current is 101"));
 }
 
-TEST_F(ProfileBaseTest, FailedSaveIsLoggedAndKeepsTheProfile)
+TEST_F(ProfileBaseTest, FailedSaveIsLoggedOnceWithItsCauseAndKeepsTheProfile)
 {
     temp.WriteFile("profiles", std::string("not a folder"));
     auto profile = Created(u"Ann");
-    EXPECT_EQ(profile->GetName(), u"Ann");
-    EXPECT_GE(LogErrorCount(log), 1u);
-    EXPECT_TRUE(LogHolds(log, "not saved"));
+    profile->Rename(u"Anne");
+    profile->Save();
+    EXPECT_EQ(profile->GetName(), u"Anne");
+    EXPECT_EQ(LogErrorCount(log), 1u);
+    EXPECT_TRUE(LogHolds(log, "Profile \"" + profile->GetFileName() + "\" not saved: "));
+    EXPECT_TRUE(LogHolds(log, std::string("(") + std::strerror(ENOTDIR) + ")"));
 }
 
 TEST_F(ProfileBaseTest, DeletingRemovesTheFileAndOnlyItsOwnCompanion)

@@ -5,30 +5,18 @@
 #include <sys/stat.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/files/TemporaryFolder.h"
 #include "platform/files/VirtualDrive.h"
 
 class TempFolder {
 public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kestrel-test-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back(0);
-        host = mkdtemp(buffer.data()) ? std::string(buffer.data()) : std::string();
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        if (!host.empty())
-            std::filesystem::remove_all(host, ignored);
-    }
+    TempFolder() = default;
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
@@ -72,5 +60,6 @@ public:
     }
 
 private:
-    std::string host;
+    Platform::TemporaryFolder folder{"test"};
+    std::string host = folder.Host();
 };

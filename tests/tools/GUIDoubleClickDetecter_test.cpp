@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "engine/core/Timer.h"
+#include "engine/core/TimerManager.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIManager.h"
 #include "game/screens/MenuRig.h"
@@ -53,6 +55,7 @@ protected:
         rig.input.mouse.SetButton(0, false);
         rig.Frame(seconds);
     }
+    float Now() const { return rig.engine->GetTimerManager()->GetMainTimer()->GetTime(); }
     void Click()
     {
         Press();
@@ -89,7 +92,27 @@ TEST_F(DoubleClickTest, TwoQuickClicksCompleteOnTheSecondReleaseForOneUpdate)
 
 TEST_F(DoubleClickTest, TheSecondReleaseMustComeWithinTheWindow)
 {
+    // The second release just inside and just outside 0.6 s after the first press.
+    const struct {
+        float release;
+        bool completes;
+    } cases[] = {{0.58f, true}, {0.62f, false}};
     CursorAt(150, 150);
+    for (const auto& c : cases) {
+        completions.clear();
+        rig.Frame(0.7f);
+        Press();
+        const float first = detecter->GetFirstPressTime();
+        Release();
+        Press();
+        rig.Frame(c.release - 0.01f - (Now() - first));
+        Release(0.01f);
+        EXPECT_NEAR(Now() - first, c.release, 0.005f); // the clock counts whole milliseconds
+        EXPECT_EQ(completions.size(), c.completes ? 1u : 0u) << c.release;
+    }
+
+    completions.clear();
+    rig.Frame(0.7f);
     Click();
     Press();
     rig.Frame(0.6f); // held past 0.6 s after the first press

@@ -90,6 +90,23 @@ TEST_F(GameCameraTest, PlayingTrackReleasesTheHold)
     EXPECT_FALSE(gameCamera->IsHeld());
 }
 
+TEST_F(GameCameraTest, EmptyKeyListsKeepTheCurrentPose)
+{
+    const Quaternion turned = Quaternion::FromAxisAngle(Vector3(0, 1, 0), 0.3f);
+    for (int emptied = 0; emptied < 3; ++emptied) {
+        if (emptied != 1)
+            gameCamera->orientationKeys.clear();
+        if (emptied != 0)
+            gameCamera->positionKeys.clear();
+        gameCamera->currentPosition = Vector3(1, 2, float(emptied));
+        gameCamera->currentOrientation = turned;
+        gameCamera->GetTrackControl()->Play();
+        BeginFrame();
+        gameCamera->Update();
+        ExpectPose(Vector3(1, 2, float(emptied)), turned);
+    }
+}
+
 TEST_F(GameCameraTest, ClippingDistances)
 {
     EXPECT_FLOAT_EQ(camera->GetNear(), 1.0f);

@@ -1,6 +1,7 @@
 // The menu background's opening sequence and caption-plate cycle, the typed
 // caption and the small publisher logo with its link.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/Engine.h"
@@ -141,8 +142,11 @@ void GUIBackgroundWindow::OpenWebsite()
     if (!file)
         return;
     std::fclose(file);
-    Platform::ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOW);
-    engine->GetWindow()->Minimize();
+    // The game steps aside only for a page that is really being opened.
+    const Platform::HINSTANCE result =
+        Platform::ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOW);
+    if (reinterpret_cast<std::intptr_t>(result) > 32)
+        engine->GetWindow()->Minimize();
 }
 
 // ---- opening sequence ---------------------------------------------------------------

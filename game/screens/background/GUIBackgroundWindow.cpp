@@ -170,14 +170,19 @@ void GUIBackgroundWindow::ReadLayerList()
     const int32_t count = file->ReadInt();
     for (int32_t i = 0; i < count; ++i) {
         std::string modelName, particleName;
-        // A count larger than the entries would read empty entries for ever.
-        if (!file->ReadWord(modelName, false))
-            break;
+        file->ReadWord(modelName, false);
         file->ReadWord(particleName, false);
         const float pauseMinimum = file->ReadFloat();
         const float pauseMaximum = file->ReadFloat();
         const bool immediate = file->ReadBool();
         file->ReadInt(); // the threshold of an immediate layer is not used
+        // A count larger than the entries would read empty entries for ever;
+        // the game data reads the same list and stops there without a word.
+        if (file->HasRunOutOfWords()) {
+            messageManager->LogError("Incorrect \"" + std::string(LAYER_LIST) + "\" file format: the list ends after " +
+                                     IntToString(i) + " of its " + IntToString(count) + " layers");
+            break;
+        }
         if (immediate)
             CreateImmediateLayer(i, modelName, particleName, pauseMinimum, pauseMaximum);
     }

@@ -19,8 +19,7 @@ using namespace KestrelEngine;
 
 GUICollectionOfManaEffect::GUICollectionOfManaEffect(Engine* engine, GameData* gameData, GUIGameLogicProgress* bar,
                                                      GUIWindow* window)
-    : engine(engine), timerManager(engine->GetTimerManager()),
-      particleSystemManager(engine->GetParticleSystemManager()), gameData(gameData), bar(bar)
+    : timerManager(engine->GetTimerManager()), particleSystemManager(engine->GetParticleSystemManager()), bar(bar)
 {
     if (gameData && gameData->soulCollectionParticleSystem)
         particleSystem = particleSystemManager->CloneParticleSystem(*gameData->soulCollectionParticleSystem);
@@ -55,6 +54,13 @@ void GUICollectionOfManaEffect::Start(const Vector2& point)
         particleSystem->SetPosition(Vector3(point.x, point.y, 0.0f));
         particleSystem->emitting = true;
     }
+}
+
+void GUICollectionOfManaEffect::Stop()
+{
+    finished = true;
+    if (particleSystem)
+        particleSystem->emitting = false;
 }
 
 void GUICollectionOfManaEffect::Update()

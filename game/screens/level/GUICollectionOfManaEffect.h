@@ -36,6 +36,8 @@ public:
     bool IsFree() const;
     void Start(const KestrelEngine::Vector2& point);
     void Update();
+    // Ends the flight where it is: no new particles; free once the last dies.
+    void Stop();
 
     bool IsFinished() const { return finished; }
     float GetTime() const { return time; }
@@ -43,10 +45,8 @@ public:
     KestrelEngine::ParticleSystem* GetParticleSystem() const { return particleSystem; }
 
 private:
-    KestrelEngine::Engine* engine;
     KestrelEngine::TimerManager* timerManager;
     KestrelEngine::ParticleSystemManager* particleSystemManager;
-    GameData* gameData;
     KestrelEngine::ParticleSystem* particleSystem = nullptr;
     float time = 0.0f;
     bool finished = true;

@@ -16,7 +16,7 @@ using namespace KestrelEngine;
 
 GUIGameLogicText::GUIGameLogicText(Engine* engine, const Vector2& position, const std::u16string& text,
                                    GUIWindow* layer)
-    : engine(engine), timerManager(engine->GetTimerManager()), guiManager(engine->GetGUIManager()),
+    : timerManager(engine->GetTimerManager()), guiManager(engine->GetGUIManager()),
       fontManager(guiManager ? guiManager->GetFontManager() : nullptr), position(position), layer(layer)
 {
     // Every line feed closes a line; what follows the last one is a line

@@ -44,7 +44,6 @@ public:
     float GetAge() const { return age; }
 
 private:
-    KestrelEngine::Engine* engine;
     KestrelEngine::TimerManager* timerManager;
     KestrelEngine::GUIManager* guiManager;
     KestrelEngine::GUIFontManager* fontManager;

@@ -63,10 +63,11 @@ struct StatisticsLine {
     const char* key;
     Vector2 offset;
 };
+// Right of the souls pillar and its capitals (x 8-60), left of the board.
 const StatisticsLine STATISTICS_LINES[3] = {
-    {"FPS", Vector2(8.0f, 512.0f)},
-    {"MODELS_COUNT", Vector2(8.0f, 497.0f)},
-    {"TRIANGLES_COUNT", Vector2(8.0f, 481.0f)},
+    {"FPS", Vector2(70.0f, 512.0f)},
+    {"MODELS_COUNT", Vector2(70.0f, 497.0f)},
+    {"TRIANGLES_COUNT", Vector2(70.0f, 481.0f)},
 };
 
 void SetShown(GUIWindow* window, bool shown)
@@ -257,6 +258,12 @@ void GUIGameLogicWindow::Hide()
 {
     GUIGameLogicWindowBase::Hide();
     shown = false;
+    // Hidden, the display no longer updates its sparks: they stop here, or
+    // they would go on where they were until the next level.
+    if (manaParticles)
+        manaParticles->emitting = false;
+    for (GUICollectionOfManaEffect* effect : soulEffects)
+        effect->Stop();
     cameraControl = nullptr;
     board = nullptr;
 }

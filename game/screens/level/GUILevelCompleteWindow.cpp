@@ -206,6 +206,7 @@ void GUILevelCompleteWindow::Update()
             manager->FadeToMenu();
         }
         closing = true;
+        closingToLayers = lastOfStage;
         manaBar->Show(StageShare(soulsUpTo));
         energyTimer = ENERGY_TIMER_END;
     }

@@ -47,6 +47,9 @@ public:
     GUIControl* GetUpperPicture() const { return upperPicture; }
     KestrelEngine::GUIWindow* GetTextLineWindow() const { return textLineWindow; }
     bool IsClosing() const { return closing; }
+    // Set while the window fades the background back to the menu look on
+    // its way to the map; the game object clears the host meanwhile.
+    bool IsHostClearRequested() const { return closing && !closingToLayers; }
     float GetEnergyTimer() const { return energyTimer; }
     uint32_t GetEnergyPointsCounted() const { return energyPointsCounted; }
     uint32_t GetStageSouls() const { return stageSouls; }
@@ -74,6 +77,8 @@ private:
     KestrelEngine::GUIButton* continueButton = nullptr;
     GUIGameLogicProgress* manaBar = nullptr;
     bool closing = false;
+    // The last level of a stage closes to the reached layers instead.
+    bool closingToLayers = false;
     uint32_t stageSouls = 0;
     uint32_t soulsUpTo = 0;
     uint32_t soulsBefore = 0;

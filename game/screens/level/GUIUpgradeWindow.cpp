@@ -23,8 +23,8 @@ const Vector2 TEXT_OFFSET(0.0f, 12.0f);
 
 GUIUpgradeWindow::GUIUpgradeWindow(Engine* engine, Character* character, GUIMenuWindowManager* manager,
                                    GUIWindow* parent)
-    : engine(engine), timers(engine->GetTimerManager()), controls(engine->GetControls()),
-      guiManager(engine->GetGUIManager()), character(character), manager(manager)
+    : timers(engine->GetTimerManager()), controls(engine->GetControls()), guiManager(engine->GetGUIManager()),
+      character(character), manager(manager)
 {
     textWindow = guiManager->CreateGUIWindowFromModel(0, Vector2(0.0f, 0.0f), Vector2(800.0f, 0.0f), nullptr, parent);
 }

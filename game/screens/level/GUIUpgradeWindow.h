@@ -51,7 +51,6 @@ public:
     GameFramework::WindowAction action = GameFramework::WindowAction::None;
 
 private:
-    KestrelEngine::Engine* engine;
     KestrelEngine::TimerManager* timers;
     KestrelEngine::Controls* controls;
     KestrelEngine::GUIManager* guiManager;

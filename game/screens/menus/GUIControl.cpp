@@ -1,5 +1,6 @@
 #include "game/screens/menus/GUIControl.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/Engine.h"
@@ -67,7 +68,7 @@ Vector2 GUIControl::GetModelSize(const Model* model)
 
 GUIControl::GUIControl(Engine* engine, GameData* gameData, int32_t kind, Model* animationModel, Model* shapeModel,
                        Model* hitAreaModel, Model* textAreaModel, GUIWindow* parent)
-    : engine(engine), messageManager(engine->GetMessageManager()), modelManager(engine->GetModelManager()),
+    : messageManager(engine->GetMessageManager()), modelManager(engine->GetModelManager()),
       guiManager(engine->GetGUIManager()), fontManager(guiManager->GetFontManager()),
       textManager(guiManager->GetTextManager()), gameData(gameData), kind(kind)
 {
@@ -171,6 +172,9 @@ void GUIControl::CreateScrollBar(bool vertical, Model* shapeModel, GUIWindow* pa
                                       shapeModel, vertical ? 1 : 0, trackStart, trackEnd, 2, parent);
     scroll->autoPlace = 0;
     scroll->SetThumbFromModel(Vector2(1.0f, 1.0f), parts.thumb);
+    // The track is relative to the thumb model, which lies where it is drawn:
+    // the cursor is measured from that model's centre, not the bar's origin.
+    scroll->trackOrigin = thumbAt + (thumbSize - Vector2(1.0f, 1.0f)) * 0.5f;
     if (GUIButton* thumb = scroll->GetThumb()) {
         thumb->hitRectEnabled = 1;
         thumb->hitRectOffset = thumbAt;
@@ -221,6 +225,15 @@ void GUIControl::CreateEditBox(Model* shapeModel, GUIWindow* parent)
         messageManager->LogWarning("The profile name field has no room beside the welcome text; its width is kept at " +
                                    std::to_string(int(MIN_TEXT_WIDTH)));
         maximumWidth = MIN_TEXT_WIDTH;
+    }
+    // Nor may the name leave the field: it starts the text offset in, keeps as
+    // much clear of the field's far end, and leaves room for the caret.
+    if (shapeModel) {
+        float caretWidth = 0.0f;
+        if (const GUIFont* font = fontManager->GetFont(EDIT_FONT))
+            caretWidth = font->MeasureText(u"_", 0.0f, -1.0f).x;
+        const float fieldRoom = GetModelSize(shapeModel).x - 2.0f * EDIT_TEXT_OFFSET.x - caretWidth;
+        maximumWidth = std::min(maximumWidth, std::max(fieldRoom, MIN_TEXT_WIDTH));
     }
     editBox =
         guiManager->CreateEditBox(GUI_WINDOW_SHOWN | GUI_WINDOW_VERTEX_COLORS, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f),

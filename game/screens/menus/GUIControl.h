@@ -83,7 +83,6 @@ private:
     void CreateEditBox(KestrelEngine::Model* shapeModel, KestrelEngine::GUIWindow* parent);
     void PlaceFollower();
 
-    KestrelEngine::Engine* engine;
     KestrelEngine::MessageManager* messageManager;
     KestrelEngine::ModelManager* modelManager;
     KestrelEngine::GUIManager* guiManager;

@@ -42,6 +42,8 @@ GUIMainMenuWindow::GUIMainMenuWindow(Engine* engine, GameFramework::SoundPlayer*
                                               gameData->mainMenuButtonTemplate, frameWindow);
         buttonControls[i]->SetAnimationSpeed(BUTTON_SPEED);
         buttons[i] = buttonControls[i]->GetButton();
+        if (buttons[i])
+            buttons[i]->SetDepth(i + 1); // a step per button from the top
         controls.push_back(buttonControls[i]);
     }
 }

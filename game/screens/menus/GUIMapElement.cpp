@@ -72,9 +72,8 @@ void GUIMapElement::ShowFrame(GUIWindow* window, int32_t frame)
 
 GUIMapElement::GUIMapElement(Engine* engine, GameData* gameData, GameTools::GUIDoubleClickDetecter* detecter,
                              int32_t kind, const Matrix4& placement, uint32_t stage, uint32_t level, GUIWindow* parent)
-    : engine(engine), guiManager(engine->GetGUIManager()), messageManager(engine->GetMessageManager()),
-      gameData(gameData), detecter(detecter), parent(parent), placement(placement), kind(kind), stage(stage),
-      level(level)
+    : guiManager(engine->GetGUIManager()), messageManager(engine->GetMessageManager()), gameData(gameData),
+      detecter(detecter), parent(parent), placement(placement), kind(kind), stage(stage), level(level)
 {
     CreateWindows(ModelFor(gameData, kind, false));
 

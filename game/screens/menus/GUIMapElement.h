@@ -87,7 +87,6 @@ private:
     void CreateWindows(const KestrelEngine::Model* model);
     void DestroyWindows();
 
-    KestrelEngine::Engine* engine;
     KestrelEngine::GUIManager* guiManager;
     KestrelEngine::MessageManager* messageManager;
     GameData* gameData;

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/TimerManager.h"
+#include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUITextManager.h"
 #include "engine/gui/GUIWindow.h"
@@ -23,10 +24,11 @@ namespace {
 
 const float TOLERANCE = 0.0001f;
 const float MAIN_MENU_FRAME_SPEED = 42.0f;
-const Vector2 FOOTER_POSITION(396.0f, 7.0f);
+// Above the gold line of the screen's border (its top is at y 15).
+const Vector2 FOOTER_POSITION(396.0f, 19.0f);
 const int32_t FOOTER_DEPTH = 10;
 const int32_t CREDIT_FONT = 0;
-const char16_t* const CREDIT_LINE = u"\u00A9 Brightmoth Games. All rights reserved.";
+const char* const CREDIT_LINE_KEY = "CREDIT_LINE";
 
 } // namespace
 
@@ -155,6 +157,9 @@ void GUIMenuWindow::Update()
         }
     }
 
+    if (!open)
+        IgnoreControls();
+
     if (!UpdatePlate()) {
         UpdateFooter();
         return;
@@ -188,6 +193,21 @@ void GUIMenuWindow::Update()
     UpdateFooter();
 }
 
+void GUIMenuWindow::IgnoreControls()
+{
+    // The widgets still take the mouse while they fade out; a click then is
+    // dropped before the screen reads it, and a check box it ticked is put back.
+    for (GUIControl* control : controls) {
+        control->GetMainWindow()->CancelHold();
+        if (GUIButton* button = control->GetButton())
+            button->clicked = 0;
+        if (GUICheckBox* box = control->GetCheckBox(); box && box->clicked) {
+            box->checked = !box->checked;
+            box->clicked = 0;
+        }
+    }
+}
+
 void GUIMenuWindow::UpdateFade(float dt)
 {
     const float before = controlColor.a;
@@ -215,8 +235,8 @@ void GUIMenuWindow::UpdateFooter()
         footerAlpha = std::clamp(frame / FOOTER_FADE_FRAMES, 0.0f, 1.0f);
         footerWindow->SetColor(Color(1.0f, 1.0f, 1.0f, footerAlpha));
     }
-    footerWindow->AddText(1, CREDIT_FONT, Vector2(0.0f, 0.0f), Color(1.0f, 1.0f, 1.0f, footerAlpha), CREDIT_LINE, 0.0f,
-                          -1.0f);
+    footerWindow->AddTextByKey(1, CREDIT_FONT, Vector2(0.0f, 0.0f), Color(1.0f, 1.0f, 1.0f, footerAlpha),
+                               CREDIT_LINE_KEY);
 }
 
 } // namespace Vorlane

@@ -111,6 +111,8 @@ protected:
 
 private:
     bool DecideOpening() const;
+    // A window that is not open answers none of its controls.
+    void IgnoreControls();
     void UpdateFade(float dt);
     // False when the rest of the frame waits for the caption plate.
     bool UpdatePlate();

@@ -1,5 +1,7 @@
 #include "game/screens/menus/GUIProfilesWindow.h"
 
+#include <algorithm>
+
 #include "engine/core/BoundingBox.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIManager.h"
@@ -79,12 +81,15 @@ void GUIProfilesWindow::Show()
     GUIProfilesWindowBase::Show();
     selectedName.clear();
     names.clear();
-    const ProfileBase* current = profileManager->GetCurrentProfile();
+    shown.clear();
+    ProfileBase* current = profileManager->GetCurrentProfile();
     if (current)
-        names.push_back(current->GetName());
-    for (const ProfileBase* profile : profileManager->GetProfiles())
+        shown.push_back(current);
+    for (ProfileBase* profile : profileManager->GetProfiles())
         if (profile != current)
-            names.push_back(profile->GetName());
+            shown.push_back(profile);
+    for (const ProfileBase* profile : shown)
+        names.push_back(profile->GetName());
 
     const size_t count = names.size();
     for (int i = 0; i < ROW_COUNT; ++i) {
@@ -132,12 +137,14 @@ void GUIProfilesWindow::Update()
         if (index >= names.size())
             break;
         const std::u16string& name = names[index];
-        if (row->clicked)
-            if (ProfileBase* chosen = profileManager->FindProfile(name))
-                profileManager->SelectProfile(chosen, true);
+        const std::vector<ProfileBase*>& held = profileManager->GetProfiles();
+        ProfileBase* rowProfile =
+            std::find(held.begin(), held.end(), shown[index]) != held.end() ? shown[index] : nullptr;
+        if (row->clicked && open && rowProfile)
+            profileManager->SelectProfile(rowProfile, true);
         const ProfileBase* current = profileManager->GetCurrentProfile();
         int32_t font = FONT_ROW;
-        if (current && current->GetName() == name) {
+        if (current && current == rowProfile) {
             row->SetEnabled(false);
             font = FONT_CURRENT;
         } else {

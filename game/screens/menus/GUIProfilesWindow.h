@@ -15,6 +15,10 @@ class GUIButton;
 class GUIScroll;
 } // namespace KestrelEngine
 
+namespace GameFramework {
+class ProfileBase;
+}
+
 namespace Vorlane {
 
 class ProfileManager;
@@ -59,6 +63,9 @@ private:
     GUIControl* buttonControls[BUTTON_COUNT] = {};
     KestrelEngine::GUIButton* buttons[BUTTON_COUNT] = {};
     std::vector<std::u16string> names;
+    // The profile of each name, so a row chooses the one it shows even when
+    // two names differ only in letter case.
+    std::vector<GameFramework::ProfileBase*> shown;
 };
 
 } // namespace Vorlane

@@ -5,6 +5,7 @@
 
 #include "platform/ddraw/DDrawSurface.h"
 #include "platform/ddraw/PixelCodec.h"
+#include "platform/ddraw/gl/GlStatistics.h"
 #include "platform/win32/LastError.h"
 
 namespace Platform {
@@ -37,7 +38,42 @@ UploadFormat ChooseUpload(const DDPIXELFORMAT& f)
     return u;
 }
 
+// Whether every pixel of the chain has its alpha bits all set: such a
+// texture samples as alpha 1 whatever the filter.
+bool ChainOpaque(DDrawSurface* root)
+{
+    const DDPIXELFORMAT& f = root->Desc().ddpfPixelFormat;
+    const DWORD mask = (f.dwFlags & DDPF_ALPHAPIXELS) ? f.dwRGBAlphaBitMask : 0;
+    if (mask == 0)
+        return true;
+    for (DDrawSurface* s = root; s; s = s->NextMip()) {
+        const DDSURFACEDESC2& d = s->Desc();
+        PixelCodec codec(d.ddpfPixelFormat);
+        const DWORD bytes = codec.BytesPerPixel();
+        for (DWORD y = 0; y < d.dwHeight; ++y) {
+            const std::uint8_t* row = s->Pixels() + y * d.lPitch;
+            for (DWORD x = 0; x < d.dwWidth; ++x)
+                if ((codec.Read(row + x * bytes) & mask) != mask)
+                    return false;
+        }
+    }
+    return true;
+}
+
+std::atomic<std::uint64_t> clearsLeftOut{0};
+std::atomic<std::uint64_t> presentCopies{0};
+
 } // namespace
+
+std::uint64_t GlColourClearsLeftOut()
+{
+    return clearsLeftOut.load(std::memory_order_relaxed);
+}
+
+std::uint64_t GlPresentCopies()
+{
+    return presentCopies.load(std::memory_order_relaxed);
+}
 
 GlContext::~GlContext()
 {
@@ -58,6 +94,9 @@ bool GlContext::Attach(SDL_Window* newWindow)
             if (SDL_GL_MakeCurrent(newWindow, context) != 0)
                 return false;
             window = newWindow;
+            direct = false;
+            drawBound = readBound = ~0u;
+            directPossible = WindowBuffersFit();
         }
         return true;
     }
@@ -96,7 +135,35 @@ bool GlContext::Attach(SDL_Window* newWindow)
     if (extensions && std::strstr(extensions, "GL_EXT_texture_filter_anisotropic"))
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
     glGetIntegerv(GL_MAX_TEXTURE_UNITS, &textureUnits);
+    direct = readBack = false;
+    directPossible = WindowBuffersFit();
     return true;
+}
+
+bool GlContext::WindowBuffersFit()
+{
+    // Only on the software renderer, whose swap keeps the back buffer (see
+    // ReadTarget) and where the copy at present costs the CPU a whole frame's
+    // fill; a hardware swap may leave the back buffer undefined.
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool software = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+    if (!windowShown || !software)
+        return false;
+    // Only where the window's buffers give exactly the pictures of the
+    // framebuffer object: 8-bit colour without alpha (reads as 1), 24-bit
+    // depth, 8-bit stencil, double-buffered.
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    drawBound = readBound = 0;
+    GLint red = 0, green = 0, blue = 0, alpha = 0, depth = 0, stencil = 0;
+    GLboolean doubled = GL_FALSE;
+    glGetIntegerv(GL_RED_BITS, &red);
+    glGetIntegerv(GL_GREEN_BITS, &green);
+    glGetIntegerv(GL_BLUE_BITS, &blue);
+    glGetIntegerv(GL_ALPHA_BITS, &alpha);
+    glGetIntegerv(GL_DEPTH_BITS, &depth);
+    glGetIntegerv(GL_STENCIL_BITS, &stencil);
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubled);
+    return red == 8 && green == 8 && blue == 8 && alpha == 0 && depth == 24 && stencil == 8 && doubled;
 }
 
 void GlContext::Destroy()
@@ -114,6 +181,8 @@ void GlContext::Destroy()
         std::lock_guard<std::mutex> lock(deletionMutex);
         deletions.clear();
     }
+    colourClearPending = false;
+    direct = directPossible = readBack = false;
     SDL_GL_MakeCurrent(window, nullptr);
     SDL_GL_DeleteContext(context);
     context = nullptr;
@@ -150,6 +219,8 @@ bool GlContext::EnsureTarget(DWORD width, DWORD height)
         return false;
     targetWidth = width;
     targetHeight = height;
+    colourClearPending = false; // the new buffer is cleared below
+    direct = false;             // and the window takes it over at the next scene
     // A fresh back buffer starts black, as a new surface does. The masks
     // and clear values set for it are no device's any more.
     claimant = nullptr;
@@ -164,6 +235,24 @@ bool GlContext::EnsureTarget(DWORD width, DWORD height)
     return true;
 }
 
+void GlContext::DropColourClear()
+{
+    if (colourClearPending)
+        clearsLeftOut.fetch_add(1, std::memory_order_relaxed);
+    colourClearPending = false;
+}
+
+void GlContext::ResolveColourClear()
+{
+    if (!colourClearPending || !OnContextThread())
+        return;
+    colourClearPending = false;
+    // Outside a device's clear the scissor test is off and every colour
+    // channel written; the clear colour is still the deferred clear's.
+    BindTarget();
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
 bool GlContext::Claim(const void* user)
 {
     if (claimant == user)
@@ -174,16 +263,46 @@ bool GlContext::Claim(const void* user)
 
 void GlContext::BindTarget()
 {
-    if (drawBound == fbo && readBound == fbo)
+    touched = true;
+    const GLuint wanted = direct ? 0 : fbo;
+    if (drawBound == wanted && readBound == wanted)
         return;
-    gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
-    drawBound = readBound = fbo;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, wanted);
+    drawBound = readBound = wanted;
+}
+
+void GlContext::ChooseTarget()
+{
+    if (!OnContextThread() || !fbo)
+        return;
+    bool toWindow = false;
+    if (directPossible && !readBack) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        toWindow = DWORD(w) == targetWidth && DWORD(h) == targetHeight;
+    }
+    if (toWindow != direct)
+        SwitchTarget(toWindow);
+}
+
+void GlContext::SwitchTarget(bool toWindow)
+{
+    ResolveColourClear();
+    const GLuint from = toWindow ? fbo : 0, to = toWindow ? 0 : fbo;
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    const auto w = static_cast<GLint>(targetWidth), h = static_cast<GLint>(targetHeight);
+    gl.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    readBound = from;
+    drawBound = to;
+    direct = toWindow;
 }
 
 bool GlContext::Present(bool vsync)
 {
     if (!OnContextThread() || !fbo)
         return false;
+    ResolveColourClear();
     DrainDeletions();
     int interval = vsync ? 1 : 0;
     if (interval != swapInterval) {
@@ -194,25 +313,35 @@ bool GlContext::Present(bool vsync)
     SDL_GL_GetDrawableSize(window, &w, &h);
     if (w <= 0 || h <= 0)
         return true; // minimised: nothing to show
-    if (windowShown) {
-        // The blit obeys scissor and colour mask; outside its clear the device
-        // keeps the scissor test off and every colour channel on.
-        if (readBound != fbo) {
-            gl.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-            readBound = fbo;
+    const bool drawn = touched;
+    touched = false;
+    if (direct) {
+        // A swap leaves the window's back buffer undefined: with nothing
+        // new in it, the window keeps the picture it shows.
+        if (drawn)
+            SDL_GL_SwapWindow(window);
+    } else {
+        if (windowShown) {
+            // The blit obeys scissor and colour mask; outside its clear the
+            // device keeps the scissor test off and every colour channel on.
+            if (readBound != fbo) {
+                gl.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+                readBound = fbo;
+            }
+            gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            bool scaled = DWORD(w) != targetWidth || DWORD(h) != targetHeight;
+            gl.BlitFramebuffer(0, 0, static_cast<GLint>(targetWidth), static_cast<GLint>(targetHeight), 0, 0, w, h,
+                               GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+            presentCopies.fetch_add(1, std::memory_order_relaxed);
         }
-        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        bool scaled = DWORD(w) != targetWidth || DWORD(h) != targetHeight;
-        gl.BlitFramebuffer(0, 0, static_cast<GLint>(targetWidth), static_cast<GLint>(targetHeight), 0, 0, w, h,
-                           GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
-    }
-    // The offscreen driver's swap does not flush: without this, queued work
-    // piles up frame after frame.
-    glFlush();
-    SDL_GL_SwapWindow(window);
-    if (windowShown) {
-        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-        drawBound = fbo;
+        // The offscreen driver's swap does not flush: without this, queued
+        // work piles up frame after frame.
+        glFlush();
+        SDL_GL_SwapWindow(window);
+        if (windowShown) {
+            gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+            drawBound = fbo;
+        }
     }
     if (vsync) {
         SDL_DisplayMode mode;
@@ -231,6 +360,14 @@ bool GlContext::ReadTarget(std::vector<std::uint8_t>& bgrx)
 {
     if (!OnContextThread() || !fbo)
         return false;
+    if (direct) {
+        // From here on the picture stays where it can be read at any time.
+        // The software renderer's swap copies the window's back buffer out
+        // and keeps it: just after a present it still holds that picture.
+        readBack = true;
+        SwitchTarget(false);
+    }
+    ResolveColourClear();
     std::size_t rowBytes = std::size_t(targetWidth) * 4;
     std::vector<std::uint8_t> raw(rowBytes * targetHeight);
     if (readBound != fbo) {
@@ -272,6 +409,11 @@ bool GlContext::WriteTarget(const DDrawSurface& source)
             out[2] = c.b;
             out[3] = 255;
         }
+    colourClearPending = false; // every pixel is written below
+    if (direct) {
+        readBack = true;
+        SwitchTarget(false);
+    }
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     for (GLint unit = 0; unit < textureUnits; ++unit) {
         gl.ActiveTexture(GL_TEXTURE0 + unit);
@@ -355,6 +497,7 @@ DWORD GlContext::BindTexture(DDrawSurface* root, GLuint& bound)
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     root->glUploadedVersion = version;
+    root->glOpaque = ChainOpaque(root);
     return levels;
 }
 

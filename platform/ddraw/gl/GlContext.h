@@ -42,13 +42,29 @@ public:
     // The back buffer: colour (no alpha, reads as 1) and depth-stencil.
     bool EnsureTarget(DWORD width, DWORD height);
     void BindTarget();
+    // At the start of a scene: draw straight into the window's own back
+    // buffer when it has the back buffer's size and formats and nothing has
+    // read the picture back yet, else into the framebuffer object. The
+    // picture moves along when the choice changes.
+    void ChooseTarget();
+    bool DrawsToWindow() const { return direct; }
     DWORD TargetWidth() const { return targetWidth; }
     DWORD TargetHeight() const { return targetHeight; }
 
+    // A colour clear of the whole back buffer held back, with the clear
+    // colour already given: the first draw either covers every pixel
+    // (Drop) or has it done first (Resolve); presenting and reading do it.
+    void DeferColourClear() { colourClearPending = true; }
+    bool ColourClearPending() const { return colourClearPending; }
+    void DropColourClear();
+    void ResolveColourClear();
+
     // Blits the back buffer to the window, scaled to it, flushes and swaps;
     // with vsync, no sooner than one display refresh after the last present.
-    // Under the offscreen driver the blit is left out: the picture stays in
-    // the back buffer, where read-backs find it as before.
+    // Drawn straight into the window, it only swaps (not at all when nothing
+    // was drawn since: the window shows that picture already). Under the
+    // offscreen driver the blit is left out: the picture stays in the
+    // framebuffer object, where read-backs find it as before.
     bool Present(bool vsync);
     // Rows top first, 4 bytes per pixel: B, G, R, 0.
     bool ReadTarget(std::vector<std::uint8_t>& bgrx);
@@ -76,8 +92,18 @@ private:
     const void* claimant = nullptr;
     GLuint drawBound = ~0u, readBound = ~0u; // framebuffers; ~0u: unknown
 
+    // The picture moves from the window's back buffer into the framebuffer
+    // object (or back) and drawing goes on there.
+    void SwitchTarget(bool toWindow);
+    bool WindowBuffersFit();
+
     GLuint fbo = 0, colourBuffer = 0, depthBuffer = 0;
+    bool directPossible = false; // the window's buffers are like the back buffer
+    bool direct = false;         // drawing into the window's back buffer
+    bool readBack = false;       // something read the picture: keep the object
+    bool touched = false;        // the target was bound for drawing since the last present
     DWORD targetWidth = 0, targetHeight = 0;
+    bool colourClearPending = false;
 
     std::mutex deletionMutex;
     std::vector<unsigned> deletions;

@@ -30,6 +30,8 @@ bool BackingStateCaching()
 namespace {
 
 constexpr DWORD UNKNOWN = 0xDEADBEEFu;
+// Source blend values that set both factors.
+constexpr DWORD BOTH_SOURCE_ALPHA = 12, BOTH_INVERSE_SOURCE_ALPHA = 13;
 constexpr int MAX_GL_LIGHTS = 8;
 
 D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b)
@@ -142,7 +144,7 @@ GlDevice::GlDevice(DDrawDriver* driver, GlContext* context, const D3DDeviceInfo&
 void GlDevice::ForgetGlState()
 {
     std::fill(std::begin(applied), std::end(applied), UNKNOWN);
-    appliedHasZ = appliedHasStencil = appliedColoured = -1;
+    appliedHasZ = appliedHasStencil = appliedColoured = appliedBlend = -1;
     activeUnit = clientUnit = -1;
     for (StageShadow& s : stages)
         s = StageShadow();
@@ -220,6 +222,7 @@ HRESULT GlDevice::DoBeginScene()
     context->DrainDeletions();
     if (context->Claim(this))
         ForgetGlState(); // deleted textures took their bindings along
+    context->ChooseTarget();
     context->BindTarget();
     return DD_OK;
 }
@@ -256,6 +259,22 @@ HRESULT GlDevice::DoClear(const std::vector<D3DRECT>& rects, DWORD flags, D3DCOL
         bits |= GL_DEPTH_BUFFER_BIT;
     if (flags & D3DCLEAR_STENCIL)
         bits |= GL_STENCIL_BUFFER_BIT;
+    // A colour clear of the whole target waits for the first draw, which may
+    // cover every pixel by itself. Anything else settles it first, while the
+    // clear colour is still the one it was given.
+    const bool whole = rects.empty() && state.viewport.dwX == 0 && state.viewport.dwY == 0 &&
+                       state.viewport.dwWidth == target->Width() && state.viewport.dwHeight == target->Height();
+    const bool deferColour = (bits & GL_COLOR_BUFFER_BIT) && whole;
+    if (context->ColourClearPending() && !deferColour)
+        context->ResolveColourClear();
+    if (deferColour) {
+        bits &= ~static_cast<GLbitfield>(GL_COLOR_BUFFER_BIT);
+        context->DeferColourClear();
+        clearedDepth = (bits & GL_DEPTH_BUFFER_BIT) != 0;
+        clearedStencil = (bits & GL_STENCIL_BUFFER_BIT) != 0;
+        clearedDepthValue = z;
+        clearedStencilValue = stencil;
+    }
     if (!clearValuesValid || color != appliedClearColour) {
         float c[4];
         Unpack(c, color);
@@ -284,6 +303,8 @@ HRESULT GlDevice::DoClear(const std::vector<D3DRECT>& rects, DWORD flags, D3DCOL
         glStencilMask(0xFFFFFFFFu);
         applied[D3DRENDERSTATE_STENCILWRITEMASK] = UNKNOWN;
     }
+    if (bits == 0)
+        return DD_OK;
     const D3DVIEWPORT7& vp = state.viewport;
     LONG W = static_cast<LONG>(target->Width());
     LONG H = static_cast<LONG>(target->Height());
@@ -456,22 +477,19 @@ void GlDevice::ApplyRenderStates(bool coloured)
         Remember({D3DRENDERSTATE_ZENABLE, D3DRENDERSTATE_ZFUNC, D3DRENDERSTATE_ZWRITEENABLE});
         appliedHasZ = hasZ;
     }
-    if (StatesDiffer({D3DRENDERSTATE_ALPHABLENDENABLE, D3DRENDERSTATE_SRCBLEND, D3DRENDERSTATE_DESTBLEND})) {
-        if (rs[D3DRENDERSTATE_ALPHABLENDENABLE])
-            glEnable(GL_BLEND);
-        else
-            glDisable(GL_BLEND);
+    // Whether blending is on at all is decided per draw (ApplyBlend).
+    if (StatesDiffer({D3DRENDERSTATE_SRCBLEND, D3DRENDERSTATE_DESTBLEND})) {
         DWORD src = rs[D3DRENDERSTATE_SRCBLEND], dst = rs[D3DRENDERSTATE_DESTBLEND];
         GLenum s = BlendFactor(src), d = BlendFactor(dst);
-        if (src == 12) { // both source alpha
+        if (src == BOTH_SOURCE_ALPHA) {
             s = GL_SRC_ALPHA;
             d = GL_ONE_MINUS_SRC_ALPHA;
-        } else if (src == 13) { // both inverse source alpha
+        } else if (src == BOTH_INVERSE_SOURCE_ALPHA) {
             s = GL_ONE_MINUS_SRC_ALPHA;
             d = GL_SRC_ALPHA;
         }
         glBlendFunc(s, d);
-        Remember({D3DRENDERSTATE_ALPHABLENDENABLE, D3DRENDERSTATE_SRCBLEND, D3DRENDERSTATE_DESTBLEND});
+        Remember({D3DRENDERSTATE_SRCBLEND, D3DRENDERSTATE_DESTBLEND});
     }
     if (StatesDiffer({D3DRENDERSTATE_ALPHATESTENABLE, D3DRENDERSTATE_ALPHAFUNC, D3DRENDERSTATE_ALPHAREF})) {
         if (rs[D3DRENDERSTATE_ALPHATESTENABLE])
@@ -586,6 +604,17 @@ void GlDevice::ApplyRenderStates(bool coloured)
         glDisable(GL_FOG); // fog parameters are not part of this device
         Remember({D3DRENDERSTATE_FOGENABLE});
     }
+}
+
+void GlDevice::ApplyBlend(bool on)
+{
+    if (appliedBlend == (on ? 1 : 0))
+        return;
+    if (on)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    appliedBlend = on ? 1 : 0;
 }
 
 void GlDevice::ApplyStage(DWORD unit, DDrawSurface* texture)
@@ -761,6 +790,14 @@ HRESULT GlDevice::DoDraw(D3DPRIMITIVETYPE type, DWORD vertexFormat, const void* 
 
     const auto* base = static_cast<const std::uint8_t*>(vertices);
     GLsizei stride = coloured ? 36 : 32;
+    const bool blend = BlendNeeded(coloured, base, vertexCount);
+    ApplyBlend(blend);
+    if (context->ColourClearPending()) {
+        if (!blend && CoversTarget(type, base, stride, indices, wide, indexCount))
+            context->DropColourClear();
+        else
+            context->ResolveColourClear();
+    }
     const std::uint8_t* uv = base + (coloured ? 28 : 24);
     // Every layout has positions and normals; the arrays are read at the
     // draw, so the same pointers need not be given again.

@@ -4,6 +4,7 @@
 // buffer's framebuffer object. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 
 #include "platform/ddraw/D3DDevice.h"
@@ -47,6 +48,15 @@ private:
     void ApplyLights();
     void ApplyMaterial();
     void ApplyRenderStates(bool coloured);
+    void ApplyBlend(bool on);
+    // Whether every fragment of the draw comes out with alpha 1.
+    bool FragmentsOpaque(bool coloured, const std::uint8_t* vertices, DWORD vertexCount) const;
+    // Blending changes nothing when the factors keep an opaque source.
+    bool BlendNeeded(bool coloured, const std::uint8_t* vertices, DWORD vertexCount) const;
+    // Whether the draw (blending off) writes every pixel of the target, so
+    // that a colour clear before it is needless.
+    bool CoversTarget(D3DPRIMITIVETYPE type, const std::uint8_t* vertices, GLsizei stride, const void* indices,
+                      bool wide, DWORD indexCount) const;
     void ApplyStages();
     void ApplyStage(DWORD unit, DDrawSurface* texture);
     void Active(DWORD unit);
@@ -56,7 +66,12 @@ private:
     GlContext* context;
     unsigned dirty = DIRTY_ALL;
     DWORD applied[RENDER_STATE_COUNT];
-    int appliedHasZ = -1, appliedHasStencil = -1, appliedColoured = -1;
+    int appliedHasZ = -1, appliedHasStencil = -1, appliedColoured = -1, appliedBlend = -1;
+    // What the clear that left a colour clear pending did to depth and
+    // stencil; valid while the context holds that clear back.
+    bool clearedDepth = false, clearedStencil = false;
+    float clearedDepthValue = 1;
+    DWORD clearedStencilValue = 0;
     int activeUnit = -1, clientUnit = -1;
     StageShadow stages[MAX_TEXTURE_STAGES];
 

@@ -176,7 +176,7 @@ const Tables& GetTables()
 
 } // namespace
 
-BYTE SdlScancodeToDik(SDL_Scancode scancode)
+BYTE SdlScancodeToDik(int scancode)
 {
     if (scancode < 0 || scancode >= SDL_NUM_SCANCODES)
         return 0;

@@ -9,8 +9,9 @@
 
 namespace Platform {
 
-// 0 for a key DirectInput has no code for.
-BYTE SdlScancodeToDik(SDL_Scancode scancode);
+// 0 for a key DirectInput has no code for, and for a value outside SDL's range
+// (taken as a plain int: an out-of-range enum value is itself undefined).
+BYTE SdlScancodeToDik(int scancode);
 
 // SDL_SCANCODE_UNKNOWN for a code no key produces.
 SDL_Scancode DikToSdlScancode(BYTE code);

@@ -22,6 +22,8 @@
 #include "engine/gui/GUIFont.h"
 #include "engine/gui/GUITextManager.h"
 #include "engine/render/Image.h"
+#include "engine/render/Vertex.h"
+#include "engine/render/VertexBuffer.h"
 #include "engine/scene/Model.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/SceneRig.h"
@@ -217,6 +219,26 @@ TEST_F(DatagenSamples, EverySceneFileAndPictureLoadsCleanly)
     EXPECT_EQ(Complaints(), "");
 }
 
+TEST_F(DatagenSamples, GuiPicturesSampleWithoutMipLevels)
+{
+    // The GUI draws its pictures 1:1: mip levels would only cost fill.
+    int gui = 0, game = 0;
+    for (const std::string& name : Named(".srf")) {
+        // A board cell, a model seen in perspective, keeps its mip levels.
+        const bool isGui = name.rfind("ui\\", 0) == 0, isGame = name == "game_objects\\cell\\cell.srf";
+        if (!isGui && !isGame)
+            continue;
+        ShaderUser* user = shaders->LoadShaderUser(name);
+        ASSERT_NE(user, nullptr);
+        ASSERT_EQ(user->GetStageCount(), 1u) << name;
+        EXPECT_EQ((user->GetStage(0).flags & ShaderStage::FLAG_MIPMAP) != 0, isGame) << name;
+        shaders->DestroyShaderUser(user);
+        (isGui ? gui : game)++;
+    }
+    EXPECT_GT(gui, 0);
+    EXPECT_EQ(game, 1);
+}
+
 TEST_F(DatagenSamples, AnimatedModelsKeepTheirFrames)
 {
     struct Case {
@@ -236,6 +258,35 @@ TEST_F(DatagenSamples, AnimatedModelsKeepTheirFrames)
         }
         delete model; // unmanaged: ours to delete
     }
+    EXPECT_EQ(Complaints(), "");
+}
+
+// The tutorial's pointer is drawn unlit, so its light is painted on: the
+// colours its vertices take from its picture run from a shade to a light,
+// none of them white, instead of one flat white over the whole arrow.
+TEST_F(DatagenSamples, TheTutorialPointerIsPaintedWithLightAndShade)
+{
+    std::unique_ptr<Model> pointer(models->LoadModelUnmanaged("game_objects\\cell\\cell_tip.mlf", nullptr, 0));
+    ASSERT_EQ(pointer->GetName(), "game_objects\\cell\\cell_tip.mlf");
+    Image picture;
+    ASSERT_TRUE(picture.Load(&log, files.get(), "data\\game_objects\\cell\\textures\\cell_tip.jpg"));
+    const uint32_t w = picture.GetWidth(), h = picture.GetHeight(), bytes = picture.GetBitsPerPixel() / 8;
+    ASSERT_GE(bytes, 3u);
+    const VertexBuffer* vertices = pointer->GetVertexBuffer();
+    ASSERT_TRUE(vertices && vertices->GetVertexCount() > 0);
+    int darkest = 3 * 255, brightest = 0;
+    for (uint32_t i = 0; i < vertices->GetVertexCount(); ++i) {
+        Vertex v;
+        std::memcpy(&v, vertices->GetData() + size_t(i) * vertices->GetStride(), sizeof v);
+        const uint32_t px = std::min(uint32_t(std::clamp(v.u, 0.0f, 1.0f) * float(w)), w - 1);
+        const uint32_t py = std::min(uint32_t(std::clamp(v.v, 0.0f, 1.0f) * float(h)), h - 1);
+        const uint8_t* p = picture.GetPixels() + (size_t(py) * w + px) * bytes;
+        const int sum = p[0] + p[1] + p[2];
+        darkest = std::min(darkest, sum);
+        brightest = std::max(brightest, sum);
+        EXPECT_LT(std::min({p[0], p[1], p[2]}), 200) << "vertex " << i << " is white";
+    }
+    EXPECT_GT(brightest - darkest, 150) << "the pointer is one flat colour";
     EXPECT_EQ(Complaints(), "");
 }
 

@@ -1,6 +1,6 @@
 // The generated texts measured in their own language's fonts against the
 // generated places that hold them: button labels inside their button's text
-// area, dialog lines inside their window's area, and every line of every
+// area with a margin, dialog lines inside their window's area, and every line of every
 // speech of the host inside its unrolled bubble. A translation that runs out
 // of its button or bubble fails here, named by language and key.
 #include <gtest/gtest.h>
@@ -36,6 +36,10 @@ constexpr int FONT_BODY = 2;
 constexpr int FONT_BUTTON = 1;
 constexpr int FONT_MAIN_MENU_HOVERED = 8;
 
+// A label keeps this much of its button's text area free on either side, so
+// it reads as inside the button rather than touching its border.
+constexpr float LABEL_MARGIN = 6.0f;
+
 // The speech lines start 160 units into a bubble, which stops unrolling
 // 75 units past the widest line.
 constexpr float BUBBLE_MARGIN = 75.0f;
@@ -57,6 +61,7 @@ struct Place {
     const char* model; // under data\ui\menus\models\ unless it starts with "ui\"
     int font;
     std::vector<std::string> keys;
+    float margin = LABEL_MARGIN; // free on either side
 };
 
 // Where the screens draw each text, by the model whose width bounds it.
@@ -81,11 +86,13 @@ const std::vector<Place>& Places()
         {"small_window\\window_area.mlf",
          FONT_BODY,
          {"EXIT_TEXT_", "GAME_OVER_TEXT_", "PROFILE_NAME_CONFLICT_TEXT_", "GAME_LOGIC_EXIT_TEXT_",
-          "DELETE_PROFILE_TEXT_", "GAME_LOGIC_PAUSED_TEXT", "ENTER_YOUR_NAME"}},
+          "DELETE_PROFILE_TEXT_", "GAME_LOGIC_PAUSED_TEXT", "ENTER_YOUR_NAME"},
+         0.0f},
         {"big_window\\window_area.mlf",
          FONT_BODY,
          {"INTRODUCTION_TEXT_", "RELAX_TEXT_", "GAME_COMPLETE_TEXT_", "CONTINUE_GAME_LOGIC_TEXT_",
-          "LEVEL_COMPLETE_ENERGY_BONUS"}},
+          "LEVEL_COMPLETE_ENERGY_BONUS"},
+         0.0f},
     };
     return places;
 }
@@ -174,7 +181,8 @@ TEST_F(TextFit, EveryLabelAndDialogLineFitsItsPlaceInEveryLanguage)
                     // The delete question names the profile between quotes.
                     ReplaceAllNoCaseWide(line, u"%PROFILE_NAME%", u"\"Alexandra\"");
                     const float measured = fonts[place.font]->MeasureText(line, 0.0f, -1.0f).x;
-                    EXPECT_LE(measured, width) << code << " " << key << " \"" << ToNarrow(line) << "\" in " << model;
+                    EXPECT_LE(measured + 2.0f * place.margin, width)
+                        << code << " " << key << " \"" << ToNarrow(line) << "\" in " << model;
                 }
         }
     }

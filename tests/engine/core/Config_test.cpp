@@ -17,6 +17,7 @@
 
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
+#include "platform/files/FileSystem.h"
 #include "platform/files/VirtualDrive.h"
 #include "engine/core/VideoMode.h"
 #include "support/TempFolder.h"
@@ -285,7 +286,7 @@ TEST_F(ConfigTest, LinesOfOwnersThatNeverCameAreSavedUnchanged)
     EXPECT_FLOAT_EQ(alpha, 0.5f);
 }
 
-TEST_F(ConfigTest, SaveFailureIsLoggedNotThrown)
+TEST_F(ConfigTest, SaveFailureIsLoggedWithTheSystemsCauseNotThrown)
 {
     // The configuration folder is a plain file, so nothing can be created in it.
     {
@@ -294,23 +295,30 @@ TEST_F(ConfigTest, SaveFailureIsLoggedNotThrown)
     config = std::make_unique<Config>(log.get(), files.get(), WindowsForm(folder / "blocker"), "game", false, "", false,
                                       true);
     log->ClearRecords();
-    config->Save();
+    EXPECT_NO_THROW(config->Save());
     ASSERT_GE(log->GetRecordCount(), 1u);
     EXPECT_EQ(log->GetRecord(log->GetRecordCount() - 1).type, MessageType::Error);
-}
-
-TEST_F(ConfigTest, SaveFailureCarriesTheSystemsCause)
-{
-    {
-        std::ofstream(folder / "blocker") << "x";
-    }
-    config = std::make_unique<Config>(log.get(), files.get(), WindowsForm(folder / "blocker"), "game", false, "", false,
-                                      true);
-    log->ClearRecords();
-    config->Save();
-    ASSERT_GE(log->GetRecordCount(), 1u);
     const std::string line = log->GetRecord(log->GetRecordCount() - 1).text;
     EXPECT_NE(line.find("game.ini\" file (" + std::string(std::strerror(ENOTDIR)) + ")!"), std::string::npos) << line;
+}
+
+TEST_F(ConfigTest, AFileThatCannotBeOpenedIsLeftAsItIs)
+{
+    // Injected, as root ignores permission bits.
+    WriteFile("v_vsync 0\r\nv_gamma 1.5\r\n");
+    Make();
+    {
+        Platform::ScopedReadRefusal refused(WindowsForm(folder / "game.ini"), EACCES);
+        config->Load();
+        EXPECT_EQ(config->GetValue("v_vsync"), "1"); // the defaults stand
+        config->Save();
+        config = nullptr;
+    }
+    EXPECT_EQ(ReadFile(), "v_vsync 0\r\nv_gamma 1.5\r\n");
+    const std::string line = log->GetRecord(log->GetRecordCount() - 1).text;
+    EXPECT_NE(line.find(WindowsForm(folder / "game.ini") + "\" cannot be read (" + std::strerror(EACCES) + ")"),
+              std::string::npos)
+        << line;
 }
 
 TEST_F(ConfigTest, OwnersComeAndGo)

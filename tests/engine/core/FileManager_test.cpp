@@ -69,11 +69,12 @@ TEST_F(FileManagerTest, LooseFilesWinThenPacksInOrder)
     EXPECT_EQ(ReadAllOf(files, "DATA\\\\Only.TXT"), "only");
     EXPECT_FALSE(files.Exists("data/only.txt"));
 
+    const std::string broken = "Incorrect pack file format of \"" + dir.Win("Data\\broken.pak") + "\" (not a pack)";
     bool brokenLogged = false;
     for (unsigned i = 0; i + 1 < log.GetRecordCount(); ++i)
-        brokenLogged |=
-            log.GetRecord(i).text == "......" && log.GetRecord(i + 1).text == "Error: Incorrect pack file format!\n";
+        brokenLogged |= log.GetRecord(i).text == "......" && log.GetRecord(i + 1).text == "Error: " + broken + "!\n";
     EXPECT_TRUE(brokenLogged);
+    EXPECT_EQ(files.GetPackFailures(), std::vector<std::string>{broken});
 }
 
 TEST_F(FileManagerTest, OpenFailuresAndWriting)

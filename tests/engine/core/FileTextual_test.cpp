@@ -114,8 +114,17 @@ TEST(FileTextual, CommentsAndWords)
     EXPECT_FLOAT_EQ(reader->ReadFloat(), 3.5f);
     EXPECT_TRUE(reader->ReadBool());
     EXPECT_EQ(reader->ReadInt(), 0); // "x"
+    EXPECT_FALSE(reader->HasRunOutOfWords()) << "the last word was there";
     EXPECT_FALSE(reader->ReadWord(word, false));
+    EXPECT_TRUE(reader->HasRunOutOfWords());
     EXPECT_EQ(reader->ReadInt(), 0);
+
+    // Trailing blank lines and comments are not words.
+    auto tail = Reader("7\r\n\r\n// end\r\n");
+    EXPECT_EQ(tail->ReadInt(), 7);
+    EXPECT_FALSE(tail->HasRunOutOfWords());
+    EXPECT_EQ(tail->ReadInt(), 0);
+    EXPECT_TRUE(tail->HasRunOutOfWords());
 }
 
 TEST(FileTextual, Utf8Decoding)

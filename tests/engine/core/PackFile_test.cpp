@@ -52,26 +52,37 @@ struct PackTest : ::testing::Test {
 
 TEST_F(PackTest, RejectsDamagedHeaders)
 {
+    // Each text names the pack and what is wrong with it.
     const std::vector<Forge::PackEntry> one{Entry("a", "xyz")};
+    const uint32_t size = static_cast<uint32_t>(Forge::BuildPack(one).size());
+    const std::string of = " of \"" + dir.Win("p.pak") + "\" ";
     struct Case {
         const char* what;
         Forge::PackOptions options;
         std::string error;
     } cases[] = {
-        {"length one more", {"KEPAK", 100, 1, false}, "Incorrect pack file format"},
-        {"length one less", {"KEPAK", 100, -1, false}, "Incorrect pack file format"},
-        {"magic", {"KEPAX", 100, 0, false}, "Incorrect pack file format"},
-        {"version", {"KEPAK", 101, 0, false}, "Incorrect pack file version, current is 100"},
+        {"length one more",
+         {"KEPAK", 100, 1, false},
+         "Incorrect pack file format" + of + "(" + std::to_string(size) + " bytes, its header says " +
+             std::to_string(size + 1) + ")"},
+        {"length one less",
+         {"KEPAK", 100, -1, false},
+         "Incorrect pack file format" + of + "(" + std::to_string(size) + " bytes, its header says " +
+             std::to_string(size - 1) + ")"},
+        {"magic", {"KEPAX", 100, 0, false}, "Incorrect pack file format" + of + "(not a pack)"},
+        {"version", {"KEPAK", 101, 0, false}, "Incorrect pack file version" + of + "(101), current is 100"},
     };
     for (const Case& c : cases) {
         const std::string path = Make(one, c.options);
+        std::string failure;
         try {
-            PackFile pack(&log, path);
+            PackFile pack(&log, path, &failure);
             ADD_FAILURE() << c.what;
         } catch (const Error& error) {
             EXPECT_EQ(error.GetText(), "") << c.what;
         }
         EXPECT_EQ(FailureLine(), "......Error: " + c.error + "!\n") << c.what;
+        EXPECT_EQ(failure, c.error) << c.what;
     }
     EXPECT_TRUE(log.GetNewlineMode());
 
@@ -89,7 +100,8 @@ TEST_F(PackTest, RejectsCountsTheFileCannotHold)
     bytes[13] = bytes[14] = bytes[15] = bytes[16] = 0xFF; // 4 billion entries
     dir.WriteFile("p.pak", bytes);
     EXPECT_THROW(PackFile(&log, dir.Win("p.pak")), Error);
-    EXPECT_EQ(FailureLine(), "......Error: Incorrect pack file format!\n");
+    EXPECT_EQ(FailureLine(), "......Error: Incorrect pack file format of \"" + dir.Win("p.pak") +
+                                 "\" (4294967295 files cannot fit in it)!\n");
 
     // A count that fits the length check but runs out of names mid-way.
     bytes[13] = 2;

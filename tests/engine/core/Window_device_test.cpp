@@ -177,43 +177,59 @@ TEST_F(WindowTest, AltEnterTogglesOnTheFrameReturnGoesDown)
     EXPECT_FALSE(fullscreen);
 }
 
-TEST_F(WindowTest, TypedKeyKeepsTheLatestKeyOfTheFrame)
+// A key's character takes the place of its key code; keys typed faster than
+// the frames come one a frame, none lost.
+TEST_F(WindowTest, TypedKeysComeOneAFrameInTheOrderTyped)
 {
     Open();
     struct Step {
         Platform::UINT message;
         Platform::WPARAM wParam;
     };
+    struct Key {
+        bool isCharacter;
+        std::uint16_t key;
+        bool operator==(const Key& other) const { return isCharacter == other.isCharacter && key == other.key; }
+    };
     struct Case {
         const char* what;
         std::vector<Step> steps;
-        bool has;
-        bool isCharacter;
-        std::uint16_t key;
+        std::vector<Key> frames;
     };
     const Case cases[] = {
-        {"a", {{Platform::WM_KEYDOWN, 'A'}, {Platform::WM_CHAR, 'a'}}, true, true, 'a'},
+        {"a", {{Platform::WM_KEYDOWN, 'A'}, {Platform::WM_CHAR, 'a'}}, {{true, 'a'}}},
         {"a then Enter",
          {{Platform::WM_KEYDOWN, 'A'}, {Platform::WM_CHAR, 'a'}, {Platform::WM_KEYDOWN, 13}, {Platform::WM_CHAR, 13}},
-         true,
-         false,
-         13},
-        {"left arrow", {{Platform::WM_KEYDOWN, Platform::VK_LEFT}}, true, false, 37},
-        {"Alt chord", {{Platform::WM_SYSKEYDOWN, 'X'}}, true, false, 'X'},
-        {"Cyrillic unit", {{Platform::WM_CHAR, 0x0416}}, true, true, 0x0416},
-        {"nothing", {}, false, false, 0},
+         {{true, 'a'}, {false, 13}}},
+        {"Anna in one frame",
+         {{Platform::WM_KEYDOWN, 'A'},
+          {Platform::WM_CHAR, 'A'},
+          {Platform::WM_KEYDOWN, 'N'},
+          {Platform::WM_CHAR, 'n'},
+          {Platform::WM_KEYDOWN, 'N'},
+          {Platform::WM_CHAR, 'n'},
+          {Platform::WM_KEYDOWN, 'A'},
+          {Platform::WM_CHAR, 'a'}},
+         {{true, 'A'}, {true, 'n'}, {true, 'n'}, {true, 'a'}}},
+        {"text without key codes", {{Platform::WM_CHAR, 'x'}, {Platform::WM_CHAR, 'y'}}, {{true, 'x'}, {true, 'y'}}},
+        {"left arrow", {{Platform::WM_KEYDOWN, Platform::VK_LEFT}}, {{false, 37}}},
+        {"Alt chord", {{Platform::WM_SYSKEYDOWN, 'X'}}, {{false, 'X'}}},
+        {"Cyrillic unit", {{Platform::WM_CHAR, 0x0416}}, {{true, 0x0416}}},
+        {"nothing", {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        window->ClearTypedKey();
+        while (window->hasTypedKey)
+            window->ClearTypedKey();
         for (const Step& step : c.steps)
             Post(step.message, step.wParam);
         Pump();
-        EXPECT_EQ(window->hasTypedKey, c.has);
-        if (c.has) {
-            EXPECT_EQ(window->typedKeyIsCharacter, c.isCharacter);
-            EXPECT_EQ(window->typedKey, c.key);
+        std::vector<Key> seen;
+        for (int frame = 0; frame < 16 && window->hasTypedKey; ++frame) {
+            seen.push_back({window->typedKeyIsCharacter, window->typedKey});
+            window->ClearTypedKey(); // the end of a frame
         }
+        EXPECT_TRUE(seen == c.frames) << seen.size() << " keys";
     }
 }
 

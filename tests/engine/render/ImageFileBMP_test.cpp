@@ -213,7 +213,7 @@ TEST_F(BmpTest, LargerHeadersReadFromThePixelOffset)
     }
 }
 
-TEST_F(BmpTest, OddMasksAndOversizedPicturesAreUnsupported)
+TEST_F(BmpTest, OddMasksAreUnsupportedAndOversizedPicturesSayTheyAreTooLarge)
 {
     const std::vector<uint8_t> pixels(16, 7);
     const uint32_t swapped[4] = {0x000000FFu, 0x0000FF00u, 0x00FF0000u, 0xFF000000u};
@@ -235,7 +235,7 @@ TEST_F(BmpTest, OddMasksAndOversizedPicturesAreUnsupported)
         Image image;
         EXPECT_FALSE(ImageFileBMP::Load(image, &log, files.get(), "big.bmp"));
         EXPECT_TRUE(image.IsEmpty());
-        EXPECT_TRUE(LoggedError("Unsupported \"big.bmp\" file format"));
+        EXPECT_TRUE(LoggedError("\"big.bmp\" is too large to load (20000 by 1 pixels)"));
     }
 }
 

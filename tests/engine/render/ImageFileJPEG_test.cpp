@@ -138,7 +138,7 @@ TEST_F(JpegTest, PixelCapRefusesLargePicturesBeforeDecoding)
     Image loaded;
     EXPECT_FALSE(ImageFileJPEG::Read(loaded, &log, file, "big.jpg", 64 * 32 - 1));
     EXPECT_TRUE(loaded.IsEmpty());
-    EXPECT_TRUE(LoggedError("Unsupported \"big.jpg\" file format"));
+    EXPECT_TRUE(LoggedError("\"big.jpg\" is too large to load (64 by 32 pixels)"));
 }
 
 TEST_F(JpegTest, UnwritablePathIsALoggedFailure)
@@ -150,7 +150,7 @@ TEST_F(JpegTest, UnwritablePathIsALoggedFailure)
     EXPECT_TRUE(LoggedError("Failed to save \"blocker\\x.jpg\""));
 }
 
-TEST_F(JpegTest, HeadersClaimingHugePicturesAreUnsupported)
+TEST_F(JpegTest, HeadersClaimingHugePicturesAreTooLarge)
 {
     // A small file whose frame header claims 65500 x 65500 (12.9 GB of pixels).
     Image image;
@@ -171,7 +171,7 @@ TEST_F(JpegTest, HeadersClaimingHugePicturesAreUnsupported)
     Image loaded;
     EXPECT_FALSE(ImageFileJPEG::Load(loaded, &log, files.get(), "huge.jpg"));
     EXPECT_TRUE(loaded.IsEmpty());
-    EXPECT_TRUE(LoggedError("Unsupported \"huge.jpg\" file format"));
+    EXPECT_TRUE(LoggedError("\"huge.jpg\" is too large to load (65500 by 65500 pixels)"));
 }
 
 TEST_F(JpegTest, AFullDiskLeavesTheOldPictureAndNoTemporaryFile)

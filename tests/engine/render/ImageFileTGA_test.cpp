@@ -152,7 +152,8 @@ TEST_F(TgaTest, PicturesOverTheSizeCapAreRefusedBeforeDecoding)
         Image image;
         EXPECT_FALSE(ImageFileTGA::Load(image, &log, files.get(), "cap.tga"));
         EXPECT_TRUE(image.IsEmpty());
-        EXPECT_TRUE(LoggedError("Unsupported \"cap.tga\" file format"));
+        EXPECT_TRUE(LoggedError("\"cap.tga\" is too large to load (" + std::to_string(c.width) + " by " +
+                                std::to_string(c.height) + " pixels)"));
     }
 
     // Right at the side cap still loads.

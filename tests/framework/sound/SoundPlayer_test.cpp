@@ -98,6 +98,22 @@ TEST_F(Player, EffectsWithinTwentyMillisecondsAreNotRestartedAndVoicesRotate)
     EXPECT_EQ(player->GetSoundState(1), SoundState::Stopped);
 }
 
+TEST_F(Player, OldestVoiceIsChosenAfterADayOfPlay)
+{
+    Start();
+    player->AddSound(1, "hit.wav", false, 2);
+    const auto& voices = player->GetSoundInstances();
+    AdvanceManualClock(28ull * 3600ull * 1000000000ull);
+    s->timers->Update();
+    for (int i = 0; i < 3; ++i) {
+        player->PlaySound(1);
+        AdvanceManualClockMs(100);
+    }
+    // The third start went back to the first voice, the oldest.
+    EXPECT_GT(voices[0]->lastStart, voices[1]->lastStart);
+    EXPECT_GT(voices[1]->lastStart, 100000.0f);
+}
+
 TEST_F(Player, LoopingEffectAlreadyPlayingIsLeftButItsStartRenewed)
 {
     Start();
@@ -257,8 +273,13 @@ TEST_F(Player, SilentGameKeepsTheSettingsAndTouchesNoVoice)
     EXPECT_EQ(player->GetChannelState(0), SoundState::Stopped);
     EXPECT_EQ(player->GetSoundState(1), SoundState::Stopped);
     EXPECT_NEAR(player->GetMusicVolume(), 0.37f, 1e-6);
+    // Without a device the volumes are still clamped and stored, so a
+    // profile's volumes and each slider move survive.
     player->SetMusicVolume(0.9f);
-    EXPECT_NEAR(player->GetMusicVolume(), 0.37f, 1e-6) << "setters change nothing when silent";
+    EXPECT_NEAR(player->GetMusicVolume(), 0.9f, 1e-6);
+    player->SetSoundVolume(1.5f);
+    EXPECT_EQ(player->GetSoundVolume(), 1.0f);
+    EXPECT_EQ(config->GetValue("g_music_volume").substr(0, 3), "0.9");
     EXPECT_NEAR(player->ReadDefaultSoundVolume(), 0.48f, 1e-6);
     player.reset();
     EXPECT_EQ(config->GetDefault("g_music_volume"), "0.370000") << "the value lives on after unregistering";

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "support/TempFolder.h"
+#include "support/ScopedEnv.h"
 #include "framework/screens/GUIGameLogicMenuExitWindowBase.h"
 #include "framework/screens/GUIGameLogicRestartWindowBase.h"
 #include "framework/screens/GUIGameLogicWindowBase.h"
@@ -71,11 +71,6 @@ class GameFlow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* previous = std::getenv("XDG_DATA_HOME");
-        if (previous)
-            savedDataHome = previous;
-        hadDataHome = previous != nullptr;
-        setenv("XDG_DATA_HOME", user.Host().c_str(), 1);
         // Frames of a fixed length, so fades and delays do not depend on how
         // fast the machine runs them.
         Platform::UseManualClock(1000000000ull);
@@ -93,10 +88,6 @@ protected:
     {
         game.reset();
         Platform::UseRealClock();
-        if (hadDataHome)
-            setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
     }
     void Frame()
     {
@@ -133,9 +124,7 @@ protected:
     }
     bool Audible() const { return game->GetEngine()->GetSoundManager() != nullptr; }
 
-    TempFolder user;
-    std::string savedDataHome;
-    bool hadDataHome = false;
+    TempUserFolder user;
     std::unique_ptr<FlowGame> game;
     CharacterAnimation greeting = CharacterAnimation::None;
 };
@@ -214,6 +203,7 @@ TEST_F(GameFlow, TheGamesOwnScreensLeadWhereTheyShould)
     Frames(30);
     game->Relax()->action = WindowAction::MainMenu;
     Frame();
+    EXPECT_FALSE(game->Host()->IsAnimationQueued()) << "the offer's gesture goes with it";
     EXPECT_FALSE(game->Relax()->IsOpenRequested());
     EXPECT_TRUE(game->MainMenu()->IsOpenRequested());
     Frames(30);
@@ -236,17 +226,11 @@ TEST_F(GameFlow, TheGamesOwnScreensLeadWhereTheyShould)
     EXPECT_EQ(profile->GetScore(), 0);
     Frames(30);
     game->Map()->action = WindowAction::MainMenu;
-    Frames(30);
-    // The gesture the introduction queued with its delay stays queued when
-    // the introduction closes (a request without delay leaves a queued one
-    // alone), so it plays about 3.1 s later, over whatever screen is then
-    // open. Let it play out, so the host checked below answers to the place
-    // view alone.
-    EXPECT_TRUE(game->Host()->IsAnimationQueued());
-    for (int i = 0; i < 200 && game->Host()->IsAnimationQueued(); ++i)
-        Frame();
-    EXPECT_EQ(game->Host()->GetCurrentAnimation(), CharacterAnimation::DialogGesture);
-    Frames(30);
+    // The gesture the introduction queued with its delay went with it: the
+    // host stays idle past the delay, over the map and the menu.
+    EXPECT_FALSE(game->Host()->IsAnimationQueued());
+    Frames(120);
+    EXPECT_EQ(game->Host()->GetCurrentAnimation(), CharacterAnimation::MenuIdle);
 
     // The place view from the main menu and back.
     game->MainMenu()->action = WindowAction::Upgrade;

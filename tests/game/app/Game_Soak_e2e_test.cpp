@@ -18,13 +18,15 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 
 #include "engine/Engine.h"
-#include "support/TempFolder.h"
+#include "support/ScopedEnv.h"
 #include "engine/core/Window.h"
 #include "framework/players/ProfileManagerBase.h"
 #include "game/app/GameLoader.h"
+#include "game/app/PlaythroughDriver.h"
 #include "game/screens/menus/GUIMainMenuWindow.h"
 #include "game/screens/menus/GUIStartGameLogicWindow.h"
 #include "platform/win32/Clock.h"
@@ -34,11 +36,14 @@
 namespace {
 
 constexpr std::uint64_t FRAME_MS = 33;
+constexpr long DEFAULT_SECONDS = 90;
+constexpr unsigned DEFAULT_SEED = 20261226;
+// What the default run reaches.
+constexpr int DEFAULT_RUN_LEVELS = 1;
+const char* const DEFAULT_RUN_SCREENS[] = {"main_menu", "map", "level", "pause", "options", "exit"};
 
-struct SoakGame : Vorlane::Game {
-    using Game::Game;
-    KestrelEngine::Window* GameWindow() const { return window; }
-    GameFramework::ProfileManagerBase* ProfileList() const { return profileManager; }
+struct SoakGame : Playthrough::DrivenGame {
+    using DrivenGame::DrivenGame;
     // Play on the main menu or the map, as their buttons report it, when that
     // screen is the one open; random clicks alone seldom find it.
     void NudgeTowardsALevel()
@@ -60,23 +65,11 @@ long EnvNumber(const char* name, long fallback)
 
 class GameSoak : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* previous = std::getenv("XDG_DATA_HOME");
-        if (previous)
-            savedDataHome = previous;
-        hadDataHome = previous != nullptr;
-        setenv("XDG_DATA_HOME", user.Host().c_str(), 1);
-        Platform::UseManualClock(1000000000ull);
-    }
+    void SetUp() override { Platform::UseManualClock(1000000000ull); }
     void TearDown() override
     {
         game.reset();
         Platform::UseRealClock();
-        if (hadDataHome)
-            setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
     }
 
     void Start()
@@ -110,6 +103,9 @@ protected:
         game->Update();
         Platform::AdvanceManualClockMs(FRAME_MS);
         gameMs += FRAME_MS;
+        const std::string screen = game->CurrentScreen();
+        if (!screen.empty())
+            visited.insert(screen);
     }
 
     void Move(int x, int y)
@@ -202,22 +198,21 @@ protected:
     std::uint64_t GameMs() const { return gameMs; }
 
     static constexpr const char* LOG = "Brightmoth Games/Vorlane Ridav/Vorlane Ridav.html";
-    TempFolder user;
-    std::string savedDataHome;
-    bool hadDataHome = false;
+    TempUserFolder user;
     std::unique_ptr<SoakGame> game;
     Uint32 windowId = 0;
     int width = 1024, height = 768;
     int mouseX = 0, mouseY = 0;
     int starts = 0;
     int levelsLoaded = 0;
+    std::set<std::string> visited;
     std::uint64_t gameMs = 0; // advanced by the frames alone
 };
 
 TEST_F(GameSoak, RandomInputOnEveryScreenNeitherCrashesNorLogsAnError)
 {
-    const long seconds = EnvNumber("VORLANE_SOAK_SECONDS", 90);
-    const unsigned seed = unsigned(EnvNumber("VORLANE_SOAK_SEED", 20261226));
+    const long seconds = EnvNumber("VORLANE_SOAK_SECONDS", DEFAULT_SECONDS);
+    const unsigned seed = unsigned(EnvNumber("VORLANE_SOAK_SEED", DEFAULT_SEED));
     std::mt19937 random(seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
 
@@ -254,8 +249,17 @@ TEST_F(GameSoak, RandomInputOnEveryScreenNeitherCrashesNorLogsAnError)
     ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_EQ(game->ProfileList()->GetProfileCount(), files);
     Stop();
-    // How far the random player got, for whoever reads the output.
-    std::printf("soak: %ld s of game time, %d starts, %d levels loaded\n", seconds, starts, levelsLoaded);
+    std::string screens;
+    for (const std::string& screen : visited)
+        screens += " " + screen;
+    std::printf("soak: %ld s of game time, %d starts, %d levels loaded, screens:%s\n", seconds, starts, levelsLoaded,
+                screens.c_str());
+    // The default run gets this far: a run stuck on the first screens fails.
+    if (seconds == DEFAULT_SECONDS && seed == DEFAULT_SEED) {
+        EXPECT_GE(levelsLoaded, DEFAULT_RUN_LEVELS);
+        for (const char* screen : DEFAULT_RUN_SCREENS)
+            EXPECT_EQ(visited.count(screen), 1u) << screen << " never reached;" << screens;
+    }
 }
 
 } // namespace

@@ -16,7 +16,7 @@
 #include "engine/Engine.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
-#include "support/TempFolder.h"
+#include "support/ScopedEnv.h"
 #include "engine/core/Window.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUISoundManager.h"
@@ -111,23 +111,7 @@ struct ProbedGame : Vorlane::Game {
 
 class GameEndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        // The user folder (log, configuration, profiles) goes to a fresh place.
-        const char* previous = std::getenv("XDG_DATA_HOME");
-        if (previous)
-            savedDataHome = previous;
-        hadDataHome = previous != nullptr;
-        setenv("XDG_DATA_HOME", user.Host().c_str(), 1);
-    }
-    void TearDown() override
-    {
-        game.reset();
-        if (hadDataHome)
-            setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
-    }
+    void TearDown() override { game.reset(); }
 
     void Start()
     {
@@ -146,9 +130,8 @@ protected:
     }
     std::string LogText() const { return user.ReadFile("Brightmoth Games/Vorlane Ridav/Vorlane Ridav.html"); }
 
-    TempFolder user;
-    std::string savedDataHome;
-    bool hadDataHome = false;
+    // The user folder (log, configuration, profiles) in a fresh place.
+    TempUserFolder user;
     std::unique_ptr<ProbedGame> game;
 };
 

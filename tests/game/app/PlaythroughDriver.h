@@ -29,6 +29,7 @@
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIScroll.h"
 #include "engine/gui/GUISlider.h"
+#include "engine/scene/Model.h"
 #include "engine/gui/GUIWindow.h"
 #include "framework/screens/GUIGameLogicWindowBase.h"
 #include "framework/players/HighScoresTable.h"
@@ -37,6 +38,7 @@
 #include "framework/core/Level.h"
 #include "framework/players/ProfileManagerBase.h"
 #include "game/board/Board.h"
+#include "game/logic/Character.h"
 #include "game/app/Game.h"
 #include "game/app/GameLoader.h"
 #include "game/logic/GameLogic.h"
@@ -69,7 +71,7 @@
 #include "platform/win32/Clock.h"
 #include "platform/win32/SdlBridge.h"
 #include "platform/win32/Windowing.h"
-#include "support/TempFolder.h"
+#include "support/ScopedEnv.h"
 
 namespace Playthrough {
 
@@ -81,6 +83,7 @@ struct DrivenGame : Vorlane::Game {
     GameFramework::ProfileManagerBase* ProfileList() const { return profileManager; }
     GameFramework::HighScoresTable* HighScoreList() const { return highScores; }
     Vorlane::Profile* Current() const { return CurrentProfile(); }
+    Vorlane::Character* Host() const { return character.get(); }
     Vorlane::GUILogosWindow* Logos() const { return static_cast<Vorlane::GUILogosWindow*>(logosWindow); }
     Vorlane::GUIGameLogicLoadingWindow* LevelLoading() const
     {
@@ -156,6 +159,54 @@ struct DrivenGame : Vorlane::Game {
     Vorlane::GUIUpgradeWindow* Upgrade() const { return upgradeWindow.get(); }
     Vorlane::GUIIntroductionWindow* Introduction() const { return introductionWindow.get(); }
     Vorlane::GUIRelaxWindow* Relax() const { return relaxWindow.get(); }
+
+    // The screen the player looks at and can use, by name: a menu screen once
+    // it is open and done appearing; "level" while the level is played with
+    // no dialog over it; "" between screens. Dialogs come before the screens
+    // they may stand over.
+    std::string CurrentScreen() const
+    {
+        for (const auto& [name, screen] : MenuScreens())
+            if (screen && screen->IsOpen() && screen->GetFade() >= 0.999f && !screen->IsAnyControlAnimating())
+                return name;
+        if (Upgrade() && Upgrade()->IsActive())
+            return "upgrade";
+        if (LevelLoading() && LevelLoading()->IsShown())
+            return "level_loading";
+        if (GetGameLogic() && Display() && Display()->active)
+            return "level";
+        Vorlane::GUILogosWindow* logos = Logos();
+        if (logos && logos->GetFirstSplash() && logos->GetPhase() != Vorlane::GUILogosWindow::PHASE_FINISHED)
+            return "logos";
+        return "";
+    }
+    std::vector<std::pair<std::string, Vorlane::GUIMenuWindow*>> MenuScreens() const
+    {
+        const DrivenGame& g = *this;
+        return {{"exit", g.ExitQuestion()},
+                {"name_conflict", g.NameConflict()},
+                {"delete_profile", g.DeleteProfile()},
+                {"rename_profile", g.RenameProfile()},
+                {"new_profile", g.NewProfile()},
+                {"continue", g.ContinueQuestion()},
+                {"relax", g.Relax()},
+                {"menu_exit", g.MenuExit()},
+                {"restart", g.Restart()},
+                {"game_exit", g.GameExit()},
+                {"level_menu", g.LevelMenu()},
+                {"pause", g.Pause()},
+                {"help", g.Help()},
+                {"level_complete", g.LevelComplete()},
+                {"game_complete", g.GameComplete()},
+                {"game_over", g.GameOver()},
+                {"introduction", g.Introduction()},
+                {"welcome", g.Welcome()},
+                {"profiles", g.ProfilesScreen()},
+                {"options", g.Options()},
+                {"high_scores", g.HighScores()},
+                {"map", g.Map()},
+                {"main_menu", g.MainMenu()}};
+    }
 };
 
 class PlaythroughDriver {
@@ -171,21 +222,12 @@ public:
     // one for the driver's life; the clock is the manual one.
     explicit PlaythroughDriver(std::uint64_t frameMs = DEFAULT_FRAME_MS) : frameMs(frameMs)
     {
-        const char* previous = std::getenv("XDG_DATA_HOME");
-        hadDataHome = previous != nullptr;
-        if (previous)
-            savedDataHome = previous;
-        setenv("XDG_DATA_HOME", user.Host().c_str(), 1);
         Platform::UseManualClock(1000000000ull);
     }
     ~PlaythroughDriver()
     {
         Stop();
         Platform::UseRealClock();
-        if (hadDataHome)
-            setenv("XDG_DATA_HOME", savedDataHome.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
     }
     PlaythroughDriver(const PlaythroughDriver&) = delete;
     PlaythroughDriver& operator=(const PlaythroughDriver&) = delete;
@@ -249,28 +291,8 @@ public:
         return WaitUntil([&] { return CurrentScreen() == screen; }, maxFrames);
     }
 
-    // The screen the player looks at and can use, by name: a menu screen once
-    // it is open and done appearing; "level" while the level is played with
-    // no dialog over it; "" between screens. Dialogs come before the screens
-    // they may stand over.
-    std::string CurrentScreen() const
-    {
-        if (!game)
-            return "";
-        for (const auto& [name, screen] : MenuScreens())
-            if (screen && screen->IsOpen() && screen->GetFade() >= 0.999f && !screen->IsAnyControlAnimating())
-                return name;
-        if (game->Upgrade() && game->Upgrade()->IsActive())
-            return "upgrade";
-        if (game->LevelLoading() && game->LevelLoading()->IsShown())
-            return "level_loading";
-        if (game->GetGameLogic() && game->Display() && game->Display()->active)
-            return "level";
-        Vorlane::GUILogosWindow* logos = game->Logos();
-        if (logos && logos->GetFirstSplash() && logos->GetPhase() != Vorlane::GUILogosWindow::PHASE_FINISHED)
-            return "logos";
-        return "";
-    }
+    // The screen the player looks at and can use, by name ("" between screens).
+    std::string CurrentScreen() const { return game ? game->CurrentScreen() : ""; }
     // Every screen reached, in order, repeats included.
     const std::vector<std::string>& ReachedScreens() const { return reached; }
     void SetScreenHook(ScreenHook screenHook) { hook = std::move(screenHook); }
@@ -369,7 +391,8 @@ public:
     }
 
     // Clicks a named slider of the current screen at a fraction (0 to 1) of
-    // its track, from the low end; false when there is no such slider.
+    // the way its thumb's centre runs along the track, from the low end; false
+    // when there is no such slider.
     bool ClickSlider(const std::string& name, float fraction)
     {
         auto* slider = dynamic_cast<KestrelEngine::GUISlider*>(FindButton(name));
@@ -385,8 +408,12 @@ public:
         }
         const KestrelEngine::Vector2 centre = Centre(thumb);
         const bool vertical = size.y > size.x;
-        ClickAt(vertical ? KestrelEngine::Vector2(centre.x, low.y + size.y * fraction)
-                         : KestrelEngine::Vector2(low.x + size.x * fraction, centre.y));
+        // The thumb's centre stops half a thumb short of either end.
+        const KestrelEngine::Model* drawn = thumb->GetModel();
+        const KestrelEngine::Vector2 half =
+            drawn ? KestrelEngine::Vector2(drawn->box.halfExtent.x, drawn->box.halfExtent.y) : KestrelEngine::Vector2();
+        ClickAt(vertical ? KestrelEngine::Vector2(centre.x, low.y + half.y + (size.y - 2.0f * half.y) * fraction)
+                         : KestrelEngine::Vector2(low.x + half.x + (size.x - 2.0f * half.x) * fraction, centre.y));
         return true;
     }
 
@@ -511,33 +538,6 @@ public:
     std::uint64_t FrameMs() const { return frameMs; }
 
 private:
-    std::vector<std::pair<std::string, Vorlane::GUIMenuWindow*>> MenuScreens() const
-    {
-        DrivenGame& g = *game;
-        return {{"exit", g.ExitQuestion()},
-                {"name_conflict", g.NameConflict()},
-                {"delete_profile", g.DeleteProfile()},
-                {"rename_profile", g.RenameProfile()},
-                {"new_profile", g.NewProfile()},
-                {"continue", g.ContinueQuestion()},
-                {"relax", g.Relax()},
-                {"menu_exit", g.MenuExit()},
-                {"restart", g.Restart()},
-                {"game_exit", g.GameExit()},
-                {"level_menu", g.LevelMenu()},
-                {"pause", g.Pause()},
-                {"help", g.Help()},
-                {"level_complete", g.LevelComplete()},
-                {"game_complete", g.GameComplete()},
-                {"game_over", g.GameOver()},
-                {"introduction", g.Introduction()},
-                {"welcome", g.Welcome()},
-                {"profiles", g.ProfilesScreen()},
-                {"options", g.Options()},
-                {"high_scores", g.HighScores()},
-                {"map", g.Map()},
-                {"main_menu", g.MainMenu()}};
-    }
     static SDL_Scancode ScancodeOf(char c)
     {
         const unsigned char u = static_cast<unsigned char>(c);
@@ -552,9 +552,7 @@ private:
         return SDL_SCANCODE_UNKNOWN;
     }
 
-    TempFolder user;
-    std::string savedDataHome;
-    bool hadDataHome = false;
+    TempUserFolder user;
     std::uint64_t frameMs;
     std::unique_ptr<DrivenGame> game;
     Uint32 windowId = 0;
@@ -630,6 +628,9 @@ inline void WinTheLevel(PlaythroughDriver& driver)
 inline void ContinueToTheSecondLevel(PlaythroughDriver& driver)
 {
     ASSERT_TRUE(driver.Click("continue"));
+    // The host leaves with the level-complete screen, before the next level loads.
+    ASSERT_TRUE(driver.WaitFor("level_loading"));
+    EXPECT_FALSE(driver.Game().Host()->IsVisible());
     ASSERT_TRUE(driver.WaitUntil([&] { return Logic(driver) && Logic(driver)->GetLevel()->levelIndex == 1; }));
     ASSERT_TRUE(driver.WaitFor("level"));
 }

@@ -156,7 +156,7 @@ TEST_F(Lines, BonusesWidenTheGroup)
     }
 }
 
-TEST_F(Lines, ABonusReachedByAnotherFiresTooAndTheColourBonusWaitsForAppearingItems)
+TEST_F(Lines, ABonusReachedByAnotherFiresToo)
 {
     Build(FIVE);
     Arrange(LINE);
@@ -168,9 +168,10 @@ TEST_F(Lines, ABonusReachedByAnotherFiresTooAndTheColourBonusWaitsForAppearingIt
     EXPECT_EQ(chained.kind0Hits, 1u);
     EXPECT_EQ(chained.kind1Hits, 1u);
     EXPECT_EQ(chained.cells.size(), 25u); // the ring around the three by three block
-    TearDown();
-    SetUp();
+}
 
+TEST_F(Lines, TheColourBonusWaitsForAppearingItems)
+{
     Build(FIVE);
     Arrange(LINE);
     Item* fresh = items->GetItem(1); // a type-1 item still appearing, away from the line
@@ -191,7 +192,7 @@ TEST_F(Lines, ABonusReachedByAnotherFiresTooAndTheColourBonusWaitsForAppearingIt
     EXPECT_EQ(fresh->GetState(), ItemState::Destroying);
 }
 
-TEST_F(Lines, ClickingSelectsAndSwapsAndAFutileSwapIsRefusedAndSwappedBack)
+TEST_F(Lines, ClickingSelectsAndSwaps)
 {
     Build(FIVE);
     Arrange(CALM);
@@ -212,13 +213,14 @@ TEST_F(Lines, ClickingSelectsAndSwapsAndAFutileSwapIsRefusedAndSwappedBack)
     EXPECT_TRUE(ItemsConsistent());
     board->FindChains(3);
     EXPECT_EQ(board->GetChainCount(), 0u);
-    TearDown();
-    SetUp();
+}
 
+TEST_F(Lines, AFutileSwapIsRefusedAndSwappedBack)
+{
     Build(FIVE);
     Arrange(CALM);
-    a = board->GetItem(At(0, 0));
-    b = board->GetItem(At(1, 0));
+    Item* a = board->GetItem(At(0, 0));
+    Item* b = board->GetItem(At(1, 0));
     Click(At(0, 0));
     Played();
     Hover(At(1, 0));

@@ -280,16 +280,18 @@ TEST_F(Score, ALossEmptiesTheBoardOnceWithItsReaction)
         bool untimed;
         uint32_t seconds;
         bool destroy; // the loss arrives with a destruction
+        uint32_t souls = 100;
     };
     const Case cases[] = {
         {"the timer runs out on a calm board", false, 600, false},
         {"the timer runs out during a destruction", false, 600, true},
+        {"the timer runs out in the frame the winning cascade ends", false, 600, true, 1},
         {"relax mode with no time: the first cascade end", true, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Four in a line would be praised in play.
-        Build({"oooo", "oooo"}, 5, 7, c.untimed, 100, c.seconds);
+        Build({"oooo", "oooo"}, 5, 7, c.untimed, c.souls, c.seconds);
         Arrange({"1111", "0230"});
         character->ClearAnimation();
         if (!c.untimed)
@@ -306,7 +308,11 @@ TEST_F(Score, ALossEmptiesTheBoardOnceWithItsReaction)
         for (const Cell* cell : board->GetCells())
             EXPECT_EQ(board->GetItem(cell), nullptr);
         EXPECT_TRUE(board->GetPendingGroups().empty());
-        EXPECT_EQ(Played().count(GameSounds::LEVEL_FAILED), 1u);
+        // One outcome: none of the win is played.
+        const std::set<int32_t> played = Played();
+        EXPECT_EQ(played.count(GameSounds::LEVEL_FAILED), 1u);
+        EXPECT_EQ(played.count(GameSounds::LEVEL_END), 0u);
+        EXPECT_FALSE(character->IsSayPending());
         EXPECT_EQ(character->GetCurrentAnimation(), CharacterAnimation::LevelLost);
         EXPECT_EQ(character->GetPraiseCounter(), praises);
         // Once only, and the empty board is never refilled.

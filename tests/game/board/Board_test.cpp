@@ -147,10 +147,11 @@ TEST_F(BoardModel, ScreenPositionsAndPickingFollowTheCameraTurningTheBoard)
 
 TEST_F(BoardModel, TwoCellsAtOnePlaceGiveTheEarlierOneTheHoverAndTheLaterOneTheGrid)
 {
-    Forge::BoardSpec spec = Forge::BoardFromGrid({"ooo", "ooo"}, PITCH);
-    Forge::BoardCellSpec twin = spec.cells[1]; // column 1, row 0, at the same place
-    spec.cells.push_back(twin);
-    BuildSpec(spec);
+    // The level data refuses such a file; the board still copes with the
+    // records when they reach it.
+    LoadLevel(Forge::BoardFromGrid({"ooo", "ooo"}, PITCH));
+    level->cellRecords.push_back(new BoardCellRecord(*level->cellRecords[1])); // column 1, row 0, at the same place
+    MakeBoard();
     ASSERT_EQ(board->GetCells().size(), 7u);
     EXPECT_EQ(At(1, 0), board->GetCells()[6]);
     // A board with a move, so that no reshuffle moves the items meanwhile.

@@ -166,6 +166,22 @@ TEST_F(Pieces, TheHintPlaysThreeTimesAndASelectedItemWigglesEvenWithTheLockedLoo
     EXPECT_GE(locked->GetIdleWait(), 4.0f);
 }
 
+// A refill may wait for a falling item to pass before it appears; its bonus
+// is on its cell from the first frame, not at the board's centre.
+TEST_F(Pieces, ABonusGivenToAnItemNotYetShownIsDrawnOnItsCell)
+{
+    Item* waiting = items->GetItem(1);
+    waiting->SetPosition(Vector3(3, -2, 0.5f));
+    Bonus* bonus = bonuses->CreateBonus(BonusKind::ItemDestruction, 1);
+    waiting->SetBonus(bonus);
+    Frame();
+    const Matrix4& at = bonus->GetModel()->worldMatrix;
+    EXPECT_NEAR(at.m[3], 3.0f, 1e-4);
+    EXPECT_NEAR(at.m[7], -2.0f, 1e-4);
+    EXPECT_NEAR(at.m[11], 0.5f, 1e-4);
+    EXPECT_FALSE(waiting->IsActive());
+}
+
 TEST_F(Pieces, ABonusIsOpaqueFor34SecondsFadesForOneAndIsThenTakenOffItsItem)
 {
     Item* item = Shown(2, Vector3(4, 0, 0));

@@ -124,6 +124,17 @@ TEST(GameDataSample, LoadsEveryResourceWithoutAWarning)
 class GameDataListTest : public ::testing::Test {
 protected:
     void Background(const std::string& text) const { rig.WriteData("ui\\menus\\background\\background.ini", text); }
+    // The item models of those types; the game cannot start without them.
+    void Items(const std::vector<int>& types = {0, 1, 2, 3, 4}) const
+    {
+        for (int n : types) {
+            const std::string stem = "game_objects\\pumpkin\\pumpkin_" + std::to_string(n);
+            rig.WriteData(stem + ".mlf",
+                          Forge::BuildModelFile(Forge::KeyframedBoxModel(KestrelEngine::Vector3(-1, -1, 0),
+                                                                         KestrelEngine::Vector3(1, 1, 2), 81, 10)));
+            rig.WriteData(stem + ".srf", Forge::BuildShaderFile(Forge::ShaderSpec()));
+        }
+    }
 
     GameDataTest::HeadlessEngine rig;
 };
@@ -134,6 +145,7 @@ TEST_F(GameDataListTest, ImmediateEntriesAreLeftToTheBackgroundAndNoneIsCaseBlin
                "sky _none_ 1.5 2.5 0 0\r\n"
                "moon glow 0 0 1 0\r\n"
                "castle _NoNe_ 3 4 0 2\r\n");
+    Items();
     GameData data(rig.Get(), "en");
     data.Load();
     ASSERT_EQ(data.backgroundModels.size(), 2u);
@@ -148,38 +160,37 @@ TEST_F(GameDataListTest, ImmediateEntriesAreLeftToTheBackgroundAndNoneIsCaseBlin
 TEST_F(GameDataListTest, AllImmediateLeavesTheListsEmptyAndTheLoadGoesOn)
 {
     Background("2\r\nsky _none_ 0 0 1 0\r\nmoon glow 0 0 1 0\r\n");
+    Items();
     GameData data(rig.Get(), "en");
     data.Load();
     EXPECT_TRUE(data.backgroundModels.empty());
     EXPECT_TRUE(data.backgroundParticleSystems.empty());
     EXPECT_TRUE(data.backgroundPauses.empty());
-    EXPECT_EQ(data.itemModels.size(), 5u); // the files are missing here: unit boxes
+    EXPECT_EQ(data.itemModels.size(), 5u);
     EXPECT_NE(data.soulProgressParticleSystem, nullptr);
 }
 
-TEST_F(GameDataListTest, AMissingItemModelFallsBackForThatTypeAlone)
+TEST_F(GameDataListTest, AMissingItemModelIsFatalAndNamesTheFile)
 {
+    // That kind of item would be invisible on the board: no level could be played.
     Background("0");
-    for (int n : {0, 1, 2, 4}) {
-        const std::string stem = "game_objects\\pumpkin\\pumpkin_" + std::to_string(n);
-        rig.WriteData(stem + ".mlf", Forge::BuildModelFile(Forge::KeyframedBoxModel(
-                                         KestrelEngine::Vector3(-1, -1, 0), KestrelEngine::Vector3(1, 1, 2), 81, 10)));
-        rig.WriteData(stem + ".srf", Forge::BuildShaderFile(Forge::ShaderSpec()));
-    }
+    Items({0, 1, 2, 4});
     GameData data(rig.Get(), "en");
-    data.Load();
-    ASSERT_EQ(data.itemModels.size(), 5u);
-    for (int n : {0, 1, 2, 4})
-        EXPECT_EQ(data.itemModels[size_t(n)]->GetAnimation()->GetFrameCount(), 81u) << n;
-    // The unit box, named after the missing file.
-    EXPECT_EQ(data.itemModels[3]->GetAnimation()->GetFrameCount(), 1u);
-    EXPECT_EQ(data.itemModels[3]->GetName(), "game_objects\\pumpkin\\pumpkin_3.mlf");
+    try {
+        data.Load();
+        FAIL() << "the load went on without an item model";
+    } catch (const KestrelEngine::FatalError& error) {
+        EXPECT_EQ(error.GetText(), "The item model \"data\\game_objects\\pumpkin\\pumpkin_3.mlf\" is missing");
+    }
+    EXPECT_EQ(rig.Count(KestrelEngine::MessageType::Fatal), 1u);
 }
 
 TEST_F(GameDataListTest, AListCutShortLoadsTheEntriesItHasAndNoMore)
 {
     // A corrupt count must neither hang the start-up nor reserve gigabytes.
-    Background("2000000000\r\nsky _none_ 0 1 0 0\r\n");
+    // The third entry lacks its last words: it is not loaded either.
+    Background("2000000000\r\nsky _none_ 0 1 0 0\r\ncastle _none_ 3\r\n");
+    Items();
     GameData data(rig.Get(), "en");
     data.Load();
     ASSERT_EQ(data.backgroundModels.size(), 1u);

@@ -119,6 +119,9 @@ TEST_F(GameLogicDataTest, MalformedBoardsAreFatalAndNameTheFile)
     wideOutside.cells[0].column = 0xFFFFFFFFu;
     Forge::BoardSpec none = TwoCells();
     none.cells.clear();
+    Forge::BoardSpec twice = TwoCells();
+    twice.cells[1].column = twice.cells[0].column;
+    twice.cells[1].row = twice.cells[0].row;
     Forge::BoardSpec huge = TwoCells();
     huge.width = 0x10000;
     huge.height = 0x10000; // overflows 32 bits when multiplied
@@ -149,6 +152,7 @@ TEST_F(GameLogicDataTest, MalformedBoardsAreFatalAndNameTheFile)
         {"a row outside the grid", Forge::BuildBoardFile(outside)},
         {"a column far outside the grid", Forge::BuildBoardFile(wideOutside)},
         {"no cells", Forge::BuildBoardFile(none)},
+        {"two cells on one position", Forge::BuildBoardFile(twice)},
         {"a huge grid", Forge::BuildBoardFile(huge)},
         {"a grid without columns", Forge::BuildBoardFile(empty)},
         {"more cells counted than stored", Forge::BuildBoardFile(moreCounted)},
@@ -158,6 +162,7 @@ TEST_F(GameLogicDataTest, MalformedBoardsAreFatalAndNameTheFile)
         const std::string failure = BoardFailure(c.bytes);
         EXPECT_NE(failure.find("meadow.vlf"), std::string::npos) << c.what << ": " << failure;
     }
+    EXPECT_NE(BoardFailure(Forge::BuildBoardFile(twice)).find("cell 1 repeats column 2, row 1"), std::string::npos);
     EXPECT_EQ(BoardFailure(Forge::BuildBoardFile(TwoCells())), "");
 }
 

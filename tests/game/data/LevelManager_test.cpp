@@ -35,7 +35,7 @@ TEST_F(LevelManagerTest, ReadsFiveWordsPerLevel)
     // Six item types is more than the board has: refused.
     EXPECT_NE(FatalText().find("stage0.ini"), std::string::npos);
 
-    Stages({"2\r\nforest_a 5 autumn 40 180 // first\r\nforest_b 4 autumn 55 200", "1 x 3 y 70 0"});
+    Stages({"2\r\nforest_a 5 autumn 40 180 // first\r\nforest_b 4 autumn 55 200", "1 x 3 y 70 90"});
     LevelManager levels(&log, &files);
     const Level* first = levels.GetLevel(0, 0);
     ASSERT_NE(first, nullptr);
@@ -46,7 +46,7 @@ TEST_F(LevelManagerTest, ReadsFiveWordsPerLevel)
     EXPECT_EQ(first->soulsTarget, 40);
     EXPECT_EQ(first->timeLimit, 180);
     EXPECT_EQ(levels.GetLevel(0, 1)->levelIndex, 1u);
-    EXPECT_EQ(levels.GetLevel(1, 0)->timeLimit, 0);
+    EXPECT_EQ(levels.GetLevel(1, 0)->timeLimit, 90);
 }
 
 TEST_F(LevelManagerTest, SoulTotals)
@@ -61,19 +61,31 @@ TEST_F(LevelManagerTest, SoulTotals)
 
 TEST_F(LevelManagerTest, RefusesEntriesThatWouldBreakTheBoard)
 {
-    const char* refused[] = {
-        "1 a 0 e 10 10",  // no item types
-        "1 a 6 e 10 10",  // more than five
-        "1 a 3 e -1 10",  // negative target
-        "1 a 3 e 10 -5",  // negative limit
-        "2 a 3 e 10 10",  // the list ends early: the second level has no item types
-        "0",              // a stage without levels
-        "-1 a 3 e 10 10", // a negative count is a huge one, and runs out at once
+    // Each refusal names the file and the value refused.
+    const struct {
+        const char* text;
+        const char* value;
+    } refused[] = {
+        {"1 a 0 e 10 10", "Item-type count 0"},             // no item types
+        {"1 a 1 e 10 10", "Item-type count 1"},             // one type refills without end, never a move
+        {"1 a 6 e 10 10", "Item-type count 6"},             // more than five
+        {"1 a 3 e -1 10", "Negative souls target"},         // negative target
+        {"1 a 3 e 214748365 10", "Souls target 214748365"}, // ten points a soul overflow 32 bits
+        {"1 a 3 e 10 -5", "Negative time limit"},           // negative limit
+        {"1 a 3 e 10 0", "Time limit 0"},                   // lost on its first frame
+        {"2 a 3 e 10 10", "ends before level 1"},           // the list ends early
+        {"2000000000 a 3 e 10 10", "ends before level 1"},
+        {"0", "has no levels"},                    // a stage without levels
+        {"-1 a 3 e 10 10", "ends before level 1"}, // a negative count is a huge one, and runs out at once
     };
-    for (const char* text : refused) {
-        Stages({"1 a 3 e 10 10", text});
-        EXPECT_NE(FatalText().find("stage1.ini"), std::string::npos) << text;
+    for (const auto& c : refused) {
+        Stages({"1 a 3 e 10 10", c.text});
+        const std::string fatal = FatalText();
+        EXPECT_NE(fatal.find("stage1.ini"), std::string::npos) << c.text << ": " << fatal;
+        EXPECT_NE(fatal.find(c.value), std::string::npos) << c.text << ": " << fatal;
     }
+    Stages({"1 a 2 e 214748364 1"});
+    EXPECT_EQ(FatalText(), "accepted") << "two item types, the largest target and one second are playable";
     Stages({"1 a 3 e 10 10", "1 a 3 e 10 10"});
     temp.WriteFile("data/levels/stages_info.ini", std::string("4000000000")); // stops at the first missing list
     EXPECT_NE(FatalText().find("stage2.ini"), std::string::npos);

@@ -71,10 +71,10 @@ TEST_F(CameraTest, SwitchingToTheTopViewTakesHalfASecondAndEndsLookingStraightDo
 {
     Make();
     Step();
-    const Vector3 pivot = board->GetBoardBox().centre;
-    // The three-dimensional view: the eye stands r1 away and h1 above the pivot.
-    EXPECT_NEAR(EngineCamera()->GetPosition().x, pivot.x + R1, 1e-4f);
-    EXPECT_NEAR(EngineCamera()->GetPosition().z, pivot.z + H1, 1e-4f);
+    // The three-dimensional view: the eye stands r1 away and h1 above the
+    // pivot, which the world transform puts at the origin.
+    EXPECT_NEAR(EngineCamera()->GetPosition().x, R1, 1e-4f);
+    EXPECT_NEAR(EngineCamera()->GetPosition().z, H1, 1e-4f);
 
     control->SetCameraType(0);
     EXPECT_EQ(Value("g_camera_type"), "0");
@@ -87,14 +87,57 @@ TEST_F(CameraTest, SwitchingToTheTopViewTakesHalfASecondAndEndsLookingStraightDo
     EXPECT_NEAR(control->GetViewValue(), 0.2f, 1e-5f);
     Step();
     EXPECT_NEAR(control->GetViewValue(), 0.0f, 1e-5f);
-    EXPECT_NEAR(EngineCamera()->GetPosition().x, pivot.x, 1e-4f);
-    EXPECT_NEAR(EngineCamera()->GetPosition().z, pivot.z + H0, 1e-4f);
+    EXPECT_NEAR(EngineCamera()->GetPosition().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(EngineCamera()->GetPosition().z, H0, 1e-4f);
     const Quaternion down = Quaternion::FromAxisAngle(Vector3(0, 0, 1), HALF_PI);
     const Quaternion& q = EngineCamera()->GetOrientation();
     EXPECT_NEAR(std::fabs(q.x * down.x + q.y * down.y + q.z * down.z + q.w * down.w), 1.0f, 1e-5f);
 
     control->SetCameraType(1);
     EXPECT_EQ(Value("g_camera_type"), "1");
+}
+
+// A board that does not stand on the origin is drawn where a centred one is:
+// in the top view its middle cell is at the screen's centre, and the
+// three-dimensional view, which looks a little past the middle, matches the
+// centred board's.
+TEST_F(CameraTest, AShiftedBoardIsDrawnWhereACentredOneIs)
+{
+    struct Case {
+        const char* type;
+        float shiftX, shiftY;
+    };
+    const Case cases[] = {{"0", 0, 0}, {"0", 40, 25}, {"0", -60, 10}, {"1", 0, 0}, {"1", 40, 25}, {"1", -60, 10}};
+    GUIManager* gui = engine->GetGUIManager();
+    Vector2 centred;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " shifted by " + std::to_string(c.shiftX) + ", " + std::to_string(c.shiftY));
+        Forge::BoardSpec spec = Forge::BoardFromGrid({"ooo", "ooo", "ooo"}, PITCH);
+        for (Forge::BoardCellSpec& cell : spec.cells) {
+            cell.position[0] += c.shiftX;
+            cell.position[1] += c.shiftY;
+        }
+        control.reset();
+        board.reset();
+        BuildSpec(spec);
+        const Vector3 centre = board->GetBoardBox().centre;
+        EXPECT_NEAR(centre.x, c.shiftX, 1e-3f);
+        EXPECT_NEAR(centre.y, c.shiftY, 1e-3f);
+        engine->GetConfig()->Set("g_camera_type", c.type);
+        Make();
+        for (int k = 0; k < 10; ++k)
+            Step();
+        engine->GetCameraManager()->Update(); // the viewport, as a drawn frame sets it
+        const Vector2 middle = board->GetCellScreenPosition(board->GetCell(1, 1));
+        if (c.shiftX == 0 && c.shiftY == 0)
+            centred = middle;
+        EXPECT_NEAR(middle.x, centred.x, 0.5f);
+        EXPECT_NEAR(middle.y, centred.y, 0.5f);
+        if (std::string(c.type) == "0") {
+            EXPECT_NEAR(middle.x, gui->GetScreenWidth() / 2.0f, 0.5f);
+            EXPECT_NEAR(middle.y, gui->GetScreenHeight() / 2.0f, 0.5f);
+        }
+    }
 }
 
 TEST_F(CameraTest, ThreeWheelStepsLowerTheTargetAndTheViewFollowsAtOnePerSecond)

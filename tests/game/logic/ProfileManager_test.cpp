@@ -8,6 +8,11 @@
 #include "framework/sound/SoundPlayer.h"
 #include "framework/PlayerFileRig.h"
 #include "game/logic/ProfileManager.h"
+#include "platform/files/FileSystem.h"
+#include "support/LogChecks.h"
+
+#include <cerrno>
+#include <cstring>
 
 using namespace Vorlane;
 using GameFramework::ProfileBase;
@@ -83,6 +88,30 @@ TEST_F(ProfileManagerTest, SortsListsOnlyTopLevelAndSkipsBrokenFiles)
     EXPECT_EQ(Current(*manager), u"Anna");
     EXPECT_EQ(Index(), Forge::BuildProfileIndex(u"Anna"));
     EXPECT_TRUE(HostExists("profiles/bad_1.prf"));
+}
+
+TEST_F(ProfileManagerTest, FilesThatCannotBeOpenedAreLeftAsTheyAre)
+{
+    // Injected, as root ignores permission bits.
+    Place("anna_1.prf", u"Anna");
+    Place("bob_1.prf", u"Bob");
+    temp.WriteFile("profiles.pmf", Forge::BuildProfileIndex(u"Anna"));
+    const std::vector<uint8_t> index = Index();
+    const std::vector<uint8_t> anna = Bytes("profiles/anna_1.prf");
+    {
+        Platform::ScopedReadRefusal refusedIndex(temp.Win("profiles.pmf"), EACCES);
+        Platform::ScopedReadRefusal refusedAnna(temp.Win("profiles\\anna_1.prf"), EACCES);
+        auto manager = Start();
+        EXPECT_EQ(Names(*manager), (std::vector<std::u16string>{u"Bob"}));
+        EXPECT_EQ(Current(*manager), u"Bob");
+        manager->SelectProfile(manager->GetOrCreateProfile(u"Anna"), true); // the game runs on
+        EXPECT_EQ(manager->GetProfileCount(), 2u);
+    }
+    EXPECT_EQ(Index(), index);
+    EXPECT_EQ(Bytes("profiles/anna_1.prf"), anna);
+    const std::string why = std::string("\" cannot be read (") + std::strerror(EACCES) + ")";
+    EXPECT_TRUE(LogHolds(log, temp.Win("profiles.pmf") + why));
+    EXPECT_TRUE(LogHolds(log, temp.Win("profiles\\anna_1.prf") + why));
 }
 
 TEST_F(ProfileManagerTest, CreateRenameAndDelete)

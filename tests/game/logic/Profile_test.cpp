@@ -1,14 +1,11 @@
 // The game's profile: the ten flag bytes after the framework's body.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "content/forge/ProfileWriter.h"
 #include "engine/core/Error.h"
 #include "framework/PlayerFileRig.h"
 #include "game/logic/Profile.h"
+#include "support/KilledSave.h"
 
 using namespace Vorlane;
 
@@ -63,20 +60,23 @@ TEST_F(ProfileTest, OlderVersionAndMissingFlagsAreRefused)
 }
 
 // A player's file survives the game being killed in the middle of saving it.
-TEST_F(ProfileTest, KilledDuringSavesLeavesALoadableProfile)
+TEST_F(ProfileTest, KilledDuringASaveLeavesTheLastProfile)
 {
     Profile anna(&log, &files, std::u16string(u"Anna"), temp.Win());
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        for (uint32_t i = 0;; ++i)
-            anna.AddResult(new GameFramework::LevelResult(0, i % 7, i, 1.0f));
-    }
-    usleep(200000);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_NO_THROW(Profile(&log, &files, anna.GetFileName(), temp.Win()));
+    anna.AddResult(new GameFramework::LevelResult(0, 0, 1, 1.0f));
+    const std::string path = "profiles/" + anna.GetFileName();
+    const std::vector<uint8_t> before = Bytes(path);
+    const std::uintmax_t half = before.size() / 2;
+
+    const int status =
+        TestSupport::KillSaveAtByte(half, [&] { anna.AddResult(new GameFramework::LevelResult(0, 0, 2, 1.0f)); });
+    ASSERT_TRUE(TestSupport::KilledMidWrite(status)) << status;
+    EXPECT_EQ(TestSupport::TemporarySizes(temp.Host("profiles"), anna.GetFileName()),
+              std::vector<std::uintmax_t>{half});
+    EXPECT_EQ(Bytes(path), before);
+    Profile again(&log, &files, anna.GetFileName(), temp.Win());
+    EXPECT_NE(again.FindResult(0, 0, 1), nullptr);
+    EXPECT_EQ(again.FindResult(0, 0, 2), nullptr);
 }
 
 } // namespace

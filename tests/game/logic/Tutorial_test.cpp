@@ -178,6 +178,44 @@ TEST_F(TutorialTest, CameraTrackTurnsTheBoardOnceAndShowsTheOtherView)
     EXPECT_FALSE(profile->GetFlag(FLAG_TUTORIAL_CAMERA));
 }
 
+// The track's view switch is shown, never stored: the player's saved view
+// stays as it was, and the level's view comes back when the track ends or is
+// dropped by the timer.
+TEST_F(TutorialTest, TheCameraTrackLeavesThePlayersSavedViewAlone)
+{
+    struct Case {
+        const char* type;
+        const char* value;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"1", "1", false}, {"0", "1", false}, {"2", "0.4", false},
+        {"1", "1", true},  {"0", "1", true},  {"2", "0.4", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + (c.dropped ? " dropped" : " ended"));
+        Config* config = engine->GetConfig();
+        config->Set("g_camera_type", c.type);
+        config->Set("g_camera_value", c.value);
+        Only({FLAG_TUTORIAL_CAMERA});
+        StartLevel(FIVE);
+        CameraControl* camera = logic->GetCameraControl();
+        const int32_t type = camera->GetCameraType();
+        ASSERT_TRUE(LogicFramesUntil([&] { return StepIs(6); }, 200));
+        EXPECT_NE(camera->GetCameraType(), type) << "the other view is shown";
+        EXPECT_EQ(config->GetValue("g_camera_type"), c.type);
+        if (c.dropped)
+            logic->OnCheatKey(false, 2); // the time runs out in the switch's step
+        ASSERT_TRUE(LogicFramesUntil([&] { return T()->GetRunningTrack() == Tutorial::TRACK_NONE; }, 200));
+        EXPECT_EQ(config->GetValue("g_camera_type"), c.type);
+        EXPECT_EQ(camera->GetCameraType(), type);
+        if (type == 2)
+            EXPECT_NEAR(camera->GetTargetViewValue(), 0.4f, 1e-4f);
+        TearDown();
+        SetUp();
+    }
+}
+
 } // namespace
 } // namespace LevelTest
 

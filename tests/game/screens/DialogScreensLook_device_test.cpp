@@ -13,6 +13,7 @@
 #include "framework/sound/SoundPlayer.h"
 #include "game/LookRig.h"
 #include "game/screens/menus/GUIContinueGameLogicWindow.h"
+#include "game/screens/level/GUIGameLogicGameExitWindow.h"
 #include "game/screens/level/GUIGameLogicMenuWindow.h"
 #include "game/screens/menus/GUIGameOverWindow.h"
 #include "game/screens/menus/GUIHighScoresWindow.h"
@@ -108,6 +109,21 @@ TEST_F(DialogScreensLook, InGameScreensAreReadable)
     over.Show();
     ShowUntilSettled(over);
     EXPECT_GT(Shoot("dialogs_game_over", 200, 150, 600, 450), 100);
+    EXPECT_EQ(rig.Complaints(), "");
+}
+
+// The close button's question, whose title and answer the menu-exit and
+// restart dialogs share, shows its three lines over the level.
+TEST_F(DialogScreensLook, TheLevelExitQuestionIsReadable)
+{
+    rig.background->HideForGame();
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.background->IsCaptionPlateClosed(); }));
+    GUIGameLogicGameExitWindow leave(rig.engine.get(), sounds.get(), rig.data.get(), rig.manager.get(),
+                                     rig.background->GetMenuParentWindow());
+    rig.update = [&] { leave.Update(); };
+    leave.Show();
+    ShowUntilSettled(leave);
+    EXPECT_GT(Shoot("dialogs_game_exit", 240, 290, 560, 400), 100);
     EXPECT_EQ(rig.Complaints(), "");
 }
 

@@ -23,6 +23,7 @@
 #include "platform/dinput/KeyCodes.h"
 #include "platform/files/KnownFolders.h"
 #include "platform/files/VirtualDrive.h"
+#include "platform/win32/Windowing.h"
 #include "tools/GUITextPrinter.h"
 
 #include <chrono>
@@ -186,6 +187,14 @@ TEST(BackgroundFailures, ACountBeyondTheEntriesReadsOnlyTheEntries)
     rig.Start();
     GUIBackgroundWindow built(rig.engine.get(), nullptr, nullptr, nullptr, "en");
     EXPECT_EQ(built.GetBaseLayerWindows().size(), 1u);
+    // One error, naming the file and the count.
+    int complaints = 0;
+    for (const std::string& line : rig.Warnings())
+        if (line.find("background.ini") != std::string::npos) {
+            ++complaints;
+            EXPECT_NE(line.find("the list ends after 1 of its 2000000000 layers"), std::string::npos) << line;
+        }
+    EXPECT_EQ(complaints, 1);
 }
 
 TEST_F(BackgroundTest, TheOpeningPassesEveryStateOnceAndReadyComesOnlyInStateFour)
@@ -446,39 +455,60 @@ TEST_F(BackgroundTest, TheLogoLinkHighlightsAndOpensTheWebsiteFile)
     EXPECT_TRUE(logo->IsVisible());
     EXPECT_FALSE(lit->IsVisible());
 
-    // The shell's opener is a stand-in on the PATH that notes what it got.
+    // The shell's opener is a stand-in on the PATH that notes what it got;
+    // only a click the shell hands over minimises the game.
     const std::string marker = rig.folder.Host("opened.txt");
     rig.folder.WriteFile("bin/xdg-open", "#!/bin/sh\necho \"$@\" > '" + marker + "'\n");
     std::filesystem::permissions(rig.folder.Host("bin/xdg-open"), std::filesystem::perms::owner_all);
+    std::filesystem::create_directories(rig.folder.Host("empty"));
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", rig.folder.Host("bin").c_str(), 1);
-    auto click = [&] {
-        rig.input.mouse.SetButton(0, true);
-        rig.Frame();
-        rig.input.mouse.SetButton(0, false);
-        for (int i = 0; i < 50 && !std::filesystem::exists(marker); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        rig.Frame();
-    };
     const std::string website = Platform::HostPathFor(Platform::GetExecutableFolder()) + "/website.url";
-    std::filesystem::remove(website);
+    const struct {
+        const char* what;
+        const char* file; // the website file's text, or null for none
+        bool enabled;
+        const char* opener; // the folder on the PATH
+        bool opens;
+    } cases[] = {
+        {"no file, no opening", nullptr, true, "bin", false},
+        {"a disabled link does not react", "[InternetShortcut]\r\nURL=https://example.org/\r\n", false, "bin", false},
+        {"the shell has no opener", "[InternetShortcut]\r\nURL=https://example.org/\r\n", true, "empty", false},
+        {"the shell refuses the address", "[InternetShortcut]\r\nURL=file:///etc/passwd\r\n", true, "bin", false},
+        {"handed over", "[InternetShortcut]\r\nURL=https://example.org/\r\n", true, "bin", true},
+    };
     cursorAt(650, 60);
     rig.Frame();
     ASSERT_TRUE(lit->IsVisible());
-    click();
-    EXPECT_FALSE(std::filesystem::exists(marker)) << "no file, no opening";
-    {
-        std::ofstream(website) << "[InternetShortcut]\r\nURL=https://example.org/\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(website);
+        if (c.file)
+            std::ofstream(website) << c.file;
+        if (c.enabled)
+            background->EnableLogoLink();
+        else
+            background->DisableLogoLink();
+        setenv("PATH", rig.folder.Host(c.opener).c_str(), 1);
+        rig.input.mouse.SetButton(0, true);
+        rig.Frame();
+        rig.input.mouse.SetButton(0, false);
+        rig.Frame();
+        setenv("PATH", path.c_str(), 1);
+        Platform::MSG message; // the window hears of its minimising as the main loop hands it on
+        while (Platform::PeekMessageA(&message, nullptr, 0, 0, Platform::PM_REMOVE))
+            Platform::DispatchMessageA(&message);
+        EXPECT_EQ(rig.engine->GetWindow()->IsMinimized(), c.opens);
+        if (c.opens) {
+            // The opener runs on its own; it is waited for only where it was started.
+            for (int i = 0; i < 250 && !std::filesystem::exists(marker); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_NE(rig.folder.ReadFile("opened.txt").find("https://example.org/"), std::string::npos);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(marker));
+        }
     }
-    background->DisableLogoLink();
-    click();
-    EXPECT_FALSE(std::filesystem::exists(marker)) << "a disabled link does not react";
-    background->EnableLogoLink();
-    rig.Frame();
-    click();
-    setenv("PATH", path.c_str(), 1);
     std::filesystem::remove(website);
-    EXPECT_NE(rig.folder.ReadFile("opened.txt").find("https://example.org/"), std::string::npos);
+    background->EnableLogoLink();
 
     // Leaving for a level hides the link; coming back shows it at once.
     cursorAt(400, 300);

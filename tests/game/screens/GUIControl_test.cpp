@@ -14,8 +14,10 @@
 #include "engine/gui/GUIFont.h"
 #include "engine/gui/GUIScroll.h"
 #include "engine/gui/GUIWindow.h"
+#include "engine/input/Controls.h"
 #include "engine/scene/AnimationControl.h"
 #include "engine/scene/Model.h"
+#include "engine/core/Vector3.h"
 #include "game/screens/MenuFixtures.h"
 
 using namespace KestrelEngine;
@@ -213,6 +215,74 @@ TEST_F(ControlTest, ScrollBarsRunTheirThumbsBetweenTheMarkersAndPlaceTheirArrows
         ExpectAt(scroll->GetDecreaseButton()->position, c.decreaseAt->x0, c.decreaseAt->y0, "decrease arrow");
         ExpectAt(scroll->GetIncreaseButton()->position, c.increaseAt->x0, c.increaseAt->y0, "increase arrow");
         ExpectAt(scroll->GetIncreaseButton()->hitRectSize, 20, 20, "arrow hit size");
+        control.reset();
+    }
+}
+
+// A player presses on the drawn track and drags the thumb: the stored
+// position follows the cursor, the thumb's centre lying under it.
+TEST_F(ControlTest, AScrollBarThumbFollowsTheMouseAlongItsDrawnTrack)
+{
+    const uint32_t last = 100;
+    auto cursorAt = [&](float x, float y) {
+        rig.engine->GetControls()->SetCursorPosition(Vector2(x * 640.0f / 800.0f, 479.0f - y * 480.0f / 600.0f));
+        rig.Frame();
+    };
+    auto mouse = [&](bool down) {
+        rig.input.mouse.SetButton(0, down);
+        rig.Frame();
+    };
+    for (int kind : {GUIControl::KIND_SCROLL_H, GUIControl::KIND_SCROLL_V}) {
+        SCOPED_TRACE(kind);
+        const bool vertical = kind == GUIControl::KIND_SCROLL_V;
+        const Vorlane::GameData::ScrollBarModels& parts =
+            vertical ? Data().verticalScrollBar : Data().horizontalScrollBar;
+        Make(kind, parts.bar, parts.bar);
+        GUIScroll* scroll = control->GetScroll();
+        ASSERT_NE(scroll, nullptr);
+        scroll->SetPositionCount(last + 1);
+        rig.Frame();
+        const int axis = vertical ? 1 : 0;
+        auto along = [axis](const Vector3& v) { return axis ? v.y : v.x; };
+        const float low = along(parts.thumbMin->box.worldMin);
+        const float high = along(parts.thumbMax->box.worldMax);
+        const float thumb = 2.0f * along(parts.thumb->box.halfExtent);
+        const float across = (axis ? parts.bar->box.worldMin.x : parts.bar->box.worldMin.y) + 10.0f;
+        auto put = [&](float at) { axis ? cursorAt(across, at) : cursorAt(at, across); };
+        auto thumbCentre = [&] {
+            const Model* drawn = scroll->GetThumb()->GetModel();
+            return along(drawn->box.worldMin) + along(drawn->box.halfExtent);
+        };
+
+        for (float fraction : {0.25f, 0.5f, 0.75f}) {
+            SCOPED_TRACE(fraction);
+            scroll->SetPosition(fraction < 0.5f ? last : 0); // away from where the press lands
+            const float at = low + (high - low) * fraction;
+            put(at);
+            mouse(true);
+            mouse(false);
+            const float expected = (at - low - thumb * 0.5f) / (high - low - thumb);
+            EXPECT_NEAR(float(scroll->position) / float(last), expected, 0.011f);
+            EXPECT_NEAR(float(scroll->position) / float(last), fraction, 0.05f) << "near the clicked fraction";
+            EXPECT_NEAR(thumbCentre(), at, 1.5f) << "the thumb is drawn under the cursor";
+        }
+
+        // A drag from one end of the track to the other and back.
+        scroll->SetPosition(0);
+        rig.Frame();
+        put(thumbCentre());
+        mouse(true);
+        EXPECT_EQ(scroll->position, 0u) << "grabbing the thumb where it is does not move it";
+        for (int step = 1; step <= 10; ++step)
+            put(low + (high - low) * 0.1f * float(step) + (step == 10 ? 20.0f : 0.0f));
+        EXPECT_EQ(scroll->position, last);
+        put(low + (high - low) * 0.5f);
+        EXPECT_NEAR(float(scroll->position) / float(last), 0.5f, 0.011f);
+        put(low - 20.0f);
+        EXPECT_EQ(scroll->position, 0u);
+        mouse(false);
+        put(high);
+        EXPECT_EQ(scroll->position, 0u) << "a released thumb stays";
         control.reset();
     }
 }

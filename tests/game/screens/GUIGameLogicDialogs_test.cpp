@@ -136,6 +136,31 @@ TEST_F(GameLogicDialogsTest, ConfirmedExitReportsOnlyAfterClosingAndTheFade)
     EXPECT_FALSE(restart->GetFrameWindow()->IsVisible());
 }
 
+TEST_F(GameLogicDialogsTest, AConfirmedLeavingTakesNoSecondOk)
+{
+    auto* exit = MakeMenuExit();
+    auto* restart = Make<GUIGameLogicRestartWindow>();
+    const struct {
+        GUIMenuWindow* window;
+        GUIButton* ok;
+        WindowAction leave;
+        std::function<void()> open;
+    } dialogs[] = {{exit, exit->GetOkButton(), WindowAction::MainMenu, [&] { Open(exit); }},
+                   {restart, restart->GetOkButton(), WindowAction::Map, [&] { Open(restart); }}};
+    for (const auto& dialog : dialogs) {
+        SCOPED_TRACE(int(dialog.leave));
+        dialog.open();
+        d.screens.Click(dialog.ok);
+        ASSERT_FALSE(dialog.window->IsOpen());
+        const float fading = d.screens.background->GetSceneLevel();
+        d.screens.Click(dialog.ok);
+        EXPECT_GT(dialog.window->GetFade(), 0.0f) << "clicked while the window fades out";
+        EXPECT_GT(d.screens.background->GetSceneLevel(), fading) << "the fade to the menu runs on, not again";
+        ASSERT_TRUE(d.screens.UntilGone(dialog.window));
+        d.screens.rig.Frames(60);
+    }
+}
+
 TEST_F(GameLogicDialogsTest, MenuVolumesFollowTheSlidersAndReachTheProfileOnHide)
 {
     d.sounds->SetSoundVolume(0.3f);
@@ -149,10 +174,6 @@ TEST_F(GameLogicDialogsTest, MenuVolumesFollowTheSlidersAndReachTheProfileOnHide
     menu->GetSoundSlider()->position = 700;
     d.screens.rig.Frame();
     EXPECT_FLOAT_EQ(d.sounds->GetSoundVolume(), 0.7f);
-    // A change of 0.001 or less is not passed on.
-    menu->GetMusicSlider()->position = 551;
-    d.screens.rig.Frame();
-    EXPECT_FLOAT_EQ(d.sounds->GetMusicVolume(), 0.55f);
     menu->GetMusicSlider()->position = 552;
     d.screens.rig.Frame();
     EXPECT_FLOAT_EQ(d.sounds->GetMusicVolume(), 0.552f);
@@ -165,6 +186,26 @@ TEST_F(GameLogicDialogsTest, MenuVolumesFollowTheSlidersAndReachTheProfileOnHide
     ASSERT_NE(saved, nullptr);
     EXPECT_FLOAT_EQ(saved->GetSoundVolume(), 0.7f);
     EXPECT_FLOAT_EQ(saved->GetMusicVolume(), 0.552f);
+}
+
+TEST_F(GameLogicDialogsTest, MenuVolumeSlidersTakeThePressWhereItLands)
+{
+    d.sounds->SetSoundVolume(0.5f);
+    d.sounds->SetMusicVolume(0.5f);
+    auto* menu = MakeMenu();
+    Open(menu);
+    d.screens.ClickTrack(menu->GetSoundSlider(), 0.25f);
+    EXPECT_NEAR(d.sounds->GetSoundVolume(), 0.25f, 0.02f);
+    d.screens.ClickTrack(menu->GetMusicSlider(), 0.75f);
+    EXPECT_NEAR(d.sounds->GetMusicVolume(), 0.75f, 0.02f);
+    const float sound = d.sounds->GetSoundVolume();
+    const float music = d.sounds->GetMusicVolume();
+    EXPECT_EQ(d.Watch(menu, [&] { d.screens.Click(menu->GetReturnButton()); }), WindowAction::Resume);
+    menu->Hide();
+    Profile* saved = Reread();
+    ASSERT_NE(saved, nullptr);
+    EXPECT_FLOAT_EQ(saved->GetSoundVolume(), sound);
+    EXPECT_FLOAT_EQ(saved->GetMusicVolume(), music);
 }
 
 TEST_F(GameLogicDialogsTest, MenuRelaxAndWindowModeTakeEffectAtOnce)

@@ -223,6 +223,30 @@ TEST_F(HudTest, SoulsBarFollowsTheSouls1point1SecondsLateAtItsSpeed)
     EXPECT_TRUE(hud->GetManaParticles()->emitting) << "sparks while the bar grows";
 }
 
+// Continue pressed within a second of a won level: the bar still grows and
+// souls still fly when the display hides, and their sparks stop with it.
+TEST_F(HudTest, HidingTheDisplayStopsTheSparksOfTheBarAndTheFlyingSouls)
+{
+    Play(40, 100);
+    Appear();
+    Board().soulsCollected = 40;
+    rig.Frames(70);
+    ASSERT_TRUE(hud->GetManaParticles()->emitting);
+    Board().destroyedScreenPositions = {Vector2(400, 200)};
+    rig.Frame();
+    Board().destroyedScreenPositions.clear();
+    ASSERT_EQ(hud->GetSoulEffects().size(), 1u);
+    ASSERT_TRUE(hud->GetSoulEffects()[0]->GetParticleSystem()->emitting);
+
+    hud->Hide();
+    rig.Frame();
+    EXPECT_FALSE(hud->GetManaParticles()->emitting);
+    EXPECT_FALSE(hud->GetSoulEffects()[0]->GetParticleSystem()->emitting);
+    rig.Frames(100);
+    EXPECT_FALSE(hud->GetManaParticles()->emitting);
+    EXPECT_TRUE(hud->GetSoulEffects()[0]->IsFree()) << "its last particles have died";
+}
+
 TEST_F(HudTest, EnergyBarFollowsTheTimeLeftAtItsSpeed)
 {
     Play(40, 100);

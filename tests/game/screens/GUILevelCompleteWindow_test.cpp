@@ -102,8 +102,10 @@ TEST_F(LevelCompleteTest, TheEnergyBonusSumsExactlyWithOrWithoutAnEarlyContinue)
         }
         d.screens.Click(screen->GetContinueButton());
         EXPECT_FLOAT_EQ(screen->GetManaBar()->GetValue(), 0.5f);
+        EXPECT_TRUE(screen->IsHostClearRequested()) << "fading back to the menu look, on the way to the map";
         ASSERT_TRUE(UntilAction());
         EXPECT_EQ(action, WindowAction::Map);
+        EXPECT_FALSE(screen->IsHostClearRequested());
         EXPECT_EQ(profile->GetScore(), 1240);
         // Written at once, so quitting in the next level keeps it.
         EXPECT_EQ(SavedScore(), 1240);
@@ -148,6 +150,7 @@ TEST_F(LevelCompleteTest, RelaxModeCountsSoulsButNoEnergy)
     EXPECT_FALSE(energySeen);
     EXPECT_FALSE(energyTextSeen);
     d.screens.Click(screen->GetContinueButton());
+    EXPECT_FALSE(screen->IsHostClearRequested()) << "the place view keeps the host";
     ASSERT_TRUE(UntilAction());
     // The stage's last level leads to the upgrade view.
     EXPECT_EQ(action, WindowAction::Upgrade);

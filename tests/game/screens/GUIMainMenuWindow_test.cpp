@@ -70,6 +70,13 @@ TEST_F(MainMenuTest, GreetsTheProfileAndReportsEachChoice)
     auto* menu = screens.Add(std::make_unique<GUIMainMenuWindow>(
         screens.rig.engine.get(), nullptr, screens.fixture->data.get(), screens.profiles.get(), screens.manager.get(),
         screens.background->GetMenuParentWindow(), screens.background.get()));
+    // Depth steps 1 to 6 from the top button down, each drawn a step further back.
+    for (int i = 0; i < GUIMainMenuWindow::BUTTON_COUNT; ++i) {
+        EXPECT_EQ(menu->GetButton(i)->GetDepth(), i + 1) << i;
+        if (i > 0) {
+            EXPECT_LT(menu->GetButton(i)->GetZ(), menu->GetButton(i - 1)->GetZ()) << i;
+        }
+    }
     menu->Show();
     EXPECT_EQ(menu->GetTitle(), u"Welcome, " + profile->GetName() + u"!");
     EXPECT_EQ(profile->GetName(), u"Ann Lee");

@@ -117,6 +117,9 @@ TEST_F(MenuDialogsTest, HighScoreRowsAndTheRelaxOfferMadeOnce)
         for (const Row& row : rows)
             EXPECT_EQ(row.font, row.name == u"Ann" ? 4 : 3);
         EXPECT_EQ(d.Watch(list, [&] { s.Click(list->GetButton()); }), visit.code);
+        list->Hide();
+        EXPECT_EQ(d.Watch(list, [&] { s.Click(list->GetButton()); }), WindowAction::None)
+            << "a second click while the list fades out reports nothing";
         Close(list);
     }
     ProfileManager reread(s.rig.engine->GetMessageManager(), s.rig.engine->GetFileManager(), nullptr,

@@ -142,6 +142,9 @@ TEST_F(MenuWindowTest, AWindowAppearsFadesInAndTypesItsTitle)
         ASSERT_EQ(footer->GetTextEntriesUsed(), 1) << "queued every frame";
         EXPECT_EQ(footer->GetTextEntry(0).alignment, 1);
         EXPECT_EQ(footer->GetTextEntry(0).fontId, 0);
+        // The language's own line, not one fixed in the code.
+        EXPECT_TRUE(footer->GetTextEntry(0).byKey);
+        EXPECT_EQ(footer->GetTextEntry(0).textKey, "CREDIT_LINE");
         alphas.push_back(footer->GetTextEntry(0).color.a);
     };
     rig.Frame();

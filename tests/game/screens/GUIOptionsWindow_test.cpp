@@ -1,6 +1,7 @@
-// The options screen on a headless Engine: live volumes with their 0.001
-// threshold, the mode arrows stopping at the ends, DEFAULTS then CANCEL,
-// APPLY writing the mode and the window flag, and Alt+Enter while open.
+// The options screen on a headless Engine: live volumes (their threshold and
+// sound are the shared controls' own), the mode arrows stopping at the ends,
+// DEFAULTS then CANCEL, APPLY writing the mode and the window flag, and
+// Alt+Enter while open.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -68,6 +69,41 @@ TEST_F(OptionsTest, ArrowsStopAtTheEndsAndApplyWritesTheChoice)
     EXPECT_EQ(config->GetEngineVariables().v_mode, "1024x768x32");
 }
 
+TEST_F(OptionsTest, TheVolumeSlidersFollowTheMouseOnTheirDrawnTracks)
+{
+    d.sounds->SetSoundVolume(0.5f);
+    d.sounds->SetMusicVolume(0.5f);
+    Open();
+    const struct {
+        GUIScroll* slider;
+        float (GameFramework::SoundPlayer::*volume)() const;
+    } sliders[] = {{options->GetSoundSlider(), &GameFramework::SoundPlayer::GetSoundVolume},
+                   {options->GetMusicSlider(), &GameFramework::SoundPlayer::GetMusicVolume}};
+    for (const auto& s : sliders) {
+        SCOPED_TRACE(&s == &sliders[0] ? "sound" : "music");
+        for (float fraction : {0.25f, 0.75f, 0.5f}) {
+            d.screens.ClickTrack(s.slider, fraction);
+            EXPECT_NEAR((d.sounds.get()->*s.volume)(), fraction, 0.02f) << fraction;
+        }
+        // A drag from one end to the other, and back to a quarter.
+        d.screens.CursorOnTrack(s.slider, 0.5f);
+        d.screens.Press();
+        for (int step = 0; step <= 10; ++step)
+            d.screens.CursorOnTrack(s.slider, 0.5f + 0.06f * float(step));
+        EXPECT_FLOAT_EQ((d.sounds.get()->*s.volume)(), 1.0f);
+        for (int step = 0; step <= 20; ++step)
+            d.screens.CursorOnTrack(s.slider, 1.1f - 0.06f * float(step));
+        EXPECT_FLOAT_EQ((d.sounds.get()->*s.volume)(), 0.0f);
+        d.screens.CursorOnTrack(s.slider, 0.25f);
+        d.screens.Release();
+        EXPECT_NEAR((d.sounds.get()->*s.volume)(), 0.25f, 0.02f);
+        // The arrows still step.
+        const float before = (d.sounds.get()->*s.volume)();
+        d.screens.Click(s.slider->GetIncreaseButton());
+        EXPECT_NEAR((d.sounds.get()->*s.volume)(), before + 0.03f, 0.0015f);
+    }
+}
+
 TEST_F(OptionsTest, DefaultsThenCancelRestoresTheVolumesOfShow)
 {
     d.sounds->SetSoundVolume(0.3f);
@@ -77,9 +113,6 @@ TEST_F(OptionsTest, DefaultsThenCancelRestoresTheVolumesOfShow)
     EXPECT_EQ(options->GetMusicSlider()->position, 400u);
     EXPECT_EQ(options->GetSoundSlider()->step, 30);
 
-    options->GetMusicSlider()->position = 401;
-    d.screens.rig.Frame();
-    EXPECT_FLOAT_EQ(d.sounds->GetMusicVolume(), 0.4f);
     options->GetMusicSlider()->position = 900;
     d.screens.rig.Frame();
     EXPECT_FLOAT_EQ(d.sounds->GetMusicVolume(), 0.9f);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/forge/ProfileWriter.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIEditBox.h"
 #include "engine/gui/GUIScroll.h"
@@ -142,6 +143,35 @@ TEST_F(ProfileScreensTest, NewProfileConflictsOnLetterCaseAndLabelsItsWayOut)
     EXPECT_EQ(NamesOnDisk(), (std::vector<std::u16string>{u"../../..\\evil", u"Ann", u"Bob"}));
 }
 
+// A window the flow has hidden still shows its buttons while it fades out;
+// a second accept then, by mouse or by key, does nothing.
+TEST_F(ProfileScreensTest, AClosingNameWindowTakesNoSecondAccept)
+{
+    screens.Select(u"Ann");
+    auto* create = Make<GUINewProfileWindow>(screens.background.get());
+    auto* rename = Make<GUIRenameProfileWindow>(screens.background.get());
+    create->Show(1);
+    ASSERT_TRUE(screens.UntilShown(create));
+    create->GetNameEntry()->SetText(u"Bob");
+    EXPECT_EQ(Watch(create, [&] { screens.Click(create->GetNameEntry()->GetAcceptButton()); }), WindowAction::Profiles);
+    create->Hide();
+    EXPECT_EQ(Watch(create, [&] { screens.Click(create->GetNameEntry()->GetAcceptButton()); }), WindowAction::None)
+        << "not a second create, which would find the name taken";
+    EXPECT_EQ(Watch(create, [&] { screens.PressEnter(); }), WindowAction::None);
+    EXPECT_GT(create->GetFade(), 0.0f) << "all inside the fade";
+    EXPECT_EQ(screens.profiles->GetProfileCount(), 2u);
+    ASSERT_TRUE(screens.UntilGone(create));
+
+    rename->Show(true, u"Bob");
+    ASSERT_TRUE(screens.UntilShown(rename));
+    rename->GetNameEntry()->SetText(u"Carl");
+    EXPECT_EQ(Watch(rename, [&] { screens.PressEnter(); }), WindowAction::Profiles);
+    rename->Hide();
+    EXPECT_EQ(Watch(rename, [&] { screens.Click(rename->GetNameEntry()->GetAcceptButton()); }), WindowAction::None);
+    EXPECT_GT(rename->GetFade(), 0.0f);
+    EXPECT_EQ(NamesOnDisk(), (std::vector<std::u16string>{u"Ann", u"Carl"}));
+}
+
 TEST_F(ProfileScreensTest, RenameReachesTheDiskAndConflictsWithOthers)
 {
     screens.Select(u"Bob");
@@ -193,6 +223,45 @@ TEST_F(ProfileScreensTest, DeleteNamesTheProfileAndRemovesItsFile)
     EXPECT_EQ(Watch(remove, [&] { screens.Click(remove->GetYesButton()); }), WindowAction::NewProfile)
         << "the last profile gone: a new one is asked for";
     EXPECT_EQ(screens.profiles->GetProfileCount(), 0u);
+}
+
+TEST_F(ProfileScreensTest, RowsChooseAndDeleteTheProfileTheyShowWhenNamesDifferOnlyInCase)
+{
+    // Copied in from elsewhere: the game itself refuses to make such a pair.
+    for (const auto& [file, name] :
+         {std::pair<const char*, std::u16string>{"anna_1.prf", u"Anna"}, {"anna_2.prf", u"ANNA"}}) {
+        Forge::ProfileRecord record;
+        record.name = name;
+        screens.rig.folder.WriteFile(std::string("user/profiles/") + file, Forge::BuildProfile(record));
+    }
+    auto& d = screens;
+    ProfileManager profiles(d.rig.engine->GetMessageManager(), d.rig.engine->GetFileManager(), nullptr,
+                            d.rig.folder.Win("user"));
+    ASSERT_EQ(profiles.GetCurrentProfile()->GetName(), u"Anna");
+    auto* list = d.Add(std::make_unique<GUIProfilesWindow>(d.rig.engine.get(), nullptr, &profiles,
+                                                           d.fixture->data.get(), d.manager.get(),
+                                                           d.background->GetMenuParentWindow(), d.background.get()));
+    list->Show();
+    ASSERT_EQ(list->GetNames(), (std::vector<std::u16string>{u"Anna", u"ANNA"}));
+    ASSERT_TRUE(screens.UntilShown(list));
+
+    screens.Click(list->GetRow(1));
+    ASSERT_EQ(profiles.GetCurrentProfile()->GetName(), u"ANNA");
+    EXPECT_FALSE(list->GetRow(1)->IsEnabled()) << "the chosen row shows as current";
+    EXPECT_EQ(Watch(list, [&] { screens.Click(list->GetButton(GUIProfilesWindow::DELETE)); }),
+              WindowAction::DeleteProfile);
+    list->Hide();
+
+    auto* remove = d.Add(std::make_unique<GUIDeleteProfileWindow>(
+        d.rig.engine.get(), nullptr, &profiles, d.fixture->data.get(), d.manager.get(),
+        d.background->GetMenuParentWindow(), d.background.get()));
+    remove->Show(list->selectedName);
+    ASSERT_TRUE(screens.UntilShown(remove));
+    EXPECT_EQ(Watch(remove, [&] { screens.Click(remove->GetYesButton()); }), WindowAction::Profiles);
+    EXPECT_TRUE(std::filesystem::exists(UserFile("profiles/anna_1.prf")));
+    EXPECT_FALSE(std::filesystem::exists(UserFile("profiles/anna_2.prf")));
+    ASSERT_EQ(profiles.GetProfileCount(), 1u);
+    EXPECT_EQ(profiles.GetProfile(0)->GetName(), u"Anna");
 }
 
 TEST_F(ProfileScreensTest, TheNameConflictLeadsBackToWhoReportedIt)

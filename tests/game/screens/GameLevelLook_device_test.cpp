@@ -19,6 +19,7 @@
 #include "game/screens/level/GUIGameLogicWindow.h"
 #include "platform/files/VirtualDrive.h"
 #include "platform/win32/Windowing.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -32,12 +33,7 @@ struct ProbedGame : Vorlane::Game {
 
 class GameLevelLook : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("XDG_DATA_HOME", user.Host().c_str(), 1); }
-    void TearDown() override
-    {
-        game.reset();
-        unsetenv("XDG_DATA_HOME");
-    }
+    void TearDown() override { game.reset(); }
     void Frame()
     {
         Platform::MSG message;
@@ -49,7 +45,7 @@ protected:
     }
     std::string LogText() const { return user.ReadFile("Brightmoth Games/Vorlane Ridav/Vorlane Ridav.html"); }
 
-    TempFolder user;
+    TempUserFolder user;
     std::unique_ptr<ProbedGame> game;
 };
 

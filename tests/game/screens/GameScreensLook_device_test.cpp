@@ -5,6 +5,8 @@
 // KESTREL_KEEP_PICTURES=<folder> keeps the pictures as BMP files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/gui/GUIManager.h"
 #include "game/LookRig.h"
 #include "game/screens/level/GUIGameLogicProgress.h"
@@ -55,6 +57,25 @@ TEST_F(GameScreensLook, TheLogosShowBothPicturesInTurnOverBlack)
     // the centre; the studio's dark body lies on it.
     EXPECT_GT(publisher.Brightness(400, 450), 400);
     EXPECT_LT(studio.Brightness(400, 330), studio.Brightness(400, 420));
+    // Each picture's caption is written in letters, not drawn as blocks: in
+    // a row of blocks every column is lit in one run, while letters (o, e, g,
+    // the dot of an i) break many columns into two or more.
+    auto brokenColumns = [](const Shot& shot, float middle) {
+        int broken = 0;
+        for (float x = 150.0f; x < 650.0f; x += 1.0f) {
+            int runs = 0;
+            bool lit = false;
+            for (float y = middle - 22.0f; y < middle + 22.0f; y += 1.0f) {
+                const bool now = shot.Brightness(x, y) > 450;
+                runs += now && !lit ? 1 : 0;
+                lit = now;
+            }
+            broken += runs >= 2 ? 1 : 0;
+        }
+        return broken;
+    };
+    EXPECT_GT(brokenColumns(publisher, 150.0f), 30) << "the publisher's caption shows no letters";
+    EXPECT_GT(brokenColumns(studio, 130.0f), 30) << "the studio's caption shows no letters";
     rig.Frames(60);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(rig.Complaints(), "");
@@ -99,6 +120,26 @@ TEST_F(GameScreensLook, TheDisplayShowsBarsLevelAndScoreWhereTheModelsPutThem)
         // The level number and the score are drawn in their text areas.
         EXPECT_GT(picture.Marks(RegionOf(HudTest::LEVEL_TEXT), 120), 30);
         EXPECT_GT(picture.Marks(RegionOf(HudTest::SCORE_TEXT), 120), 60);
+
+        // The statistics overlay, found as what changes when it is asked
+        // for, is drawn beside the souls pillar, not over it.
+        variables.statistics = true;
+        rig.Frame(0);
+        const Shot statistics = rig.Capture("game_logic_statistics");
+        LookTest::Region drawn{LookTest::GUI_WIDTH, LookTest::GUI_HEIGHT, 0.0f, 0.0f};
+        for (float y = 300.0f; y < 550.0f; y += 1.0f)
+            for (float x = 0.0f; x < 300.0f; x += 1.0f)
+                if (LookTest::Difference(statistics.AtGui(x, y), picture.AtGui(x, y)) > 60) {
+                    drawn.x0 = std::min(drawn.x0, x);
+                    drawn.y0 = std::min(drawn.y0, y);
+                    drawn.x1 = std::max(drawn.x1, x + 1.0f);
+                    drawn.y1 = std::max(drawn.y1, y + 1.0f);
+                }
+        ASSERT_LT(drawn.x0, drawn.x1) << "no statistics drawn";
+        ASSERT_NE(data->gameLogicManaBackgroundModel, nullptr);
+        const float pillarRight = data->gameLogicManaBackgroundModel->box.worldMax.x;
+        EXPECT_GT(drawn.x0, pillarRight) << "the statistics lie over the souls pillar (from x " << drawn.x0 << ")";
+        variables.statistics = false;
         rig.update = nullptr;
     }
     EXPECT_EQ(rig.Complaints(), "");

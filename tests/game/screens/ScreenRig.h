@@ -15,7 +15,9 @@
 #include "content/forge/LevelListWriter.h"
 #include "content/forge/MapWriter.h"
 #include "engine/gui/GUIButton.h"
+#include "engine/gui/GUISlider.h"
 #include "engine/input/Controls.h"
+#include "engine/scene/Model.h"
 #include "game/data/LevelManager.h"
 #include "game/logic/Profile.h"
 #include "game/logic/ProfileManager.h"
@@ -247,6 +249,28 @@ public:
     {
         const KestrelEngine::Vector2 c = Centre(button);
         ClickAt(c.x, c.y);
+    }
+    // The cursor at a fraction of the way a slider's thumb centre runs along
+    // its drawn track (the span the thumb takes presses over, less half the
+    // thumb at each end), from the low end.
+    void CursorOnTrack(const KestrelEngine::GUISlider* slider, float fraction)
+    {
+        const KestrelEngine::GUIButton* thumb = slider->GetThumb();
+        const KestrelEngine::Vector2 low = thumb->GetAbsolutePosition() + thumb->hitRectOffset;
+        const KestrelEngine::Vector2 span = thumb->hitRectSize;
+        const KestrelEngine::Model* drawn = thumb->GetModel();
+        const KestrelEngine::Vector2 half =
+            drawn ? KestrelEngine::Vector2(drawn->box.halfExtent.x, drawn->box.halfExtent.y) : KestrelEngine::Vector2();
+        if (span.y > span.x)
+            CursorAt(low.x + span.x * 0.5f, low.y + half.y + (span.y - 2.0f * half.y) * fraction);
+        else
+            CursorAt(low.x + half.x + (span.x - 2.0f * half.x) * fraction, low.y + span.y * 0.5f);
+    }
+    void ClickTrack(const KestrelEngine::GUISlider* slider, float fraction)
+    {
+        CursorOnTrack(slider, fraction);
+        Press();
+        Release();
     }
     void PressEnter()
     {

@@ -5,41 +5,12 @@
 #include <cstdlib>
 
 #include "platform/files/FileSystem.h"
+#include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 using namespace Platform;
-
-// Restores an environment variable when the test ends.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name(name)
-    {
-        const char* old = std::getenv(name);
-        hadOld = old != nullptr;
-        if (old)
-            oldValue = old;
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv()
-    {
-        if (hadOld) {
-            setenv(name, oldValue.c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-
-private:
-    const char* name;
-    bool hadOld = false;
-    std::string oldValue;
-};
 
 TEST(KnownFolders, ExecutableFolderIsInDriveForm)
 {

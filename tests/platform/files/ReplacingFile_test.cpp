@@ -106,6 +106,22 @@ TEST(ReplacingFile, KeepsPermissionBitsAndWritesThroughALink)
     EXPECT_EQ(ListDirectory(temp.Win("real") + "\\*").size(), 1u);
 }
 
+TEST(ReplacingFile, TheNewFileCanAlwaysBeReadAndWrittenByItsOwner)
+{
+    // A refusing mode copied onto the new file would refuse the next start too.
+    TempFolder temp;
+    for (mode_t old : {0000u, 0444u, 0604u}) {
+        temp.WriteFile("game.ini", "old");
+        ASSERT_EQ(chmod(temp.Host("game.ini").c_str(), old), 0);
+        ReplacingFile file(temp.Win("game.ini"));
+        ASSERT_TRUE(file.IsOpen());
+        EXPECT_TRUE(file.Commit());
+        struct stat now;
+        ASSERT_EQ(stat(temp.Host("game.ini").c_str(), &now), 0);
+        EXPECT_EQ(now.st_mode & 07777, old | 0600u) << std::oct << old;
+    }
+}
+
 TEST(ReplacingFile, TemporariesOfKilledSavesAreRemoved)
 {
     TempFolder temp;

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 using namespace Platform;
@@ -45,17 +51,33 @@ TEST(Threads, ZeroWaitAnswersWhetherTheRoutineFinished)
     EXPECT_TRUE(CloseHandle(thread));
 }
 
+// The state letter of one of this process's threads ('S' while it waits).
+char ThreadState(pid_t tid)
+{
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
 TEST(Threads, ClosingARunningThreadJoinsItAndStaleHandlesAreRefused)
 {
     Gate gate;
     HANDLE thread = CreateThread(nullptr, 0, &WaitForGate, &gate, 0, nullptr);
     ASSERT_NE(thread, nullptr);
-    std::thread opener([&gate] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(WaitForSingleObject(thread, 5), WAIT_TIMEOUT) << "the routine waits for the gate";
+    // The gate opens only once this thread is blocked in CloseHandle (or has
+    // come back from it), so the routine is still running when it is closed.
+    const pid_t self = static_cast<pid_t>(syscall(SYS_gettid));
+    std::atomic<bool> returned{false};
+    std::thread opener([&] {
+        while (!returned.load() && ThreadState(self) != 'S')
+            std::this_thread::yield();
         gate.open.store(true);
     });
     EXPECT_TRUE(CloseHandle(thread));
     EXPECT_TRUE(gate.ran.load()) << "closed only after the routine returned";
+    returned.store(true);
     opener.join();
     EXPECT_FALSE(CloseHandle(thread));
     EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_FAILED);

@@ -58,6 +58,6 @@ TEST(SdlScanCodes, PositionalCodesOfNotableKeys)
     };
     for (const Case& c : cases)
         EXPECT_EQ(SdlScancodeToDik(c.scancode), c.code) << SDL_GetScancodeName(c.scancode);
-    EXPECT_EQ(SdlScancodeToDik(static_cast<SDL_Scancode>(-1)), 0);
-    EXPECT_EQ(SdlScancodeToDik(static_cast<SDL_Scancode>(SDL_NUM_SCANCODES)), 0);
+    EXPECT_EQ(SdlScancodeToDik(-1), 0);
+    EXPECT_EQ(SdlScancodeToDik(SDL_NUM_SCANCODES), 0);
 }

@@ -1,0 +1,230 @@
+// The work the OpenGL backing leaves out: blending of draws whose fragments
+// all come out opaque, and the colour clear before a draw that writes every
+// pixel. Each case checks that the shortcut is taken exactly where the
+// picture cannot tell, and that the picture is the one blending and clearing
+// would have made.
+#include <functional>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "platform/ddraw/gl/GlFunctions.h"
+#include "platform/ddraw/gl/GlStatistics.h"
+#include "tests/platform/ddraw/gl/GlDeviceHarness.h"
+
+using namespace Platform;
+using namespace Platform::testing;
+
+namespace {
+
+constexpr std::uint32_t RED = 0xFFFF0000u, GREEN = 0xFF00FF00u, BLUE = 0xFF0000FFu;
+const DDPIXELFORMAT ARGB = MakeRgbFormat(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u);
+
+// A fresh device for each case: no state of the last one carries over.
+struct Rig {
+    Rig()
+    {
+        // A texture on the stage, white unless the case gives its own.
+        UseTexture({0xFFFFFFFFu});
+    }
+    ~Rig()
+    {
+        g.device->SetTexture(0, nullptr);
+        if (texture)
+            texture->Release();
+    }
+    void UseTexture(const std::vector<std::uint32_t>& pixels)
+    {
+        if (texture) {
+            g.device->SetTexture(0, nullptr);
+            texture->Release();
+        }
+        texture = g.MakeTexture(2, 2, ARGB, 1, pixels);
+        g.device->SetTexture(0, texture);
+    }
+    void SourceAlphaBlend()
+    {
+        g.device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+        g.device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+        g.device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    }
+
+    GlDeviceHarness g;
+    IDirectDrawSurface7* texture = nullptr;
+};
+
+// Red at half alpha over blue.
+constexpr std::uint32_t HALF_RED_ON_BLUE = 0xFF80007Fu;
+
+TEST(GlDrawShortcuts, BlendingIsLeftOutOnlyWhereEveryFragmentIsOpaque)
+{
+    // A red picture drawn with source-alpha blending over blue, at the
+    // alpha each case gives it.
+    struct Case {
+        const char* name;
+        std::function<void(Rig&)> setUp;
+        std::optional<std::uint32_t> vertexColour; // the coloured layout
+        bool blends;
+        std::optional<std::uint32_t> expected;
+    } cases[] = {
+        {"opaque texture with an alpha channel", [](Rig&) {}, std::nullopt, false, RED},
+        {"one texel half transparent",
+         [](Rig& r) {
+             r.UseTexture({0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0x80FF0000u});
+         },
+         std::nullopt, true, std::nullopt},
+        {"vertex colours half transparent", [](Rig&) {}, 0x80FFFFFFu, true, HALF_RED_ON_BLUE},
+        {"vertex colours opaque", [](Rig&) {}, 0xFFFFFFFFu, false, RED},
+        {"lit, material half transparent",
+         [](Rig& r) {
+             D3DMATERIAL7 m;
+             m.dcvDiffuse = {1, 1, 1, 0.5f};
+             m.dcvEmissive = {1, 1, 1, 1};
+             r.g.device->SetMaterial(&m);
+             r.g.device->SetRenderState(D3DRENDERSTATE_LIGHTING, TRUE);
+         },
+         std::nullopt, true, HALF_RED_ON_BLUE},
+        {"alpha from a half transparent factor",
+         [](Rig& r) {
+             r.g.device->SetRenderState(D3DRENDERSTATE_TEXTUREFACTOR, 0x80000000u);
+             r.g.device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+             r.g.device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TFACTOR);
+         },
+         std::nullopt, true, HALF_RED_ON_BLUE},
+        {"alpha from the complement of an opaque texture",
+         [](Rig& r) {
+             r.g.device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+             r.g.device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE | 0x10);
+         },
+         std::nullopt, true, BLUE},
+        {"additive factors keep the target",
+         [](Rig& r) { r.g.device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE); }, std::nullopt, true,
+         0xFFFF00FFu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig r;
+        ASSERT_TRUE(r.g.ready);
+        r.UseTexture({0xFFFF0000u});
+        r.g.device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        r.g.device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        r.g.device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+        r.SourceAlphaBlend();
+        c.setUp(r);
+        r.g.Clear(BLUE);
+        if (c.vertexColour)
+            r.g.Draw(GlDeviceHarness::ColouredQuad(0.5f, *c.vertexColour), GlDeviceHarness::QuadIndices());
+        else
+            r.g.Draw(GlDeviceHarness::Quad(0.5f), GlDeviceHarness::QuadIndices());
+        EXPECT_EQ(glIsEnabled(GL_BLEND) == GL_TRUE, c.blends);
+        if (c.expected)
+            EXPECT_TRUE(Near(r.g.Pixel(20, 20), *c.expected, 4));
+    }
+}
+
+TEST(GlDrawShortcuts, ColourClearIsLeftOutOnlyBeforeADrawThatCoversEveryPixel)
+{
+    // A red quad after a blue clear of colour, depth (to `clearZ`) and
+    // stencil (to 0), seen at the top corners and right of the middle.
+    struct Case {
+        const char* name;
+        std::function<void(GlDeviceHarness&)> setUp;
+        std::vector<Vertex> quad;
+        std::vector<WORD> indices;
+        D3DPRIMITIVETYPE type;
+        float clearZ;
+        bool leftOut;
+        std::uint32_t topLeft, topRight, middle;
+    };
+    const auto none = [](GlDeviceHarness&) {};
+    const std::uint32_t HALF = HALF_RED_ON_BLUE;
+    const std::vector<Vertex> full = GlDeviceHarness::Quad(0.5f);
+    const std::vector<WORD> list = GlDeviceHarness::QuadIndices(), strip = {0, 1, 2, 3};
+    const Case cases[] = {
+        {"a quad over the screen", none, full, list, D3DPT_TRIANGLELIST, 1, true, RED, RED, RED},
+        {"as a strip, in front of the cleared depth",
+         [](GlDeviceHarness& g) { g.device->SetRenderState(D3DRENDERSTATE_ZENABLE, D3DZB_TRUE); }, full, strip,
+         D3DPT_TRIANGLESTRIP, 1, true, RED, RED, RED},
+        {"behind the cleared depth",
+         [](GlDeviceHarness& g) { g.device->SetRenderState(D3DRENDERSTATE_ZENABLE, D3DZB_TRUE); }, full, list,
+         D3DPT_TRIANGLELIST, 0.25f, false, BLUE, BLUE, BLUE},
+        {"left half only", none, GlDeviceHarness::Quad(0.5f, -1, -1, 0, 1), list, D3DPT_TRIANGLELIST, 1, false, RED,
+         BLUE, BLUE},
+        {"two triangles over the same half",
+         none,
+         full,
+         {0, 1, 2, 0, 1, 2},
+         D3DPT_TRIANGLELIST,
+         1,
+         false,
+         RED,
+         BLUE,
+         BLUE},
+        {"culled", [](GlDeviceHarness& g) { g.device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_CW); }, full,
+         list, D3DPT_TRIANGLELIST, 1, false, BLUE, BLUE, BLUE},
+        {"kept by the cull mode",
+         [](GlDeviceHarness& g) { g.device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_CCW); }, full, list,
+         D3DPT_TRIANGLELIST, 1, true, RED, RED, RED},
+        {"half transparent",
+         [](GlDeviceHarness& g) {
+             g.device->SetRenderState(D3DRENDERSTATE_TEXTUREFACTOR, 0x80FF0000u);
+             g.device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+             g.device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+             g.device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+             g.device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TFACTOR);
+             g.device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+             g.device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+             g.device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
+         },
+         full, list, D3DPT_TRIANGLELIST, 1, false, HALF, HALF, HALF},
+        {"a stencil test the cleared stencil fails",
+         [](GlDeviceHarness& g) {
+             g.device->SetRenderState(D3DRENDERSTATE_STENCILENABLE, TRUE);
+             g.device->SetRenderState(D3DRENDERSTATE_STENCILFUNC, D3DCMP_EQUAL);
+             g.device->SetRenderState(D3DRENDERSTATE_STENCILREF, 1);
+         },
+         full, list, D3DPT_TRIANGLELIST, 1, false, BLUE, BLUE, BLUE},
+        {"an alpha test",
+         [](GlDeviceHarness& g) {
+             g.device->SetRenderState(D3DRENDERSTATE_ALPHATESTENABLE, TRUE);
+             g.device->SetRenderState(D3DRENDERSTATE_ALPHAFUNC, D3DCMP_GREATER);
+         },
+         full, list, D3DPT_TRIANGLELIST, 1, false, RED, RED, RED},
+        {"a smaller viewport",
+         [](GlDeviceHarness& g) {
+             D3DVIEWPORT7 vp;
+             vp.dwX = 8;
+             vp.dwWidth = g.width - 8;
+             vp.dwHeight = g.height;
+             vp.dvMaxZ = 1;
+             g.device->SetViewport(&vp);
+         },
+         full, list, D3DPT_TRIANGLELIST, 1, false, GREEN, RED, RED}, // the clear keeps to the viewport too
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig r;
+        GlDeviceHarness& g = r.g;
+        ASSERT_TRUE(g.ready);
+        g.device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        g.device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+        g.device->SetRenderState(D3DRENDERSTATE_TEXTUREFACTOR, RED);
+        g.device->SetRenderState(D3DRENDERSTATE_ZENABLE, D3DZB_FALSE);
+        // Green drawn and settled first, so that a clear wrongly left out shows.
+        g.Clear(GREEN);
+        ASSERT_TRUE(Near(g.Pixel(0, 0), GREEN));
+        c.setUp(g);
+        const std::uint64_t before = GlColourClearsLeftOut();
+        ASSERT_EQ(g.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, BLUE, c.clearZ, 0),
+                  DD_OK);
+        g.Draw(c.quad, c.indices, c.type);
+        EXPECT_EQ(GlColourClearsLeftOut() - before, c.leftOut ? 1u : 0u);
+        const std::vector<std::uint32_t> picture = g.Read();
+        const DWORD w = g.width;
+        EXPECT_TRUE(Near(picture[0], c.topLeft, 4));
+        EXPECT_TRUE(Near(picture[w - 1], c.topRight, 4));
+        EXPECT_TRUE(Near(picture[(g.height / 2) * w + w / 2 + 4], c.middle, 4));
+    }
+}
+
+} // namespace
