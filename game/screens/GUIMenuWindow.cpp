@@ -36,7 +36,7 @@ GUIMenuWindow::GUIMenuWindow(Engine* engine, GameFramework::SoundPlayer* soundPl
     : engine(engine), timerManager(engine->GetTimerManager()), config(engine->GetConfig()),
       controlsInput(engine->GetControls()), guiManager(engine->GetGUIManager()),
       fontManager(guiManager->GetFontManager()), textManager(guiManager->GetTextManager()), background(background),
-      soundPlayer(soundPlayer), gameData(gameData), manager(manager), frameKind(frameKind)
+      soundPlayer(soundPlayer), gameData(gameData), manager(manager), frameKind(frameKind), creditLine(CREDIT_LINE)
 {
     Model* frame = nullptr;
     Model* area = nullptr;
@@ -215,7 +215,10 @@ void GUIMenuWindow::UpdateFooter()
         footerAlpha = std::clamp(frame / FOOTER_FADE_FRAMES, 0.0f, 1.0f);
         footerWindow->SetColor(Color(1.0f, 1.0f, 1.0f, footerAlpha));
     }
-    footerWindow->AddText(1, CREDIT_FONT, Vector2(0.0f, 0.0f), Color(1.0f, 1.0f, 1.0f, footerAlpha), CREDIT_LINE, 0.0f,
+    // A hidden frame draws no footer: nothing to queue.
+    if (!frameWindow->IsVisible())
+        return;
+    footerWindow->AddText(1, CREDIT_FONT, Vector2(0.0f, 0.0f), Color(1.0f, 1.0f, 1.0f, footerAlpha), creditLine, 0.0f,
                           -1.0f);
 }
 

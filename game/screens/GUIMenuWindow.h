@@ -119,6 +119,8 @@ private:
     // A close while the fade is still 0 plays the disappear clips at once.
     bool disappearAtOnce = false;
     float footerAlpha = 0.0f;
+    // Built once: queued every frame the window shows.
+    const std::u16string creditLine;
 };
 
 } // namespace Vorlane
