@@ -1,39 +1,96 @@
-// Counts heap allocations by replacing the global allocator, so a benchmark
-// can report allocations per steady-state frame. Include it in exactly one
-// file of a benchmark program (each benchmark is one file). Meaningful only
-// in builds without AddressSanitizer, which brings its own allocator.
+// Counts heap allocations at malloc, so a benchmark can report allocations
+// per steady-state frame: operator new, the C libraries and the OpenGL
+// driver all end there. The benchmark program's own malloc, calloc, realloc
+// and aligned allocations count, then hand on to the C library's. Include it
+// in exactly one file of a benchmark program (each benchmark is one file).
+// Meaningful only in builds without AddressSanitizer, which brings its own
+// allocator; there the counts stay zero.
 #pragma once
 
 #include <atomic>
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <new>
+
+#include <malloc.h>
 
 namespace BenchSupport {
+// Every thread's allocations, and the calling thread's own.
 inline std::atomic<std::uint64_t> allocations{0};
+inline thread_local std::uint64_t threadAllocations = 0;
 inline std::uint64_t AllocationCount()
 {
     return allocations.load(std::memory_order_relaxed);
 }
+inline std::uint64_t ThreadAllocationCount()
+{
+    return threadAllocations;
+}
+inline void CountAllocation()
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    ++threadAllocations;
+}
 } // namespace BenchSupport
 
-void* operator new(std::size_t size)
-{
-    BenchSupport::allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BENCH_ALLOCATOR_TAKEN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define BENCH_ALLOCATOR_TAKEN 1
+#endif
 
-// GCC cannot see that the replaced operator new above hands out malloc memory.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept
+#ifndef BENCH_ALLOCATOR_TAKEN
+// The C library's own entry points, which its malloc family forwards to.
+extern "C" {
+void* __libc_malloc(std::size_t size) noexcept;
+void* __libc_calloc(std::size_t count, std::size_t size) noexcept;
+void* __libc_realloc(void* p, std::size_t size) noexcept;
+void* __libc_memalign(std::size_t alignment, std::size_t size) noexcept;
+void __libc_free(void* p) noexcept;
+
+void* malloc(std::size_t size) noexcept
 {
-    std::free(p);
+    BenchSupport::CountAllocation();
+    return __libc_malloc(size);
 }
-void operator delete(void* p, std::size_t) noexcept
+void* calloc(std::size_t count, std::size_t size) noexcept
 {
-    std::free(p);
+    BenchSupport::CountAllocation();
+    return __libc_calloc(count, size);
 }
-#pragma GCC diagnostic pop
+void* realloc(void* p, std::size_t size) noexcept
+{
+    BenchSupport::CountAllocation();
+    return __libc_realloc(p, size);
+}
+void free(void* p) noexcept
+{
+    __libc_free(p);
+}
+void* memalign(std::size_t alignment, std::size_t size) noexcept
+{
+    BenchSupport::CountAllocation();
+    return __libc_memalign(alignment, size);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept
+{
+    BenchSupport::CountAllocation();
+    return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept
+{
+    if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0)
+        return EINVAL;
+    BenchSupport::CountAllocation();
+    void* p = __libc_memalign(alignment, size);
+    if (!p && size)
+        return ENOMEM;
+    *out = p;
+    return 0;
+}
+}
+#endif

@@ -1,41 +1,29 @@
 // One board step on a full 9 x 9 board with a cascade (the ready group's
 // destruction, the fall, the refill without lines, the cascade search, the
 // items' and bonuses' updates), measured beside the engine's representative
-// frame in the same run: the rules must stay under 2% of that frame.
+// frame in the same run, the refresh off: the rules must stay under 2% of
+// that frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/BenchSettings.h"
-#include "support/FrameScene.h"
 #include "content/forge/BoardWriter.h"
-#include "content/forge/FontBuilder.h"
 #include "content/forge/ModelWriter.h"
-#include "content/forge/ParticleWriter.h"
-#include "content/forge/ShaderWriter.h"
+#include "engine/core/Config.h"
 #include "engine/Engine.h"
+#include "engine/core/EngineVariables.h"
 #include "engine/core/Random.h"
-#include "engine/gui/GUIManager.h"
-#include "engine/gui/GUIWindow.h"
-#include "engine/render/Camera.h"
-#include "engine/render/CameraManager.h"
-#include "engine/render/Light.h"
-#include "engine/render/LightManager.h"
 #include "engine/scene/AnimationControl.h"
 #include "engine/scene/Model.h"
 #include "engine/scene/ModelFlags.h"
 #include "engine/scene/ModelManager.h"
-#include "engine/scene/ParticleSystem.h"
-#include "engine/scene/ParticleSystemManager.h"
-#include "engine/scene/ShaderDescriptor.h"
 #include "framework/core/ScoreKeeper.h"
 #include "game/board/Board.h"
 #include "game/board/Bonus.h"
@@ -45,14 +33,13 @@
 #include "game/data/GameData.h"
 #include "game/data/GameLogicData.h"
 #include "game/screens/level/GUIGameLogicTextManager.h"
-#include "platform/files/TemporaryFolder.h"
-#include "platform/files/VirtualDrive.h"
+#include "support/FrameScene.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 using namespace KestrelEngine;
 using namespace Vorlane;
-namespace fs = std::filesystem;
 
 constexpr int SIDE = 9;
 constexpr int TYPES = 5;
@@ -60,84 +47,25 @@ constexpr int TYPES = 5;
 double frameMilliseconds = 0.0;
 double stepMilliseconds = 0.0;
 
-void Write(const fs::path& path, const std::vector<std::uint8_t>& bytes)
+EngineSettings Settings(const TempFolder& root)
 {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return BenchSupport::BenchEngineSettings("Board bench", "bench", root.Win(), root.Win(), false);
 }
 
-std::vector<std::uint8_t> SolidTga(std::uint32_t size, std::uint8_t r, std::uint8_t g, std::uint8_t b)
-{
-    std::vector<std::uint8_t> rgba;
-    for (std::uint32_t i = 0; i < size * size; ++i)
-        rgba.insert(rgba.end(), {r, g, b, 255});
-    return Forge::BuildTga32(size, size, rgba);
-}
-
-EngineSettings Settings(const fs::path& root)
-{
-    const std::string windows = Platform::ToWindowsPath(root.string());
-    return BenchSupport::BenchEngineSettings("Board bench", "bench", windows, windows, false);
-}
-
-// The engine's representative frame, as the engine frame benchmark draws it.
+// The engine's representative frame, the scene the engine frame benchmark
+// draws, with the refresh off.
 void BM_RepresentativeFrame(benchmark::State& state)
 {
-    const Platform::TemporaryFolder scratch("board-bench-frame");
-    const fs::path root = scratch.Host();
-    Write(root / "data/mesh.mdl", Forge::BuildModelFile(FrameScene::Mesh()));
-    Write(root / "data/mesh.srf", Forge::BuildShaderFile(Forge::SimpleShader("mesh.tga")));
-    Write(root / "data/mesh.tga", SolidTga(64, 200, 180, 160));
-    ParticleParameters fx;
-    fx.maxParticles = FrameScene::PARTICLES;
-    fx.gravityOn = false;
-    fx.groundOn = false;
-    fx.killWhenSlow = false;
-    for (int k = 0; k < PARTICLE_KEY_COUNT; ++k) {
-        fx.emissionRate[k] = FrameScene::PARTICLE_RATE_PER_SLOT * FrameScene::PARTICLES;
-        fx.lifeCentre[k] = FrameScene::PARTICLE_LIFE;
-        fx.size[k] = FrameScene::PARTICLE_SIZE;
-    }
-    Write(root / "data/fx.psf", Forge::BuildParticleFile(fx));
-    Write(root / "data/fx.srf", Forge::BuildShaderFile(Forge::SimpleShader("white.tga", "white.tga")));
-    Write(root / "data/white.tga", SolidTga(8, 255, 255, 255));
-    Write(root / "data/back.tga", SolidTga(256, 30, 40, 60));
-    {
-        Engine engine(Settings(root));
-        Camera* camera = engine.GetCameraManager()->GetDefaultCamera();
-        camera->SetPosition(Vector3(0, 0, FrameScene::CAMERA_Z));
-        Light* light = engine.GetLightManager()->CreateLight();
-        light->type = LightType::Directional;
-        light->direction =
-            Vector3(FrameScene::LIGHT_DIRECTION[0], FrameScene::LIGHT_DIRECTION[1], FrameScene::LIGHT_DIRECTION[2]);
-        light->diffuseColor = Color(1, 1, 1, 1);
-        light->enabled = true;
-        for (int i = 0; i < FrameScene::MODEL_COUNT; ++i) {
-            Model* model = engine.GetModelManager()->LoadModel("mesh.mdl", camera, 0);
-            model->worldMatrix = Matrix4::MakeTranslation(Vector3(FrameScene::ModelX(i), FrameScene::ModelY(i), 0));
-            model->GetAnimation()->Play();
-        }
-        for (int i = 0; i < FrameScene::PARTICLE_SYSTEM_COUNT; ++i) {
-            ParticleSystem* system = engine.GetParticleSystemManager()->LoadParticleSystem("fx.psf", camera);
-            system->SetPosition(Vector3(FrameScene::ParticleX(i), 0, 0));
-            system->emitting = true;
-            system->loop = true;
-        }
-        GUIManager* gui = engine.GetGUIManager();
-        gui->SetScreenSize(FrameScene::GUI_WIDTH, FrameScene::GUI_HEIGHT);
-        ShaderDescriptor back(false, "back.tga", "", true);
-        gui->CreateGUIWindow(GUI_WINDOW_SHOWN | GUI_WINDOW_LAYER_LOW, Vector2(0, 0), Vector2(800, 600), &back, nullptr,
-                             Vector2(1, 1));
-        for (int i = 0; i < FrameScene::WARM_UP_FRAMES; ++i) {
-            engine.BeginFrame();
-            engine.EndFrame(0);
-        }
-        for (auto _ : state) {
-            engine.BeginFrame();
-            engine.EndFrame(0);
-        }
-    }
+    TempFolder root;
+    FrameScene::WriteData(root.Host());
+    Engine engine(Settings(root));
+    engine.GetConfig()->GetEngineVariables().v_vsync = false;
+    FrameScene::Scene scene = FrameScene::Build(engine);
+    for (int i = 0; i < FrameScene::WARM_UP_FRAMES; ++i)
+        scene.Frame();
+    scene.FillPools();
+    for (auto _ : state)
+        scene.Frame();
 }
 
 // Types on a line-free 9 x 9 board (c + 2r mod 5) with a vertical line of 1
@@ -154,19 +82,19 @@ int32_t TypeAt(int column, int row)
 
 class BoardScene {
 public:
-    explicit BoardScene(const fs::path& root) : root(root)
+    explicit BoardScene(const TempFolder& root)
     {
         auto model = [&](const std::string& name, uint32_t frames, Forge::Vector3 min, Forge::Vector3 max) {
-            Write(root / ("data/board/" + name + ".mlf"),
-                  Forge::BuildModelFile(frames > 1 ? Forge::KeyframedBoxModel(min, max, frames, 25.0f)
-                                                   : Forge::StaticBoxModel(min, max)));
+            root.WriteFile("data/board/" + name + ".mlf",
+                           Forge::BuildModelFile(frames > 1 ? Forge::KeyframedBoxModel(min, max, frames, 25.0f)
+                                                            : Forge::StaticBoxModel(min, max)));
             Model* loaded =
                 engine->GetModelManager()->LoadModelUnmanaged("board\\" + name + ".mlf", nullptr, ModelFlags::COLORED);
             data->AddUnnamedModel(loaded);
             return loaded;
         };
         std::vector<std::string> grid(SIDE, std::string(SIDE, 'o'));
-        Write(root / "data/boards/bench.vlf", Forge::BuildBoardFile(Forge::BoardFromGrid(grid, 2.0f)));
+        root.WriteFile("data/boards/bench.vlf", Forge::BuildBoardFile(Forge::BoardFromGrid(grid, 2.0f)));
         engine = std::make_unique<Engine>(Settings(root));
         data = std::make_unique<GameData>(engine.get(), "en");
         data->cellModel = model("cell", 1, {-1, -1, -0.5f}, {1, 1, 0.5f});
@@ -254,7 +182,6 @@ public:
     Engine& GetEngine() { return *engine; }
 
 private:
-    fs::path root;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<GameData> data;
     std::unique_ptr<GameLogicData> level;
@@ -267,8 +194,7 @@ private:
 
 void BM_BoardStepWithCascade(benchmark::State& state)
 {
-    const Platform::TemporaryFolder scratch("board-bench-board");
-    const fs::path root = scratch.Host();
+    TempFolder root;
     {
         BoardScene scene(root);
         scene.GetEngine().BeginFrame(); // a frame time for the step

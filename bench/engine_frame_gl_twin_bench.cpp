@@ -75,7 +75,10 @@ struct ColouredVertex {
     float uv[2];
 };
 
-GLuint SolidTexture(int size, std::uint8_t r, std::uint8_t g, std::uint8_t b, bool mipmaps)
+// One level, linear filtering, as the engine samples a shader stage without
+// its mipmap flag (none of the scene's shaders has it); the GUI's pictures
+// clamp to their edges, the scene's textures wrap.
+GLuint SolidTexture(int size, std::uint8_t r, std::uint8_t g, std::uint8_t b, bool clamp)
 {
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -87,15 +90,13 @@ GLuint SolidTexture(int size, std::uint8_t r, std::uint8_t g, std::uint8_t b, bo
         rgba[i + 2] = b;
         rgba[i + 3] = 255;
     }
-    int level = 0;
-    for (int s = size; s >= 1; s /= 2, ++level) {
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, s, s, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        if (!mipmaps)
-            break;
-    }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level > 0 && mipmaps ? level - 1 : 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint wrap = clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     return name;
 }
 
@@ -271,11 +272,11 @@ void GlTwinFrame(benchmark::State& state)
     }
 
     // The scene's data, as the engine bench writes it to its files.
-    const GLuint meshTexture = SolidTexture(64, 200, 180, 160, true);
-    const GLuint whiteTexture = SolidTexture(8, 255, 255, 255, true);
-    const GLuint backTexture = SolidTexture(256, 30, 40, 60, false);
-    const GLuint panelTexture = SolidTexture(8, 60, 60, 140, false);
-    const GLuint fontTexture = SolidTexture(64, 255, 255, 255, false);
+    const GLuint meshTexture = SolidTexture(64, 200, 180, 160, false);
+    const GLuint whiteTexture = SolidTexture(8, 255, 255, 255, false);
+    const GLuint backTexture = SolidTexture(256, 30, 40, 60, true);
+    const GLuint panelTexture = SolidTexture(8, 60, 60, 140, true);
+    const GLuint fontTexture = SolidTexture(64, 255, 255, 255, true);
 
     const Forge::ModelSpec mesh = Mesh();
     const std::size_t perFrame = mesh.vertices.size() / mesh.frameCount;

@@ -1,9 +1,9 @@
 // A level frame on the sample data at 1024x768 offscreen: the largest board
 // with every item animating and its shadows, the border and environment with
 // their particles and lights, the floating texts and the host character,
-// stepped by the level logic. Beside it, in the same run, the same level
-// paused (everything drawn, no level logic) and the bare clear-and-present
-// floor. Reports milliseconds per frame, OpenGL calls per frame and heap
+// stepped by the level logic, the refresh off. Beside it, in the same run,
+// the same level paused (everything drawn, no level logic) and the bare
+// clear-and-present floor. Reports milliseconds per frame, OpenGL calls per frame and heap
 // allocations per steady-state frame.
 #include <benchmark/benchmark.h>
 
@@ -19,6 +19,7 @@
 #include "engine/core/Config.h"
 #include "engine/Engine.h"
 #include "engine/core/EngineSettings.h"
+#include "engine/core/EngineVariables.h"
 #include "engine/core/Random.h"
 #include "engine/gui/GUIManager.h"
 #include "framework/sound/SoundPlayer.h"
@@ -93,6 +94,8 @@ void Measure(benchmark::State& state, const std::function<void()>& frame, const 
 void LevelFrame(benchmark::State& state, bool paused)
 {
     Engine engine(Settings());
+    // Frames run free: the benchmark times the frame, not the display.
+    engine.GetConfig()->GetEngineVariables().v_vsync = false;
     engine.GetGUIManager()->SetScreenSize(800.0f, 600.0f);
     int32_t cameraType = 1;
     float cameraValue = 1.0f;
@@ -153,6 +156,7 @@ void BM_LevelFramePaused(benchmark::State& state)
 void BM_ClearAndPresentFloor(benchmark::State& state)
 {
     Engine engine(Settings());
+    engine.GetConfig()->GetEngineVariables().v_vsync = false;
     Measure(state, [&] {
         engine.BeginFrame();
         engine.EndFrame(0);

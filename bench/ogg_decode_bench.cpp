@@ -1,6 +1,7 @@
 // Decoding 60 seconds of Ogg Vorbis through the engine's reader (32 KB
 // reads over the engine's file, as a stream is refilled) against Debian's
-// oggdec on the same file in the same run. ratio = ours / oggdec.
+// oggdec on the same file in the same run (its decoding alone: oggdec's
+// process start-up is taken off). ratio = ours / oggdec.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -54,7 +55,8 @@ void BM_OggDecode60Seconds(benchmark::State& state)
         }
         benchmark::DoNotOptimize(total);
         ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        theirs += BenchSupport::TimeCommand({"oggdec", "-Q", "-R", "-o", "/dev/null", path});
+        theirs +=
+            BenchSupport::TimeCommandWork({"oggdec", "-Q", "-R", "-o", "/dev/null", path}, {"oggdec", "--version"});
     }
     const double n = double(state.iterations());
     state.counters["ours_s"] = ours / n;

@@ -1,6 +1,7 @@
 // Reading every entry of a large pack through the FileManager, against `cat`
-// of the same pack to /dev/null in the same run. The pack (over 8 MiB, so
-// streamed) is made here by the forge writer; the ratio is printed at the end.
+// of the same pack to /dev/null in the same run (cat's reading alone, its
+// process start-up taken off). The pack (over 8 MiB, so streamed) is made
+// here by the forge writer; the ratio is printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -85,17 +86,20 @@ void BM_FileManagerReadsEveryEntry(benchmark::State& state)
 void BM_CatPackToDevNull(benchmark::State& state)
 {
     BenchPack& pack = Pack();
+    // cat's reading alone: a cat of an empty file is the process start-up.
     for (auto _ : state) {
-        if (BenchSupport::TimeCommand({"cat", pack.packHost}) < 0) {
+        const double seconds = BenchSupport::TimeCommandWork({"cat", pack.packHost}, {"cat", "/dev/null"});
+        if (seconds < 0) {
             state.SkipWithError("cat failed");
             return;
         }
+        state.SetIterationTime(seconds);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pack.bytes));
 }
 
 BENCHMARK(BM_FileManagerReadsEveryEntry)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CatPackToDevNull)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CatPackToDevNull)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Keeps the real time per iteration of each benchmark for the closing ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -119,7 +123,7 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto engine = reporter.seconds.find("BM_FileManagerReadsEveryEntry/real_time");
-    const auto cat = reporter.seconds.find("BM_CatPackToDevNull/real_time");
+    const auto cat = reporter.seconds.find("BM_CatPackToDevNull/manual_time");
     if (engine != reporter.seconds.end() && cat != reporter.seconds.end() && cat->second > 0)
         std::printf("pack read through FileManager / cat: %.2f (%.1f ms against %.1f ms, %d entries)\n",
                     engine->second / cat->second, engine->second * 1e3, cat->second * 1e3, ENTRY_COUNT);

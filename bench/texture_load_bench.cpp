@@ -1,7 +1,8 @@
 // Loading a 1024 x 1024 JPEG into a texture through the texture manager
 // (read, decode, format search, surface fill) against Debian's djpeg decoding
-// the same file in the same run. ratio = ours / djpeg. The JPEG is written
-// here by the engine's own writer from a procedural picture.
+// the same file in the same run (its decoding alone: djpeg's process start-up
+// is taken off). ratio = ours / djpeg. The JPEG is written here by the
+// engine's own writer from a procedural picture.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -78,7 +79,8 @@ void BM_TextureLoadJpeg1024(benchmark::State& state)
         benchmark::DoNotOptimize(texture);
         ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         textures.Release(texture);
-        theirs += BenchSupport::TimeCommand({"djpeg", "-outfile", "/dev/null", host + "/wall.jpg"});
+        theirs += BenchSupport::TimeCommandWork({"djpeg", "-outfile", "/dev/null", host + "/wall.jpg"},
+                                                {"djpeg", "-version"});
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["ours_ms"] = 1000.0 * ours / n;

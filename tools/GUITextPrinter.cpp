@@ -86,7 +86,7 @@ void GUITextPrinter::Update()
     size_t count = counter > 0.0f ? size_t(counter) : 0;
     if (count > whole->size())
         count = whole->size();
-    const std::u16string visible = whole->substr(0, count);
+    visible.assign(*whole, 0, count);
     if (!visible.empty())
         window->AddText(0, fontId, at, colour, visible, 0.0f, -1.0f);
     done = visible == target;

@@ -59,6 +59,8 @@ private:
     float counter = 0.0f;
     std::u16string target;
     std::u16string shown;
+    // The part queued this frame, kept so its storage is reused each frame.
+    std::u16string visible;
     bool done = true;
 };
 

@@ -302,6 +302,22 @@ std::string Config::GetValue(const std::string& name) const
     return LoadText(variable->type, variable->storage);
 }
 
+bool Config::GetBool(std::string_view name) const
+{
+    const ConfigVariable* variable = FindFolded(name);
+    if (!variable)
+        return false;
+    if (variable->unregistered)
+        return StringToBool(variable->keptValue);
+    if (!variable->storage)
+        return false;
+    switch (variable->type) {
+    case VariableType::Bool: return *static_cast<const bool*>(variable->storage);
+    case VariableType::Int: return *static_cast<const int*>(variable->storage) != 0;
+    default: return StringToBool(LoadText(variable->type, variable->storage));
+    }
+}
+
 bool Config::IsDone(std::string_view name) const
 {
     ConfigVariable* variable = FindFolded(name);

@@ -47,8 +47,9 @@ public:
     void ResetAll();
     std::string GetDefault(const std::string& name) const;
     std::string GetValue(const std::string& name) const;
-    // These three run every frame: they look names up without building a
-    // string for them.
+    // These run every frame: they look names up without building a string
+    // for them. GetBool reads a variable as StringToBool(GetValue(name)) does.
+    bool GetBool(std::string_view name) const;
     bool IsDone(std::string_view name) const;
     // The name is looked up as given: callers pass lower-case literals.
     void SetDone(std::string_view name, bool done);

@@ -358,7 +358,7 @@ GUITextEntry* GUIWindow::AllocateTextEntry()
 }
 
 void GUIWindow::AddText(int32_t alignment, int32_t fontId, const Vector2& offset, const Color& color,
-                        const std::u16string& text, float angle, float fontSize)
+                        std::u16string_view text, float angle, float fontSize)
 {
     if (text.empty())
         return;
@@ -367,7 +367,7 @@ void GUIWindow::AddText(int32_t alignment, int32_t fontId, const Vector2& offset
     entry->fontId = fontId;
     entry->offset = offset;
     entry->color = color;
-    entry->text = text;
+    entry->text.assign(text);
     entry->textKey.clear();
     entry->keyIndex = -1;
     entry->angle = angle;
@@ -376,7 +376,7 @@ void GUIWindow::AddText(int32_t alignment, int32_t fontId, const Vector2& offset
 }
 
 void GUIWindow::AddTextByKey(int32_t alignment, int32_t fontId, const Vector2& offset, const Color& color,
-                             const std::string& key, int32_t index, float angle, float fontSize)
+                             std::string_view key, int32_t index, float angle, float fontSize)
 {
     GUITextEntry* entry = AllocateTextEntry();
     entry->alignment = alignment;
@@ -384,7 +384,7 @@ void GUIWindow::AddTextByKey(int32_t alignment, int32_t fontId, const Vector2& o
     entry->offset = offset;
     entry->color = color;
     entry->text.clear();
-    entry->textKey = key;
+    entry->textKey.assign(key);
     entry->keyIndex = index;
     entry->angle = angle;
     entry->fontSize = fontSize;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -73,10 +74,12 @@ public:
     ShaderUser* GetShaderUser() const;
     void SetShader(const ShaderDescriptor* shader);
 
-    void AddText(int32_t alignment, int32_t fontId, const Vector2& offset, const Color& color,
-                 const std::u16string& text, float angle = 0.0f, float fontSize = -1.0f);
+    // Both copy the text or key into an entry kept from frame to frame, so a
+    // text queued each frame builds no string once the entry has its size.
+    void AddText(int32_t alignment, int32_t fontId, const Vector2& offset, const Color& color, std::u16string_view text,
+                 float angle = 0.0f, float fontSize = -1.0f);
     void AddTextByKey(int32_t alignment, int32_t fontId, const Vector2& offset, const Color& color,
-                      const std::string& key, int32_t index = -1, float angle = 0.0f, float fontSize = -1.0f);
+                      std::string_view key, int32_t index = -1, float angle = 0.0f, float fontSize = -1.0f);
     GUITextEntry* AllocateTextEntry();
 
     int32_t GetFlags() const { return flags; }

@@ -21,6 +21,7 @@ IndexBuffer_D3D7::IndexBuffer_D3D7(RenderSystem_D3D7* renderSystem_, bool dynami
 {
     // New memory may sit where checked indices were.
     Platform::NoteIndicesChanged();
+    Keep();
 }
 
 IndexBuffer_D3D7::IndexBuffer_D3D7(bool dynamic_, const IndexBuffer& source)
@@ -35,7 +36,18 @@ IndexBuffer_D3D7::IndexBuffer_D3D7(const IndexBuffer& source)
     CopyIndicesFrom(source);
 }
 
-IndexBuffer_D3D7::~IndexBuffer_D3D7() = default;
+IndexBuffer_D3D7::~IndexBuffer_D3D7()
+{
+    Platform::ForgetDrawMemory(GetData());
+}
+
+void IndexBuffer_D3D7::Keep()
+{
+    // A static buffer's indices stay from draw to draw: the device may keep
+    // a copy of its own.
+    if (!IsDynamic())
+        Platform::KeepDrawMemory(GetData(), static_cast<size_t>(capacity) * indexSize);
+}
 
 void IndexBuffer_D3D7::CopyIndicesFrom(const IndexBuffer& source)
 {
@@ -57,6 +69,7 @@ void IndexBuffer_D3D7::Unlock()
     IndexBuffer::Unlock();
     // The device checks these indices again at their next draw.
     Platform::NoteIndicesChanged();
+    Keep();
 }
 
 void IndexBuffer_D3D7::Apply()

@@ -24,6 +24,7 @@ public:
 
 private:
     void CopyIndicesFrom(const IndexBuffer& source);
+    void Keep();
 
     RenderSystem_D3D7* renderSystem;
 };

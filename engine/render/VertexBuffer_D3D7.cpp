@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/ddraw/DirectDraw.h"
+
 namespace KestrelEngine {
 
 namespace {
@@ -32,6 +34,7 @@ VertexBuffer_D3D7::VertexBuffer_D3D7(RenderSystem_D3D7* renderSystem_, bool dyna
     if (colored) {
         SetColor(Color(1.0f, 1.0f, 1.0f, 1.0f));
     }
+    Keep();
 }
 
 VertexBuffer_D3D7::VertexBuffer_D3D7(bool dynamic_, bool colored_, const VertexBuffer& source)
@@ -69,13 +72,26 @@ VertexBuffer_D3D7::VertexBuffer_D3D7(const VertexBuffer& source)
     if (!data.empty()) {
         std::memcpy(data.data(), source.GetData(), data.size());
     }
+    Keep();
 }
 
-VertexBuffer_D3D7::~VertexBuffer_D3D7() = default;
+VertexBuffer_D3D7::~VertexBuffer_D3D7()
+{
+    Platform::ForgetDrawMemory(data.data());
+}
 
 void VertexBuffer_D3D7::Unlock()
 {
     VertexBuffer::Unlock();
+    Keep();
+}
+
+void VertexBuffer_D3D7::Keep()
+{
+    // A static buffer's vertices stay from draw to draw (a rewrite is kept
+    // again): the device may keep a copy of its own.
+    if (!IsDynamic())
+        Platform::KeepDrawMemory(data.data(), data.size());
 }
 
 void VertexBuffer_D3D7::Apply()

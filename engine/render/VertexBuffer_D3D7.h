@@ -30,6 +30,8 @@ public:
     RenderSystem_D3D7* GetRenderSystem() const { return renderSystem; }
 
 private:
+    void Keep();
+
     RenderSystem_D3D7* renderSystem;
 };
 

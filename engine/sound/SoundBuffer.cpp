@@ -128,9 +128,8 @@ void SoundBuffer::Update()
 {
     if (!streaming || streamState != StreamState::Playing)
         return;
-    std::vector<uint32_t> played;
-    UnqueueProcessedBuffers(&played);
-    for (uint32_t index : played)
+    UnqueueProcessedBuffers(&playedSegments);
+    for (uint32_t index : playedSegments)
         if (FillBuffer(index, scratch, SEGMENT_SIZE))
             QueueBuffer(index);
 }

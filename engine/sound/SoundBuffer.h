@@ -74,6 +74,8 @@ protected:
     bool looping = false;
     SoundFileReader* reader = nullptr;
     std::vector<uint8_t> scratch;
+    // The segments played since the last update, kept so updates allocate nothing.
+    std::vector<uint32_t> playedSegments;
     StreamState streamState = StreamState::Stopped;
 };
 

@@ -12,6 +12,7 @@
 // colour keys, GDI device contexts, vertex buffers, real display mode changes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -129,5 +130,11 @@ bool BackingStateCaching();
 // buffer was unlocked). Devices check a draw's indices against its vertex
 // count once per such change, not on every draw of the same indices.
 void NoteIndicesChanged();
+
+// Not a Windows call: memory that keeps its vertices or indices from draw to
+// draw (a static buffer). The backing may draw from a copy on its own side;
+// keep the memory again after every change, and forget it before freeing.
+void KeepDrawMemory(const void* memory, std::size_t bytes);
+void ForgetDrawMemory(const void* memory);
 
 } // namespace Platform

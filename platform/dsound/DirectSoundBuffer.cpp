@@ -129,19 +129,23 @@ HRESULT SoundBufferObject::Lock(DWORD offset, DWORD bytes, void** audio1, DWORD*
     const DWORD size = DWORD(voice.memory->size());
     if (bytes == 0 || bytes > size || offset >= size)
         return DSERR_INVALIDPARAM;
-    PendingLock pending;
-    pending.offset = offset;
-    pending.bytes1 = std::min(bytes, size - offset);
-    pending.bytes2 = bytes - pending.bytes1;
-    if (pending.bytes2 != 0 && !audio2)
+    const DWORD first = std::min(bytes, size - offset);
+    const DWORD second = bytes - first;
+    if (second != 0 && !audio2)
         return DSERR_INVALIDPARAM;
     // A copy the caller writes at leisure; the mixer keeps reading the real
-    // memory until Unlock commits it.
-    const uint8_t* memory = voice.memory->data();
-    pending.staging.assign(memory + offset, memory + offset + pending.bytes1);
-    pending.staging.insert(pending.staging.end(), memory, memory + pending.bytes2);
-    locks.push_back(std::move(pending));
+    // memory until Unlock commits it. A record unlocked before is reused, so
+    // a stream's refills allocate nothing.
+    if (spareLocks.empty())
+        spareLocks.emplace_back();
+    locks.splice(locks.end(), spareLocks, spareLocks.begin());
     PendingLock& held = locks.back();
+    held.offset = offset;
+    held.bytes1 = first;
+    held.bytes2 = second;
+    const uint8_t* memory = voice.memory->data();
+    held.staging.assign(memory + offset, memory + offset + first);
+    held.staging.insert(held.staging.end(), memory, memory + second);
     *audio1 = held.staging.data();
     *bytes1 = held.bytes1;
     if (audio2)
@@ -169,7 +173,7 @@ HRESULT SoundBufferObject::Unlock(void* audio1, DWORD bytes1, void* audio2, DWOR
         if (bytes2 != 0)
             std::memcpy(memory, it->staging.data() + it->bytes1, bytes2);
     }
-    locks.erase(it);
+    spareLocks.splice(spareLocks.end(), locks, it);
     return DS_OK;
 }
 

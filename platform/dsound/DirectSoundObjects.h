@@ -87,6 +87,8 @@ private:
     DWORD flags;
     MixVoice voice; // secondary buffers only
     std::list<PendingLock> locks;
+    // Records of finished locks, kept with their memory for the next ones.
+    std::list<PendingLock> spareLocks;
 };
 
 class Listener3DObject : public RefCounted<IDirectSound3DListener> {

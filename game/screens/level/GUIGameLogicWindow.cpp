@@ -496,7 +496,7 @@ void GUIGameLogicWindow::QueueTexts(bool topView)
 
 void GUIGameLogicWindow::UpdateStatistics()
 {
-    if (!StringToBool(gameConfig->GetValue(SHOW_STATISTICS)))
+    if (!gameConfig->GetBool(SHOW_STATISTICS))
         return;
     const std::u16string numbers[3] = {
         IntToWString(timerManager->GetFramesPerSecond()),

@@ -235,6 +235,9 @@ void GUIMenuWindow::UpdateFooter()
         footerAlpha = std::clamp(frame / FOOTER_FADE_FRAMES, 0.0f, 1.0f);
         footerWindow->SetColor(Color(1.0f, 1.0f, 1.0f, footerAlpha));
     }
+    // A hidden frame draws no footer: nothing to queue.
+    if (!frameWindow->IsVisible())
+        return;
     footerWindow->AddTextByKey(1, CREDIT_FONT, Vector2(0.0f, 0.0f), Color(1.0f, 1.0f, 1.0f, footerAlpha),
                                CREDIT_LINE_KEY);
 }

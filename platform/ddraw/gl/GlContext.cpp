@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/ddraw/DDrawSurface.h"
+#include "platform/ddraw/DrawMemory.h"
 #include "platform/ddraw/PixelCodec.h"
 #include "platform/ddraw/gl/GlStatistics.h"
 #include "platform/win32/LastError.h"
@@ -177,6 +178,9 @@ void GlContext::Destroy()
         fbo = colourBuffer = depthBuffer = 0;
         targetWidth = targetHeight = 0;
     }
+    for (auto& [memory, copy] : keptCopies)
+        gl.DeleteBuffers(1, &copy.name);
+    keptCopies.clear();
     {
         std::lock_guard<std::mutex> lock(deletionMutex);
         deletions.clear();
@@ -304,6 +308,10 @@ bool GlContext::Present(bool vsync)
         return false;
     ResolveColourClear();
     DrainDeletions();
+    if (++presentsSinceSweep >= 120) {
+        presentsSinceSweep = 0;
+        SweepKeptCopies();
+    }
     int interval = vsync ? 1 : 0;
     if (interval != swapInterval) {
         SDL_GL_SetSwapInterval(interval);
@@ -499,6 +507,52 @@ DWORD GlContext::BindTexture(DDrawSurface* root, GLuint& bound)
     root->glUploadedVersion = version;
     root->glOpaque = ChainOpaque(root);
     return levels;
+}
+
+GLuint GlContext::KeptBuffer(GLenum target, const void* memory, std::size_t bytes, GLuint& bound)
+{
+    std::size_t keptBytes = 0;
+    const std::uint64_t version = KeptDrawMemoryVersion(memory, bytes, keptBytes);
+    GLuint name = 0;
+    KeptCopy* copy = nullptr;
+    if (version) {
+        copy = &keptCopies[memory];
+        if (!copy->name)
+            gl.GenBuffers(1, &copy->name);
+        name = copy->name;
+    }
+    if (bound != name) {
+        gl.BindBuffer(target, name);
+        bound = name;
+    }
+    if (copy && copy->version != version) {
+        // The same size is written in place: no new storage each change.
+        if (copy->bytes == keptBytes)
+            gl.BufferSubData(target, 0, static_cast<GLsizeiptr>(keptBytes), memory);
+        else
+            gl.BufferData(target, static_cast<GLsizeiptr>(keptBytes), memory, GL_STATIC_DRAW);
+        copy->bytes = keptBytes;
+        copy->version = version;
+    }
+    return name;
+}
+
+void GlContext::SweepKeptCopies()
+{
+    bool deleted = false;
+    for (auto it = keptCopies.begin(); it != keptCopies.end();) {
+        std::size_t keptBytes = 0;
+        if (KeptDrawMemoryVersion(it->first, 0, keptBytes) != 0) {
+            ++it;
+            continue;
+        }
+        gl.DeleteBuffers(1, &it->second.name);
+        it = keptCopies.erase(it);
+        deleted = true;
+    }
+    // A device may still take a deleted buffer for the bound one.
+    if (deleted)
+        claimant = nullptr;
 }
 
 void GlContext::QueueDeletion(unsigned name, std::uint64_t ofGeneration)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include <SDL.h>
@@ -76,6 +77,10 @@ public:
     // level count, 0 off the context's thread.
     DWORD BindTexture(DDrawSurface* root, GLuint& bound);
     void QueueDeletion(unsigned name, std::uint64_t ofGeneration);
+    // Binds (on `target`, unless `bound` names it already) the buffer object
+    // that copies kept draw memory, copying it again when it changed; binds
+    // none and returns 0 for memory that is not kept.
+    GLuint KeptBuffer(GLenum target, const void* memory, std::size_t bytes, GLuint& bound);
     void DrainDeletions();
 
 private:
@@ -104,6 +109,16 @@ private:
     bool touched = false;        // the target was bound for drawing since the last present
     DWORD targetWidth = 0, targetHeight = 0;
     bool colourClearPending = false;
+
+    struct KeptCopy {
+        GLuint name = 0;
+        std::size_t bytes = 0;
+        std::uint64_t version = 0;
+    };
+    // Copies of memory no longer kept (or kept anew) are let go now and then.
+    void SweepKeptCopies();
+    std::unordered_map<const void*, KeptCopy> keptCopies;
+    unsigned presentsSinceSweep = 0;
 
     std::mutex deletionMutex;
     std::vector<unsigned> deletions;

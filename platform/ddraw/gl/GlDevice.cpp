@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/ddraw/DDrawSurface.h"
@@ -117,6 +119,13 @@ void Unpack(float out[4], DWORD argb)
     out[3] = ((argb >> 24) & 255) / 255.0f;
 }
 
+// An array pointer `offset` bytes into client memory, or into the bound
+// buffer object when `base` is null.
+const void* At(const std::uint8_t* base, std::ptrdiff_t offset)
+{
+    return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(base) + static_cast<std::uintptr_t>(offset));
+}
+
 // A stage argument as a combiner source and operand.
 void Argument(DWORD arg, bool alpha, GLenum& source, GLenum& operand)
 {
@@ -152,6 +161,7 @@ void GlDevice::ForgetGlState()
     arraysOn = false;
     vertexArray = colourArray = nullptr;
     arrayStride = colourStride = 0;
+    boundArrays = boundElements = arraysBuffer = ~0u;
     projectionValid = modelViewValid = viewportValid = materialValid = clearValuesValid = false;
     appliedLightCount = -1;
     dirty = DIRTY_ALL;
@@ -798,6 +808,17 @@ HRESULT GlDevice::DoDraw(D3DPRIMITIVETYPE type, DWORD vertexFormat, const void* 
         else
             context->ResolveColourClear();
     }
+    // Kept memory draws from its copy in a buffer object, where the pointers
+    // are offsets; what the pointers were given for is still told by `base`.
+    const GLuint arrays =
+        context->KeptBuffer(GL_ARRAY_BUFFER, base, std::size_t(vertexCount) * std::size_t(stride), boundArrays);
+    if (arrays != arraysBuffer) {
+        vertexArray = colourArray = nullptr;
+        for (StageShadow& sh : stages)
+            sh.coords = nullptr;
+        arraysBuffer = arrays;
+    }
+    const std::uint8_t* at = arrays ? nullptr : base; // offsets from 0 in the buffer
     const std::uint8_t* uv = base + (coloured ? 28 : 24);
     // Every layout has positions and normals; the arrays are read at the
     // draw, so the same pointers need not be given again.
@@ -807,14 +828,14 @@ HRESULT GlDevice::DoDraw(D3DPRIMITIVETYPE type, DWORD vertexFormat, const void* 
         arraysOn = true;
     }
     if (base != vertexArray || stride != arrayStride) {
-        glVertexPointer(3, GL_FLOAT, stride, base);
-        glNormalPointer(GL_FLOAT, stride, base + 12);
+        glVertexPointer(3, GL_FLOAT, stride, At(at, 0));
+        glNormalPointer(GL_FLOAT, stride, At(at, 12));
         vertexArray = base;
         arrayStride = stride;
     }
     if (coloured && (base + 24 != colourArray || stride != colourStride)) {
         // 0xAARRGGBB in memory is B, G, R, A.
-        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, base + 24);
+        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, At(at, 24));
         colourArray = base + 24;
         colourStride = stride;
     }
@@ -822,7 +843,7 @@ HRESULT GlDevice::DoDraw(D3DPRIMITIVETYPE type, DWORD vertexFormat, const void* 
         StageShadow& sh = stages[unit];
         if (sh.enabled == 1 && (sh.coords != uv || sh.coordStride != stride)) {
             ClientActive(unit);
-            glTexCoordPointer(2, GL_FLOAT, stride, uv);
+            glTexCoordPointer(2, GL_FLOAT, stride, At(at, uv - base));
             sh.coords = uv;
             sh.coordStride = stride;
         }
@@ -836,8 +857,10 @@ HRESULT GlDevice::DoDraw(D3DPRIMITIVETYPE type, DWORD vertexFormat, const void* 
     case D3DPT_TRIANGLEFAN: mode = GL_TRIANGLE_FAN; break;
     default: break;
     }
+    const GLuint elements =
+        context->KeptBuffer(GL_ELEMENT_ARRAY_BUFFER, indices, std::size_t(indexCount) * (wide ? 4 : 2), boundElements);
     context->Gl().DrawRangeElements(mode, 0, vertexCount - 1, static_cast<GLsizei>(indexCount),
-                                    wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, indices);
+                                    wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, elements ? nullptr : indices);
     return DD_OK;
 }
 

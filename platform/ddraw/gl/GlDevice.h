@@ -81,6 +81,9 @@ private:
     const void* vertexArray = nullptr; // the pointers last given
     const void* colourArray = nullptr;
     GLsizei arrayStride = 0, colourStride = 0; // 0: unknown
+    // Buffer objects bound for arrays and indices (~0u: unknown), and the
+    // one the array pointers were given in.
+    GLuint boundArrays = ~0u, boundElements = ~0u, arraysBuffer = ~0u;
     bool projectionValid = false, modelViewValid = false;
     D3DMATRIX appliedProjection, appliedWorld, appliedView;
     bool viewportValid = false;

@@ -36,6 +36,11 @@ bool GlFunctions::Load()
     ok &= LoadOne(BindRenderbuffer, "glBindRenderbuffer");
     ok &= LoadOne(RenderbufferStorage, "glRenderbufferStorage");
     ok &= LoadOne(BlitFramebuffer, "glBlitFramebuffer");
+    ok &= LoadOne(GenBuffers, "glGenBuffers");
+    ok &= LoadOne(DeleteBuffers, "glDeleteBuffers");
+    ok &= LoadOne(BindBuffer, "glBindBuffer");
+    ok &= LoadOne(BufferData, "glBufferData");
+    ok &= LoadOne(BufferSubData, "glBufferSubData");
     return ok;
 }
 

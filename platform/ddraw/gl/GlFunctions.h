@@ -48,6 +48,11 @@ struct GlFunctions {
     GlEntry<PFNGLBINDRENDERBUFFERPROC> BindRenderbuffer;
     GlEntry<PFNGLRENDERBUFFERSTORAGEPROC> RenderbufferStorage;
     GlEntry<PFNGLBLITFRAMEBUFFERPROC> BlitFramebuffer;
+    GlEntry<PFNGLGENBUFFERSPROC> GenBuffers;
+    GlEntry<PFNGLDELETEBUFFERSPROC> DeleteBuffers;
+    GlEntry<PFNGLBINDBUFFERPROC> BindBuffer;
+    GlEntry<PFNGLBUFFERDATAPROC> BufferData;
+    GlEntry<PFNGLBUFFERSUBDATAPROC> BufferSubData;
 
     // False when any entry point is missing.
     bool Load();
@@ -81,6 +86,7 @@ struct GlFunctions {
 #define glFlush(...) (::Platform::CountGlCalls(1), ::glFlush(__VA_ARGS__))
 #define glFrontFace(...) (::Platform::CountGlCalls(1), ::glFrontFace(__VA_ARGS__))
 #define glGenTextures(...) (::Platform::CountGlCalls(1), ::glGenTextures(__VA_ARGS__))
+#define glGetBooleanv(...) (::Platform::CountGlCalls(1), ::glGetBooleanv(__VA_ARGS__))
 #define glGetFloatv(...) (::Platform::CountGlCalls(1), ::glGetFloatv(__VA_ARGS__))
 #define glGetIntegerv(...) (::Platform::CountGlCalls(1), ::glGetIntegerv(__VA_ARGS__))
 #define glGetString(...) (::Platform::CountGlCalls(1), ::glGetString(__VA_ARGS__))

@@ -552,10 +552,12 @@ TEST_F(DatagenSamples, EveryTextKeyLoadsAndEveryFontHoldsItsCharacters)
         ASSERT_TRUE(list) << code;
         const int32_t count = list->ReadInt();
         list->ReadInt();
+        std::vector<std::string> pictures;
         for (int32_t id = 0; id < count; ++id) {
             std::string fontFile, diffuse, opacity;
             ASSERT_TRUE(list->ReadWord(fontFile, false));
             ASSERT_TRUE(list->ReadWord(diffuse, false));
+            pictures.push_back(diffuse);
             ASSERT_TRUE(list->ReadWord(opacity, false));
             for (int skip = 0; skip < 5; ++skip)
                 list->ReadFloat();
@@ -569,6 +571,12 @@ TEST_F(DatagenSamples, EveryTextKeyLoadsAndEveryFontHoldsItsCharacters)
                 EXPECT_TRUE(font.HasGlyph(c)) << code << " font " << id << " lacks U+" << std::hex << unsigned(c);
             }
         }
+        // A state has its own look: list rows plain (3), current or new (4)
+        // and hovered (5); main-menu labels normal (7) and pressed (9).
+        ASSERT_GT(pictures.size(), 9u) << code;
+        for (const auto& [a, b] : {std::pair<int, int>{3, 4}, {3, 5}, {4, 5}, {7, 9}})
+            EXPECT_NE(pictures[size_t(a)], pictures[size_t(b)])
+                << code << ": fonts " << a << " and " << b << " look alike";
     }
     EXPECT_EQ(languages, 7);
     EXPECT_EQ(Complaints(), "");

@@ -18,6 +18,7 @@
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
 #include "platform/files/FileSystem.h"
+#include "engine/core/StringUtils.h"
 #include "platform/files/VirtualDrive.h"
 #include "engine/core/VideoMode.h"
 #include "support/TempFolder.h"
@@ -146,6 +147,20 @@ TEST_F(ConfigTest, ValuesAsTextByType)
     EXPECT_EQ(f, 0.0f);
     config->Set("t_float", "  2.25xyz");
     EXPECT_EQ(f, 2.25f);
+
+    // The per-frame reader agrees with reading the text, whatever the type,
+    // the case of the name, and for names that are no variable.
+    std::string flag = "7";
+    config->Register("t_flag", VariableType::String, false, true, &flag, "7", false);
+    for (bool value : {false, true}) {
+        b = value;
+        i = value ? 3 : 0;
+        s = value ? "1" : "no";
+        for (const char* name : {"t_int", "T_BOOL", "t_str", "t_float", "t_flag", "exit", "missing"})
+            EXPECT_EQ(config->GetBool(name), StringToBool(config->GetValue(name))) << name << " " << value;
+    }
+    config->Unregister("t_flag");
+    EXPECT_TRUE(config->GetBool("t_flag")) << "kept value of an unregistered variable";
 }
 
 TEST_F(ConfigTest, PendingLineAppliedAtRegisterFirstWins)

@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include "engine/render/IndexBuffer_D3D7.h"
+#include "platform/ddraw/DrawMemory.h"
+
 using KestrelEngine::Color;
 using KestrelEngine::Vector3;
 using KestrelEngine::VertexBuffer_D3D7;
@@ -87,4 +90,29 @@ TEST(VertexBufferTest, LayoutConversionKeepsGeometryAndTextureCoordinates)
     VertexBuffer_D3D7 copy(colored);
     EXPECT_TRUE(copy.IsColored());
     EXPECT_EQ(std::memcmp(copy.GetData(), colored.GetData(), 72), 0);
+}
+
+TEST(VertexBufferTest, StaticBuffersKeepTheirMemoryForTheDeviceAfterEveryChange)
+{
+    std::size_t bytes = 0;
+    auto version = [&](const void* memory) { return Platform::KeptDrawMemoryVersion(memory, 1, bytes); };
+    const void* staticMemory = nullptr;
+    {
+        VertexBuffer_D3D7 fixed(nullptr, false, true, 4);
+        VertexBuffer_D3D7 dynamic(nullptr, true, true, 4);
+        KestrelEngine::IndexBuffer_D3D7 fixedIndices(nullptr, false, 6);
+        KestrelEngine::IndexBuffer_D3D7 dynamicIndices(nullptr, true, 6);
+        staticMemory = fixed.GetData();
+        const std::uint64_t first = version(fixed.GetData());
+        EXPECT_NE(first, 0u);
+        EXPECT_EQ(bytes, 4u * 36u);
+        fixed.Lock(1, 1);
+        fixed.Unlock();
+        EXPECT_GT(version(fixed.GetData()), first) << "a change is kept again";
+        EXPECT_NE(version(fixedIndices.GetData()), 0u);
+        EXPECT_EQ(bytes, 6u * 2u);
+        EXPECT_EQ(version(dynamic.GetData()), 0u) << "rewritten every frame: drawn where it lies";
+        EXPECT_EQ(version(dynamicIndices.GetData()), 0u);
+    }
+    EXPECT_EQ(version(staticMemory), 0u) << "forgotten with the buffer";
 }

@@ -29,6 +29,9 @@
 #include "engine/gui/GUISlider.h"
 #include "engine/gui/GUITextEntry.h"
 #include "engine/gui/GUIWindow.h"
+#include "engine/render/Image.h"
+#include "engine/render/ImageFile.h"
+#include "framework/core/LanguageManager.h"
 #include "engine/render/CameraManager.h"
 #include "engine/scene/Model.h"
 #include "game/LookRig.h"
@@ -40,6 +43,7 @@
 #include "game/screens/level/GUIGameLogicWindow.h"
 #include "game/screens/menus/GUIControl.h"
 #include "game/screens/menus/GUIMapElement.h"
+#include "support/FontList.h"
 #include "support/TempFolder.h"
 
 namespace ScreenChecks {
@@ -290,8 +294,34 @@ inline bool TextBox(KestrelEngine::GUIFontManager* fonts, const GUIWindow* windo
     return true;
 }
 
-// The texts of visible windows written in the frame since MarkTexts.
-inline std::vector<DrawnText> DrawnTexts(const std::vector<GUIWindow*>& roots, KestrelEngine::GUIFontManager* fonts)
+// The colour each font of the language tints its glyphs with (white for a
+// plain face): the brightest pixel of the font's glyph picture.
+inline std::map<int32_t, Pixel> FontTints(KestrelEngine::FileManager* files, const std::string& language)
+{
+    std::map<int32_t, Pixel> tints;
+    std::vector<FontListEntry> entries;
+    if (!files || !ReadFontList(*files, language, entries))
+        return tints;
+    for (size_t id = 0; id < entries.size(); ++id) {
+        KestrelEngine::Image image;
+        if (!KestrelEngine::ImageFile::Load(image, nullptr, files, "data\\" + entries[id].diffuse) ||
+            image.GetBitsPerPixel() < 24)
+            continue;
+        const uint32_t step = image.GetBitsPerPixel() / 8;
+        const uint8_t* p = image.GetPixels();
+        Pixel best{0, 0, 0};
+        for (uint64_t i = 0; i < uint64_t(image.GetWidth()) * image.GetHeight(); ++i, p += step)
+            if (p[0] + p[1] + p[2] > best.r + best.g + best.b)
+                best = Pixel{p[0], p[1], p[2]};
+        tints[int32_t(id)] = best;
+    }
+    return tints;
+}
+
+// The texts of visible windows written in the frame since MarkTexts, in the
+// colour they show: the entry's colour times its font's tint.
+inline std::vector<DrawnText> DrawnTexts(const std::vector<GUIWindow*>& roots, KestrelEngine::GUIFontManager* fonts,
+                                         const std::map<int32_t, Pixel>& tints = {})
 {
     std::vector<DrawnText> out;
     for (GUIWindow* root : roots)
@@ -312,6 +342,9 @@ inline std::vector<DrawnText> DrawnTexts(const std::vector<GUIWindow*>& roots, K
                 drawn.colour = Pixel{int(std::lround(std::clamp(entry->color.r, 0.0f, 1.0f) * 255.0f)),
                                      int(std::lround(std::clamp(entry->color.g, 0.0f, 1.0f) * 255.0f)),
                                      int(std::lround(std::clamp(entry->color.b, 0.0f, 1.0f) * 255.0f))};
+                if (const auto tint = tints.find(entry->fontId); tint != tints.end())
+                    drawn.colour = Pixel{drawn.colour.r * tint->second.r / 255, drawn.colour.g * tint->second.g / 255,
+                                         drawn.colour.b * tint->second.b / 255};
                 drawn.alpha = entry->color.a;
                 drawn.angle = entry->angle;
                 if (TextBox(fonts, window, *entry, drawn.box))
@@ -649,7 +682,14 @@ public:
         MarkTexts(roots);
         driver.Frame();
         EXPECT_EQ(driver.CurrentScreen(), screen) << picture;
-        const std::vector<DrawnText> texts = DrawnTexts(roots, game.GetEngine()->GetGUIManager()->GetFontManager());
+        const GameFramework::Language* language = game.GetLanguageManager()->GetCurrentLanguage();
+        const std::string code = language ? language->code : "en";
+        if (code != tintLanguage) {
+            tints = FontTints(game.GetEngine()->GetFileManager(), code);
+            tintLanguage = code;
+        }
+        const std::vector<DrawnText> texts =
+            DrawnTexts(roots, game.GetEngine()->GetGUIManager()->GetFontManager(), tints);
         last = std::make_unique<Shot>(LookTest::Capture(game.GetEngine(), pictures, picture));
         Playthrough::PlaythroughDriver::Buttons buttons = driver.ButtonsOf(screen);
         if (screen == "level")
@@ -707,6 +747,9 @@ private:
     std::filesystem::path failures;
     TempFolder pictures;
     std::unique_ptr<Shot> last;
+    // The fonts' tints, read once per language.
+    std::string tintLanguage;
+    std::map<int32_t, Pixel> tints;
     Extra everyLook;
 };
 

@@ -20,6 +20,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Random.h"
 #include "support/TempFolder.h"
+#include "support/TestSettings.h"
 #include "engine/core/Window.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/input/Controls.h"
@@ -81,15 +82,9 @@ protected:
 
     void SetUp() override
     {
-        EngineSettings settings;
-        settings.title = "Board";
-        settings.version = 100;
-        settings.installPath = dir.Win();
-        settings.applicationName = "board";
-        settings.packFolder = "Data";
-        settings.defaultVideoMode = "320x240x32"; // the fake clears in software: keep it small
-        settings.defaultFullscreen = false;
-        engine = std::make_unique<Engine>(settings);
+        // The fake clears in software: keep the screen small.
+        engine = std::make_unique<Engine>(TestSupport::TestEngineSettings(
+            dir, 320, 240, TestSupport::SettingsFiles::InInstallFolder("Board", "board")));
         engine->GetGUIManager()->SetScreenSize(800.0f, 600.0f);
         sounds = std::make_unique<GameFramework::SoundPlayer>(engine.get(), 1.0f, 1.0f);
         dir.WriteFile("data/tick.wav", Forge::BuildWav({}, Forge::PcmBytes(std::vector<int16_t>(20000, 100))));

@@ -15,6 +15,7 @@
 #include "engine/core/EngineSettings.h"
 #include "engine/core/MessageManager.h"
 #include "support/TempFolder.h"
+#include "support/TestSettings.h"
 #include "platform/ddraw/fake/FakeDirectDraw.h"
 #include "platform/dinput/DirectInput.h"
 #include "platform/dinput/fake/FakeDirectInput.h"
@@ -32,16 +33,13 @@ public:
         fakeDraw = std::make_unique<Platform::FakeDirectDraw>();
         Platform::UseManualClock(1000ull * 1000000000ull);
         Platform::SetSoundOutputKind(Platform::SoundOutputKind::Null);
-        KestrelEngine::EngineSettings settings;
-        settings.title = "Vorlane";
-        settings.version = 100;
-        settings.installPath = installPath.empty() ? install.Win() : installPath;
-        settings.applicationName = "vorlane";
-        settings.logFolder = user.Win();
+        KestrelEngine::EngineSettings settings = TestSupport::TestEngineSettings(
+            install, 640, 480, TestSupport::SettingsFiles::InInstallFolder("Vorlane", "vorlane"));
+        if (!installPath.empty())
+            settings.installPath = installPath;
         settings.logName = "vorlane";
+        settings.logFolder = user.Win();
         settings.configFolder = user.Win();
-        settings.packFolder = "Data";
-        settings.defaultVideoMode = "640x480x32";
         engine = std::make_unique<KestrelEngine::Engine>(settings);
         Log().ClearRecords();
     }

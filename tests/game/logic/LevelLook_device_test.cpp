@@ -239,7 +239,9 @@ TEST_F(LevelLook, TheTutorialPointerShowsOverItsCellInTheFirstLevel)
     ASSERT_TRUE(with.ok && without.ok);
 
     // The pointer stands over its cell: pixels above the cell's centre change
-    // to the pointer's white, and the change is large enough to be seen. Only
+    // to the pointer's painted gold, lit on some faces and shaded on others
+    // (an unlit white shape reads as a blob), and the change is large enough
+    // to be seen. Only
     // the part of the picture around the cell counts: the environment's
     // sparks may move between the two pictures.
     const Cell* cell = logic->GetBoard()->GetMoveFirstCell(logic->GetBoard()->GetMoveCount() - 1);
@@ -249,20 +251,27 @@ TEST_F(LevelLook, TheTutorialPointerShowsOverItsCellInTheFirstLevel)
     pointer->GetWorldMatrix(world);
     const Point base = Project(world * Vector3(0, 0, 0), with);
     ASSERT_TRUE(base.IsIn(with));
-    int changed = 0, white = 0, minX = with.width, maxX = -1, minY = with.height, maxY = -1;
+    int changed = 0, bright = 0, white = 0, darkest = 3 * 255, brightest = 0;
+    int minX = with.width, maxX = -1, minY = with.height, maxY = -1;
     for (int y = std::max(0, base.y - with.height / 4); y < std::min(with.height, base.y + with.height / 16); ++y)
         for (int x = std::max(0, base.x - with.width / 8); x < std::min(with.width, base.x + with.width / 8); ++x) {
             if (LookTest::Difference(with.At(x, y), without.At(x, y)) <= 60)
                 continue;
             ++changed;
-            white += LookTest::Sum(with.At(x, y)) > 600 ? 1 : 0;
+            const LookTest::Pixel p = with.At(x, y);
+            bright += LookTest::Sum(p) > 400 ? 1 : 0;
+            white += std::min({p.r, p.g, p.b}) > 220 ? 1 : 0;
+            darkest = std::min(darkest, LookTest::Sum(p));
+            brightest = std::max(brightest, LookTest::Sum(p));
             minX = std::min(minX, x);
             maxX = std::max(maxX, x);
             minY = std::min(minY, y);
             maxY = std::max(maxY, y);
         }
     EXPECT_GT(changed, with.width * with.height / 1000) << "the pointer should be plain to see";
-    EXPECT_GT(white, changed / 2);
+    EXPECT_GT(bright, changed / 4) << "the pointer should stand out from the board";
+    EXPECT_LT(white, changed / 4) << "the pointer should not be a white shape";
+    EXPECT_GT(brightest - darkest, 200) << "the pointer should show light and shade";
     EXPECT_LE(minX, base.x + 4);
     EXPECT_GE(maxX, base.x - 4);
     EXPECT_LT(maxY, base.y) << "the pointer should stand above its cell";

@@ -135,11 +135,18 @@ TEST_F(MenuWindowTest, AWindowAppearsFadesInAndTypesItsTitle)
     EXPECT_FALSE(manager->ready);
 
     // The credit line rides on the frame's clip: full once 15 frames are
-    // shown, fading out over the last 15 of the disappearing.
+    // shown, fading out over the last 15 of the disappearing. Once the frame
+    // is hidden nothing is queued.
     const GUIWindow* footer = w->GetFooterWindow();
     std::vector<float> alphas;
+    int hiddenFrames = 0;
     watch = [&] {
-        ASSERT_EQ(footer->GetTextEntriesUsed(), 1) << "queued every frame";
+        if (!w->GetFrameWindow()->IsVisible()) {
+            ++hiddenFrames;
+            EXPECT_EQ(footer->GetTextEntriesUsed(), 0) << "queued on a hidden frame";
+            return;
+        }
+        ASSERT_EQ(footer->GetTextEntriesUsed(), 1) << "queued every frame the frame shows";
         EXPECT_EQ(footer->GetTextEntry(0).alignment, 1);
         EXPECT_EQ(footer->GetTextEntry(0).fontId, 0);
         // The language's own line, not one fixed in the code.
@@ -155,6 +162,8 @@ TEST_F(MenuWindowTest, AWindowAppearsFadesInAndTypesItsTitle)
     for (size_t i = 1; i < alphas.size(); ++i)
         fell = fell || (alphas[i] < alphas[i - 1] && alphas[i] > 0.01f && alphas[i] < 0.99f);
     EXPECT_TRUE(fell) << "faded, not cut";
+    rig.Frames(3);
+    EXPECT_GE(hiddenFrames, 3);
 }
 
 TEST_F(MenuWindowTest, AWindowShownInTheFrameAnotherIsHiddenWaitsForItsFrameToVanish)

@@ -20,6 +20,7 @@
 #include "engine/Engine.h"
 #include "engine/core/FileManager.h"
 #include "support/TempFolder.h"
+#include "support/TestSettings.h"
 #include "engine/gui/GUIFont.h"
 #include "engine/gui/GUIFontManager.h"
 #include "engine/gui/GUIManager.h"
@@ -129,21 +130,12 @@ public:
     // ---- the engine ----
     void Start(int width = 640, int height = 480)
     {
-        KestrelEngine::EngineSettings settings;
-        settings.title = "MenuTest";
-        settings.version = 100;
-        settings.installPath = folder.Win();
-        settings.applicationName = "menutest";
-        settings.logToFile = true;
+        TestSupport::SettingsFiles files = TestSupport::SettingsFiles::InInstallFolder("MenuTest", "menutest");
+        files.logName = "log";
+        KestrelEngine::EngineSettings settings = TestSupport::TestEngineSettings(folder, width, height, files);
         settings.reopenLogPerMessage = true; // every line reaches the file at once
-        settings.logFolder = folder.Win();
-        settings.logName = "log";
-        settings.configFolder = folder.Win();
-        settings.packFolder = "Data";
         settings.forceDefaultVideoMode = true;
-        settings.defaultVideoMode = std::to_string(width) + "x" + std::to_string(height) + "x32";
         settings.forceDefaultFullscreen = true;
-        settings.defaultFullscreen = false;
         engine = std::make_unique<KestrelEngine::Engine>(settings);
         gui = engine->GetGUIManager();
         gui->SetScreenSize(800.0f, 600.0f);

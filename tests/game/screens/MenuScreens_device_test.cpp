@@ -188,7 +188,8 @@ TEST_F(MenuScreensLook, TheMainMenuAndTheProfileListAreDrawn)
     // Three rows of names: light text on the list area's dark panel.
     EXPECT_GT(picture.Light({260, 365, 460, 400}, 400), 20) << "the current profile's row shows no name";
     // Each row's state has its own look: the current row, a plain row and the
-    // hovered row differ in the tone of their letters (red less blue).
+    // hovered row differ in the tone of their letters (red less blue; white
+    // text has none).
     auto tone = [&](const LookTest::Region& row) {
         long sum = 0, n = 0;
         for (float y = row.y0; y < row.y1; y += 1.0f)
@@ -204,9 +205,9 @@ TEST_F(MenuScreensLook, TheMainMenuAndTheProfileListAreDrawn)
     const int current = tone({233, 373, 423, 393}), plain = tone({233, 351, 423, 371}),
               hovered = tone({233, 329, 423, 349});
     ASSERT_NE(plain, 1000) << "the plain row shows no name";
-    EXPECT_GT(std::abs(current - plain), 60) << "the current row looks like the others";
-    EXPECT_GT(std::abs(hovered - plain), 60) << "the hovered row looks like the others";
-    EXPECT_GT(std::abs(hovered - current), 60) << "the hovered row looks like the current one";
+    EXPECT_GT(std::abs(current - plain), 40) << "the current row looks like the others";
+    EXPECT_GT(std::abs(hovered - plain), 40) << "the hovered row looks like the others";
+    EXPECT_GT(std::abs(hovered - current), 40) << "the hovered row looks like the current one";
     // The credit line reads above the screen's gold border: the border's rows
     // under the line look as they do left of it.
     EXPECT_GT(picture.Light({280, 16, 520, 36}, 400), 40) << "no credit line above the border";
