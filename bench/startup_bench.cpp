@@ -30,7 +30,7 @@
 #include "framework/screens/GUIMainMenuWindowBase.h"
 #include "framework/core/GameLogicBase.h"
 #include "framework/core/Level.h"
-#include "framework/screens/GUIStartGameLogicWindowBase.h"
+#include "framework/screens/GUIModeWindowBase.h"
 #include "framework/core/LevelManagerBase.h"
 #include "framework/players/ProfileBase.h"
 #include "framework/players/ProfileManagerBase.h"

@@ -1,7 +1,7 @@
 // Quitting the program from a running level.
 #pragma once
 
-#include "framework/screens/GUIGameLogicGameExitWindowBase.h"
+#include "framework/screens/GUIChoiceWindowBase.h"
 #include "game/screens/level/GUIGameLogicExitQuestion.h"
 #include "game/screens/menus/GUIMenuWindow.h"
 

@@ -1,7 +1,7 @@
 // Leaving the level for the main menu, asked from the in-game menu.
 #pragma once
 
-#include "framework/screens/GUIGameLogicMenuExitWindowBase.h"
+#include "framework/screens/GUIChoiceWindowBase.h"
 #include "game/screens/level/GUIGameLogicExitQuestion.h"
 #include "game/screens/menus/GUIMenuWindow.h"
 

@@ -1,7 +1,7 @@
 // The pause dialog over a running level: one resume button.
 #pragma once
 
-#include "framework/screens/GUIGameLogicPauseWindowBase.h"
+#include "framework/screens/GUIChoiceWindowBase.h"
 #include "game/screens/menus/GUIMenuWindow.h"
 
 namespace KestrelEngine {

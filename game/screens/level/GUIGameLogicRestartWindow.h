@@ -2,7 +2,7 @@
 // menu.
 #pragma once
 
-#include "framework/screens/GUIGameLogicRestartWindowBase.h"
+#include "framework/screens/GUIChoiceWindowBase.h"
 #include "game/screens/level/GUIGameLogicExitQuestion.h"
 #include "game/screens/menus/GUIMenuWindow.h"
 

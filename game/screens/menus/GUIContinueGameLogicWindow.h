@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "framework/screens/GUIContinueGameLogicWindowBase.h"
+#include "framework/screens/GUIChoiceWindowBase.h"
 #include "game/screens/menus/GUIMenuWindow.h"
 
 namespace KestrelEngine {

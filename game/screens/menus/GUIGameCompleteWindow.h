@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "framework/screens/GUIGameCompleteWindowBase.h"
+#include "framework/screens/GUIChoiceWindowBase.h"
 #include "game/screens/menus/GUIMenuWindow.h"
 
 namespace KestrelEngine {

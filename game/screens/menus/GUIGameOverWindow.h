@@ -2,7 +2,7 @@
 // it fades back to the menu look before it reports done.
 #pragma once
 
-#include "framework/screens/GUIGameOverWindowBase.h"
+#include "framework/screens/GUIChoiceWindowBase.h"
 #include "game/screens/menus/GUIMenuWindow.h"
 
 namespace KestrelEngine {

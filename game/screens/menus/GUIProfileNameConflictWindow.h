@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "framework/screens/GUIProfileNameConflictWindowBase.h"
+#include "framework/screens/GUIModeWindowBase.h"
 #include "game/screens/menus/GUIMenuWindow.h"
 
 namespace KestrelEngine {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/Matrix4.h"
-#include "framework/screens/GUIStartGameLogicWindowBase.h"
+#include "framework/screens/GUIModeWindowBase.h"
 #include "game/screens/menus/GUIMenuWindow.h"
 
 namespace KestrelEngine {

@@ -22,7 +22,7 @@
 #include "engine/gui/GUISoundManager.h"
 #include "engine/gui/GUITextManager.h"
 #include "framework/screens/GUIMainMenuWindowBase.h"
-#include "framework/screens/GUIStartGameLogicWindowBase.h"
+#include "framework/screens/GUIModeWindowBase.h"
 #include "framework/players/ProfileManagerBase.h"
 #include "framework/screens/WindowAction.h"
 #include "framework/sound/MusicTrack.h"

@@ -9,7 +9,7 @@
 
 #include "engine/Engine.h"
 #include "framework/screens/GUIMainMenuWindowBase.h"
-#include "framework/screens/GUIStartGameLogicWindowBase.h"
+#include "framework/screens/GUIModeWindowBase.h"
 #include "framework/players/ProfileManagerBase.h"
 #include "framework/screens/WindowAction.h"
 #include "game/LookRig.h"
