@@ -101,7 +101,6 @@ public:
     // missing in both forms is logged under both names.
     std::string GetSoundFilePath(const std::string& folder, const std::string& name) const;
 
-    const std::string& GetStudioName() const { return studioName; }
     const std::string& GetTitle() const { return title; }
     int GetVersion() const { return version; }
     const std::string& GetRegistryKey() const { return registryKey; }
@@ -112,7 +111,6 @@ public:
     LanguageManager* GetLanguageManager() const { return languageManager; }
     LevelManagerBase* GetLevelManager() const { return levelManager; }
     ProfileManagerBase* GetProfileManager() const { return profileManager; }
-    HighScoresTable* GetHighScores() const { return highScores; }
     GameLogicBase* GetGameLogic() const { return gameLogic; }
 
 protected:

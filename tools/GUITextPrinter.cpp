@@ -1,5 +1,6 @@
 #include "tools/GUITextPrinter.h"
 
+#include "engine/core/MathTolerance.h"
 #include "engine/Engine.h"
 #include "engine/core/TimerManager.h"
 #include "engine/gui/GUIFontManager.h"
@@ -11,9 +12,7 @@ using namespace KestrelEngine;
 
 namespace GameTools {
 
-namespace {
-const float TOLERANCE = 0.0001f;
-}
+namespace { }
 
 GUITextPrinter::GUITextPrinter(Engine* engine, GUIWindow* window, int32_t alignment, float speed, int32_t fontId,
                                const Vector2& offset, const Color& colour)
@@ -61,13 +60,13 @@ void GUITextPrinter::Update()
     if (target == shown) {
         counter += step;
         whole = &target;
-        const float limit = float(target.size()) + TOLERANCE;
+        const float limit = float(target.size()) + MATH_TOLERANCE;
         if (counter > limit)
             counter = limit;
     } else {
         counter -= step;
         whole = &shown;
-        if (counter < TOLERANCE) {
+        if (counter < MATH_TOLERANCE) {
             counter = 0.0f;
             shown = target;
         }

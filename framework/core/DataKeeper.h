@@ -57,11 +57,9 @@ public:
 
     // Resource-list files read by the base Load, in order; filled by the owner.
     std::vector<std::string>& GetResourceFiles() { return resourceFiles; }
-    const std::string& GetLanguageCode() const { return languageCode; }
 
     const std::map<std::string, KestrelEngine::ShaderUser*>& GetShaderUsers() const { return shaderUsers; }
     const std::map<std::string, KestrelEngine::Model*>& GetModels() const { return models; }
-    const std::map<std::string, KestrelEngine::SpriteGroup*>& GetSpriteGroups() const { return spriteGroups; }
     const std::map<std::string, KestrelEngine::ParticleSystem*>& GetParticleSystems() const { return particleSystems; }
 
     KestrelEngine::ShaderUser* GetDefaultShaderUser() const { return defaultShaderUser; }

@@ -58,7 +58,6 @@ public:
     bool IsOpen() const { return file != nullptr; }
     int32_t GetMode() const { return mode; }
     int32_t GetVersion() const { return version; }
-    const char* GetMagic() const { return magic; }
 
 private:
     KestrelEngine::FileManager* fileManager;

@@ -63,7 +63,6 @@ public:
     // Appends without sorting.
     HighScoreEntry* CreateEntry(const std::u16string& name, int32_t key, int32_t score, uint32_t order);
 
-    int32_t GetMaximum() const { return maximum; }
     uint32_t GetNextOrder() const { return nextOrder; }
     const std::vector<std::unique_ptr<HighScoreEntry>>& GetEntries() const { return entries; }
     std::string GetFilePath() const { return baseFolder + "\\" + FILE_NAME; }

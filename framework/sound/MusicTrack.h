@@ -46,9 +46,7 @@ public:
     int32_t GetTrackId() const { return trackId; }
     KestrelEngine::Sound* GetVoice() const { return voice; }
     float GetVolume() const { return volume; }
-    float GetMasterVolume() const { return masterVolume; }
     FadeMode GetFadeMode() const { return fadeMode; }
-    float GetFadeSpeed() const { return fadeSpeed; }
 
 private:
     KestrelEngine::SoundManager* soundManager;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/core/MathTolerance.h"
 #include "engine/Engine.h"
 #include "engine/core/Ray.h"
 #include "engine/core/TimerManager.h"
@@ -179,7 +180,7 @@ void Board::Update()
         timeLeft -= dt;
         if (timeLeft <= 0.0f)
             timeLeft = 0.0f;
-        failed = timeLeft < 0.0001f;
+        failed = timeLeft < MATH_TOLERANCE;
     }
     comboTimer += dt;
     destroyedThisFrame = 0;

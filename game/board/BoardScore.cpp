@@ -3,6 +3,7 @@
 // the emptying of the board once the level is won or lost.
 #include <algorithm>
 
+#include "engine/core/MathTolerance.h"
 #include "engine/core/StringUtils.h"
 #include "engine/gui/GUITextManager.h"
 #include "framework/core/ScoreKeeper.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr float COMBO_PAUSE = 2.3f; // a longer pause between destructions ends the combo
 constexpr uint32_t MAX_COMBO = 4;
-constexpr float TOLERANCE = 0.0001f;
 
 // Score ids of the level's table.
 constexpr int32_t POINTS_ITEM = 0;
@@ -46,7 +46,7 @@ void Board::ScoreDestruction()
 {
     const uint32_t destroyed = destroyedThisFrame;
 
-    if (comboTimer + TOLERANCE >= COMBO_PAUSE)
+    if (comboTimer + MATH_TOLERANCE >= COMBO_PAUSE)
         combo = 0;
     else
         combo = std::min(combo + 1, MAX_COMBO);
@@ -60,7 +60,7 @@ void Board::ScoreDestruction()
     // The outcome waits for the end of the cascade. A level has one outcome:
     // time running out in the frame the winning cascade ends is a loss.
     if (pendingGroups.empty()) {
-        failed = timeLeft < TOLERANCE;
+        failed = timeLeft < MATH_TOLERANCE;
         if (!failed && soulsCollected >= soulsTarget) {
             soulsCollected = soulsTarget;
             complete = true;

@@ -41,7 +41,6 @@ public:
     void SetTransform(const KestrelEngine::Matrix4& matrix);
 
     BonusKind GetKind() const { return kind; }
-    float GetLife() const { return life; }
     bool IsAlive() const { return alive; }
     KestrelEngine::Model* GetModel() const { return model; }
 

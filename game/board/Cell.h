@@ -51,14 +51,11 @@ public:
     int32_t GetRow() const { return row; }
     uint32_t GetIndex() const { return index; }
     const KestrelEngine::Vector3& GetPosition() const { return position; }
-    const KestrelEngine::Vector3& GetOffset() const { return offset; }
     bool IsHovered() const { return hovered; }
     bool IsSelected() const { return selected; }
     const KestrelEngine::Color& GetHighlight() const { return highlight; }
-    KestrelEngine::Model* GetBaseModel() const { return baseModel; }
     KestrelEngine::Model* GetLockModel() const { return lockModel; }
     KestrelEngine::Model* GetUnlockModel() const { return unlockModel; }
-    KestrelEngine::Model* GetPickModel() const { return pickModel; }
 
 private:
     KestrelEngine::TimerManager* timers;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/MathTolerance.h"
 #include "engine/Engine.h"
 #include "engine/core/Matrix4.h"
 #include "engine/core/Random.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr float PI = 3.14159265f;
 constexpr float TWO_PI = 6.2831855f;
-constexpr float TOLERANCE = 0.0001f;
 constexpr float TURN_RATE = 3.2f;   // a turn ends within 1 / 3.2 s
 constexpr float WALK_SPEED = 90.0f; // units per second
 
@@ -288,11 +288,11 @@ void Item::Update()
         Place(model);
         break;
     case ItemState::Moving:
-        if (std::fabs(yaw - targetYaw) > TOLERANCE) {
+        if (std::fabs(yaw - targetYaw) > MATH_TOLERANCE) {
             Turn(dt);
         } else {
             if (!animation->IsPlaying()) {
-                if ((target - displayPosition).Length() > TOLERANCE) {
+                if ((target - displayPosition).Length() > MATH_TOLERANCE) {
                     animation->speed = 37.5f;
                     animation->currentFrame = 0.0f;
                     animation->Play();
@@ -319,7 +319,7 @@ void Item::Update()
         Place(model);
         break;
     case ItemState::Settling:
-        if (std::fabs(yaw - targetYaw) > TOLERANCE) {
+        if (std::fabs(yaw - targetYaw) > MATH_TOLERANCE) {
             Turn(dt);
         } else {
             yaw = targetYaw;

@@ -87,7 +87,6 @@ public:
         marked = true;
         busy = true;
     }
-    bool IsMarked() const { return marked; }
     bool HasLockedLook() const { return lockedLook; }
     void SetLockedLook(bool value) { lockedLook = value; }
     Bonus* GetBonus() const { return bonus; }

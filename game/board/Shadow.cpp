@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/MathTolerance.h"
 #include "engine/Engine.h"
 #include "engine/core/Matrix4.h"
 #include "engine/scene/AnimationControl.h"
@@ -57,7 +58,7 @@ void Shadow::Update()
     // Opaque up to one unit of height, gone at 51.
     const float alpha = std::clamp(1.0f - (height - 1.0f) / 50.0f, 0.0f, 1.0f);
     model->SetColor(Color(1, 1, 1, alpha));
-    if (alpha < 0.0001f)
+    if (alpha < MATH_TOLERANCE)
         model->ClearFlags(ModelFlags::SHOWN);
     previousItem = item;
 }

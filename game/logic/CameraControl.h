@@ -85,8 +85,6 @@ public:
     bool IsLevelEndMove() const { return levelEndMove; }
     float GetMoveProgress() const { return moveProgress; }
     const CameraFileValues& GetValues() const { return values; }
-    const std::string& GetCameraFileName() const { return cameraFileName; }
-    GameTools::GameCamera* GetGameCamera() const { return gameCamera.get(); }
     // The angle and the view value of the last Update, moves included.
     float GetShapedViewValue() const { return shapedViewValue; }
     float GetWorldAngle() const { return worldAngle; }

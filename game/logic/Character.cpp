@@ -4,6 +4,7 @@
 
 #include "engine/core/BoundingBox.h"
 #include "engine/core/Color.h"
+#include "engine/core/MathTolerance.h"
 #include "engine/Engine.h"
 #include "engine/core/TimerManager.h"
 #include "engine/gui/GUIManager.h"
@@ -25,7 +26,6 @@ using namespace KestrelEngine;
 
 namespace {
 
-constexpr float TOLERANCE = 0.0001f;
 constexpr int32_t MENU_DEPTH = 20;
 constexpr int32_t GAME_DEPTH = 1;
 constexpr uint32_t FIGURE_FRAMES[Character::FIGURES] = {64, 32, 32};
@@ -148,7 +148,7 @@ void Character::SetAnimation(CharacterAnimation id, float delay)
     // Only ids with a figure are requests; None comes from ClearAnimation alone.
     if (figure < 0 || id == currentAnimation)
         return;
-    if (delay > TOLERANCE) {
+    if (delay > MATH_TOLERANCE) {
         queuedPending = true;
         queuedId = id;
         queuedDelay = delay;
@@ -254,7 +254,7 @@ void Character::Update()
 
     if (queuedPending) {
         queuedDelay -= frameTime;
-        if (queuedDelay < TOLERANCE) {
+        if (queuedDelay < MATH_TOLERANCE) {
             queuedPending = false;
             SetAnimation(queuedId, 0.0f);
         }
@@ -306,7 +306,7 @@ void Character::UpdateFigures(float frameTime)
         if (f == current)
             continue;
         figureWindows[f]->SetColor(White(fadeOut));
-        if (fadeOut < TOLERANCE) {
+        if (fadeOut < MATH_TOLERANCE) {
             figureWindows[f]->ClearFlags(GUI_WINDOW_SHOWN);
             // A figure always comes back from its idle.
             figureControls[f]->SetAnimation(Id(IdleOf(f)));

@@ -133,7 +133,6 @@ public:
     const std::string& GetPendingKey() const { return sayKey; }
     float GetPendingDelay() const { return sayDelay; }
     float GetPendingDuration() const { return sayDuration; }
-    float GetShownTime() const { return shownTime; }
 
 private:
     void CreateSpeechWindows();
@@ -144,7 +143,6 @@ private:
     // 1 + the highest slot holding text; 0 when none does.
     int RunningLineCount() const;
     static int FirstLineOf(int bubble);
-    float WidestSlot(int lineCount) const;
     void EndSpeech(int lineCount);
 
     KestrelEngine::Engine* engine;

@@ -5,6 +5,7 @@
 
 #include "engine/core/BoundingBox.h"
 #include "engine/core/Color.h"
+#include "engine/core/MathTolerance.h"
 #include "engine/Engine.h"
 #include "engine/core/StringUtils.h"
 #include "engine/gui/GUIFont.h"
@@ -25,7 +26,6 @@ using namespace KestrelEngine;
 
 namespace {
 
-constexpr float TOLERANCE = 0.0001f;
 constexpr float LINE_X = 160.0f;
 constexpr float BUBBLE_MARGIN = 75.0f;
 constexpr int32_t PRINTER_ALIGNMENT = 6; // vertically centred, from the window's x
@@ -201,7 +201,7 @@ void Character::UpdateSpeech(float frameTime)
             if (mode == UpgradeMode && controls && controls->IsAnyKeyPressed())
                 shownTime = 100000.0f;
             alpha = std::clamp(1.0f - 2.0f * (shownTime - duration), 0.0f, 1.0f);
-            if (alpha < TOLERANCE) {
+            if (alpha < MATH_TOLERANCE) {
                 EndSpeech(n);
                 if (mode == UpgradeMode)
                     ClearAnimation();

@@ -51,9 +51,7 @@ public:
     Tutorial* GetTutorial() const { return tutorial.get(); }
     ItemManager* GetItemManager() const { return itemManager.get(); }
     BonusManager* GetBonusManager() const { return bonusManager.get(); }
-    Character* GetCharacter() const { return character; }
     float GetIdleTime() const { return idleTime; }
-    float GetEndTimer() const { return endTimer; }
 
     // Copied from the profile at construction; read by the in-game display.
     bool relaxMode = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Color.h"
+#include "engine/core/MathTolerance.h"
 #include "engine/Engine.h"
 #include "engine/core/TimerManager.h"
 #include "engine/scene/AnimationControl.h"
@@ -27,7 +28,6 @@ using namespace KestrelEngine;
 
 namespace {
 
-constexpr float NO_TIME = 0.0001f;
 constexpr uint32_t POINTER_FLAGS_ON = ModelFlags::GROUP_2 | ModelFlags::TWO_PASSES;
 constexpr uint32_t POINTER_FLAGS_OFF = ModelFlags::LIT | ModelFlags::SHOWN;
 
@@ -101,13 +101,14 @@ void Tutorial::Update()
     }
 
     // A won or lost level drops the running track; its flag stays set.
-    if (board->soulsCollected == board->soulsTarget || board->timeLeft < NO_TIME) {
+    if (board->soulsCollected == board->soulsTarget || board->timeLeft < MATH_TOLERANCE) {
         if (track == TRACK_CAMERA)
             cameraControl->EndCameraDemonstration();
         std::fill(std::begin(running), std::end(running), false);
         return;
     }
-    if (board->soulsCollected < board->soulsTarget && board->timeLeft > NO_TIME && GetRunningTrack() == TRACK_NONE)
+    if (board->soulsCollected < board->soulsTarget && board->timeLeft > MATH_TOLERANCE &&
+        GetRunningTrack() == TRACK_NONE)
         TryStart();
 }
 
@@ -283,7 +284,7 @@ void Tutorial::AdvanceCellTrack(Track track)
     case 2: {
         const float alpha = std::max(1.0f - stepTime, 0.0f);
         SetPointerAlpha(alpha);
-        if (alpha < NO_TIME)
+        if (alpha < MATH_TOLERANCE)
             NextStep();
         break;
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/core/MathTolerance.h"
 #include "engine/Engine.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/Window.h"
@@ -165,7 +166,7 @@ void GUIBackgroundWindow::UpdateOpening()
         if (CannotAnimate(frameWindow)) {
             messageManager->LogWarning("The menu frame has no animation to play; its opening is skipped");
             openingState = OPENING_TITLE;
-        } else if (AnimationOf(frameWindow)->currentFrame <= TOLERANCE) {
+        } else if (AnimationOf(frameWindow)->currentFrame <= MATH_TOLERANCE) {
             Play(frameWindow);
             Play(studioLogoWindow);
         } else {
@@ -185,7 +186,7 @@ void GUIBackgroundWindow::UpdateOpening()
         const bool cannot = CannotAnimate(mountTitleWindow);
         if (cannot)
             messageManager->LogWarning("The menu title mount has no animation to play; its opening is skipped");
-        if (!cannot && AnimationOf(mountTitleWindow)->currentFrame <= TOLERANCE) {
+        if (!cannot && AnimationOf(mountTitleWindow)->currentFrame <= MATH_TOLERANCE) {
             Play(mountTitleWindow);
             Play(plateAppearWindow);
             for (GUIWindow* title : titleWindows)
@@ -217,7 +218,7 @@ void GUIBackgroundWindow::UpdateOpening()
             openingState = OPENING_SCENE;
         break;
     case OPENING_SCENE:
-        if (sceneLevel > TOLERANCE)
+        if (sceneLevel > MATH_TOLERANCE)
             openingState = PLATE_CLOSED;
         break;
     case PLATE_CLOSED:

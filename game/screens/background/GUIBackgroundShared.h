@@ -12,7 +12,6 @@
 namespace Vorlane {
 namespace BackgroundDetail {
 
-constexpr float TOLERANCE = 0.0001f;
 constexpr int32_t CAPTION_PLATE_DEPTH = 16;
 // More title pieces than this is a damaged title file.
 constexpr int32_t MAX_TITLE_MODELS = 64;
@@ -51,9 +50,9 @@ inline void SetLayerColors(KestrelEngine::GUIWindow* window, KestrelEngine::Part
 inline void RaiseLayerColors(KestrelEngine::GUIWindow* window, KestrelEngine::ParticleSystem* particles,
                              const KestrelEngine::Color& colour)
 {
-    if (window->GetColor().a + TOLERANCE < colour.a)
+    if (window->GetColor().a + KestrelEngine::MATH_TOLERANCE < colour.a)
         window->SetColor(colour);
-    if (particles && particles->GetColor()->a + TOLERANCE < colour.a)
+    if (particles && particles->GetColor()->a + KestrelEngine::MATH_TOLERANCE < colour.a)
         particles->SetColor(colour);
 }
 

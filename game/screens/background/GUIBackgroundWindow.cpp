@@ -12,6 +12,7 @@
 #include "engine/core/FileManager.h"
 #include "engine/core/FilePaths.h"
 #include "engine/core/FileTextual.h"
+#include "engine/core/MathTolerance.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/TimerManager.h"
@@ -214,7 +215,7 @@ void GUIBackgroundWindow::CreateImmediateLayer(int32_t index, const std::string&
     }
     if (AnimationControl* animation = animated ? animated->GetAnimation() : nullptr) {
         animation->loop = true;
-        if (pauseMaximum > TOLERANCE) {
+        if (pauseMaximum > MATH_TOLERANCE) {
             animation->currentFrame = 0.0f;
             animation->pauseMinimum = pauseMinimum;
             animation->pauseMaximum = pauseMaximum;
@@ -402,7 +403,8 @@ void GUIBackgroundWindow::RequestLayerReveal()
 
 bool GUIBackgroundWindow::IsFadeDone() const
 {
-    return (sceneOn && !placeMode && std::fabs(sceneLevel - 1.0f) < TOLERANCE) || (placeMode && sceneLevel < TOLERANCE);
+    return (sceneOn && !placeMode && std::fabs(sceneLevel - 1.0f) < MATH_TOLERANCE) ||
+           (placeMode && sceneLevel < MATH_TOLERANCE);
 }
 
 void GUIBackgroundWindow::SetGameData(GameData* data)
@@ -454,7 +456,7 @@ void GUIBackgroundWindow::BuildDeferredLayers()
             GiveAlphaBlending(window);
             if (AnimationControl* animation = AnimationOf(window)) {
                 animation->loop = true;
-                if (pauseMaximum <= TOLERANCE) {
+                if (pauseMaximum <= MATH_TOLERANCE) {
                     animation->Randomize();
                     animation->Play();
                 } else {
@@ -472,7 +474,7 @@ void GUIBackgroundWindow::BuildDeferredLayers()
             particles = particleManager->CloneParticleSystem(*sourceParticles);
             if (AnimationControl* animation = model ? model->GetAnimation() : nullptr) {
                 animation->loop = true;
-                if (pauseMaximum <= TOLERANCE) {
+                if (pauseMaximum <= MATH_TOLERANCE) {
                     animation->Randomize();
                 } else {
                     animation->currentFrame = 0.0f;
@@ -536,7 +538,7 @@ void GUIBackgroundWindow::UpdateVisibility(float dt, float step, float level)
 {
     const Color faded(1.0f, 1.0f, 1.0f, level);
     const bool layersShown = baseLayerWindows.back()->IsVisible();
-    if (!sceneOn && level <= TOLERANCE) {
+    if (!sceneOn && level <= MATH_TOLERANCE) {
         if (layersShown)
             HideEverything();
         ShowWindow(captionPlateWindow, false);
@@ -595,7 +597,7 @@ void GUIBackgroundWindow::UpdateFirstFade(float dt)
     for (size_t i = 0; i < progressLayerWindows.size(); ++i)
         if (IsReached(i))
             SetLayerColors(progressLayerWindows[i], progressLayerParticles[i], colour);
-    if (a + TOLERANCE > 1.0f)
+    if (a + MATH_TOLERANCE > 1.0f)
         firstFadePending = false;
 }
 
@@ -608,13 +610,13 @@ void GUIBackgroundWindow::UpdatePlaceLook(float dt, float level)
     for (size_t i = 0; i < progressLayerWindows.size(); ++i)
         if (IsProgressLayerShown(i))
             RaiseLayerColors(progressLayerWindows[i], progressLayerParticles[i], shown);
-    if (revealActive && place + TOLERANCE > 1.0f)
+    if (revealActive && place + MATH_TOLERANCE > 1.0f)
         UpdateReveal(dt);
     const Color faded(1.0f, 1.0f, 1.0f, level);
     for (GUIWindow* window : introWindows)
-        if (window->GetColor().a > TOLERANCE)
+        if (window->GetColor().a > MATH_TOLERANCE)
             window->SetColor(faded);
-    if (captionPlateWindow->GetColor().a > TOLERANCE)
+    if (captionPlateWindow->GetColor().a > MATH_TOLERANCE)
         captionPlateWindow->SetColor(faded);
 }
 
@@ -662,14 +664,14 @@ void GUIBackgroundWindow::UpdateMenuLook(float step, float level)
 {
     const Color faded(1.0f, 1.0f, 1.0f, level);
     for (GUIWindow* window : introWindows)
-        if (window->IsVisible() && window->GetColor().a + TOLERANCE < level)
+        if (window->IsVisible() && window->GetColor().a + MATH_TOLERANCE < level)
             window->SetColor(faded);
     for (size_t i = 0; i < baseLayerWindows.size(); ++i) {
         GUIWindow* window = baseLayerWindows[i];
-        if (window->IsVisible() && window->GetColor().a + TOLERANCE < level)
+        if (window->IsVisible() && window->GetColor().a + MATH_TOLERANCE < level)
             window->SetColor(faded);
         ParticleSystem* particles = baseLayerParticles[i];
-        if (particles && particles->IsVisible() && particles->GetColor()->a + TOLERANCE < level)
+        if (particles && particles->IsVisible() && particles->GetColor()->a + MATH_TOLERANCE < level)
             particles->SetColor(faded);
     }
     const bool layersShown = baseLayerWindows.back()->IsVisible();
@@ -680,9 +682,10 @@ void GUIBackgroundWindow::UpdateMenuLook(float step, float level)
         const float startAlpha = colour.a;
         if (IsReached(i)) {
             if (window->IsVisible()) {
-                if (colour.a + TOLERANCE < 1.0f)
+                if (colour.a + MATH_TOLERANCE < 1.0f)
                     colour = Color(1.0f, 1.0f, 1.0f, std::min(colour.a + step, 1.0f));
-                else if (colour.r + TOLERANCE < 1.0f || colour.g + TOLERANCE < 1.0f || colour.b + TOLERANCE < 1.0f)
+                else if (colour.r + MATH_TOLERANCE < 1.0f || colour.g + MATH_TOLERANCE < 1.0f ||
+                         colour.b + MATH_TOLERANCE < 1.0f)
                     colour = Color(1.0f, 1.0f, 1.0f, colour.a);
             } else if (layersShown) {
                 colour = Color(1.0f, 1.0f, 1.0f, 0.0f);
@@ -690,9 +693,9 @@ void GUIBackgroundWindow::UpdateMenuLook(float step, float level)
                 SetLayerColors(window, particles, colour);
             }
         } else if (window->IsVisible()) {
-            if (colour.a > TOLERANCE)
+            if (colour.a > MATH_TOLERANCE)
                 colour = Color(1.0f, 1.0f, 1.0f, std::max(colour.a - step, 0.0f));
-            if (startAlpha < TOLERANCE)
+            if (startAlpha < MATH_TOLERANCE)
                 ShowLayer(window, particles, false);
         }
         if (particles)
@@ -700,7 +703,7 @@ void GUIBackgroundWindow::UpdateMenuLook(float step, float level)
         else
             window->SetColor(colour);
     }
-    if (captionPlateWindow->IsVisible() && captionPlateWindow->GetColor().a + TOLERANCE < level)
+    if (captionPlateWindow->IsVisible() && captionPlateWindow->GetColor().a + MATH_TOLERANCE < level)
         captionPlateWindow->SetColor(faded);
 }
 

@@ -110,11 +110,9 @@ public:
     uint32_t GetProgress() const { return progress; }
     float GetSceneLevel() const { return sceneLevel; }
     bool IsSceneOn() const { return sceneOn; }
-    bool IsPlaceMode() const { return placeMode; }
     bool IsRevealActive() const { return revealActive; }
     bool IsLogoLinkEnabled() const { return logoLinkEnabled; }
     bool IsSmallLogoShown() const { return smallLogoShown; }
-    GameData* GetGameData() const { return gameData; }
     GameTools::GUITextPrinter* GetCaptionPrinter() const { return captionPrinter; }
     KestrelEngine::GUIWindow* GetRootWindow() const { return rootWindow; }
     KestrelEngine::GUIWindow* GetLayerWindow() const { return layerWindow; }
@@ -136,7 +134,6 @@ public:
     {
         return progressLayerParticles;
     }
-    const std::vector<uint32_t>& GetProgressThresholds() const { return progressThresholds; }
     KestrelEngine::ParticleSystem* GetBurst() const { return burst; }
 
 private:

@@ -41,7 +41,6 @@ public:
 
     const KestrelEngine::Vector2& GetPosition() const { return position; }
     const std::vector<std::u16string>& GetLines() const { return lines; }
-    float GetAge() const { return age; }
 
 private:
     KestrelEngine::TimerManager* timerManager;

@@ -76,11 +76,9 @@ public:
     GUIGameLogicProgress* GetManaBar() const { return manaBar; }
     GUIGameLogicProgress* GetEnergyBar() const { return energyBar; }
     KestrelEngine::GUIWindow* GetRootWindow() const { return rootWindow; }
-    KestrelEngine::GUIWindow* GetControlWindow() const { return controlWindow; }
     KestrelEngine::GUIWindow* GetStatisticsWindow() const { return statisticsWindow; }
     KestrelEngine::GUIWindow* GetDecoration(int32_t index) const { return decorations[size_t(index)]; }
     KestrelEngine::GUIWindow* GetLevelTitleWindow() const { return levelTitleWindow; }
-    KestrelEngine::GUIWindow* GetScoreTitleWindow() const { return scoreTitleWindow; }
     GUIControl* GetMenuControl() const { return menuControl; }
     GUIControl* GetViewControl() const { return viewControl; }
     GUIControl* GetMinimizeControl() const { return minimizeControl; }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/MathTolerance.h"
 #include "engine/Engine.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/TimerManager.h"
@@ -29,7 +30,6 @@ using GameFramework::WindowAction;
 namespace Vorlane {
 
 namespace {
-const float TOLERANCE = 0.0001f;
 const float BAR_SPEED = 0.1f;
 const Vector2 TEXT_LINE_POSITION(278.0f, 154.0f);
 const Vector2 TEXT_LINE_SIZE(243.0f, 0.0f);
@@ -178,7 +178,7 @@ void GUILevelCompleteWindow::Update()
     const float alpha = GetFade();
 
     float target = manaBar->GetValue();
-    if (alpha + TOLERANCE > 1.0f) {
+    if (alpha + MATH_TOLERANCE > 1.0f) {
         manager->manaCountStarted = true;
         target = StageShare(soulsUpTo);
     }
@@ -186,7 +186,7 @@ void GUILevelCompleteWindow::Update()
     manaBar->Update(controlColor, target);
     GameFramework::SoundPlayer* sounds = GUIMenuWindow::soundPlayer;
     const bool manaPlaying = sounds && sounds->GetSoundState(SOUND_CHARGE_MANA) == SoundState::Playing;
-    if (std::fabs(manaBar->GetValue() - before) > TOLERANCE) {
+    if (std::fabs(manaBar->GetValue() - before) > MATH_TOLERANCE) {
         if (sounds && !manaPlaying)
             sounds->PlaySound(SOUND_CHARGE_MANA);
     } else if (manaPlaying) {
@@ -214,7 +214,8 @@ void GUILevelCompleteWindow::Update()
     // A level without souls counts as filled.
     const float share = StageShare(levelSouls);
     const float p = share > 0.0f ? (manaBar->GetValue() - StageShare(soulsBefore)) / share : 1.0f;
-    const uint32_t shown = soulsBefore * 10 + uint32_t(std::max(float(levelSouls) * 10.0f * (p + TOLERANCE), 0.0f));
+    const uint32_t shown =
+        soulsBefore * 10 + uint32_t(std::max(float(levelSouls) * 10.0f * (p + MATH_TOLERANCE), 0.0f));
     const std::u16string manaText =
         textManager->GetText("GAME_LOGIC_MANNA") + u" (" + Decimal(shown) + u" / " + Decimal(stageSouls * 10) + u")";
     if (manaBar->GetTextAreaWindow())
@@ -228,7 +229,7 @@ void GUILevelCompleteWindow::Update()
 
 void GUILevelCompleteWindow::CountEnergy(float p)
 {
-    if (std::fabs(p - 1.0f) < TOLERANCE && !relax) {
+    if (std::fabs(p - 1.0f) < MATH_TOLERANCE && !relax) {
         energyTimer += timers->GetFrameTime();
         if (energyTimer >= ENERGY_DELAY && !manager->energyCountStarted) {
             manager->capturedEnergy = 0.0f;

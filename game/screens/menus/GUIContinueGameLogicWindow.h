@@ -31,12 +31,10 @@ public:
 
     // The current profile's position as the player reads it, e.g. "2-3".
     std::u16string GetLevelText() const;
-    uint32_t GetShownScore() const { return shownScore; }
 
     KestrelEngine::GUIButton* GetContinueButton() const { return continueButton; }
     KestrelEngine::GUIButton* GetNewGameButton() const { return newGameButton; }
     KestrelEngine::GUIButton* GetCancelButton() const { return cancelButton; }
-    KestrelEngine::GUIWindow* GetLabelColumn() const { return labelColumn; }
     KestrelEngine::GUIWindow* GetValueColumn() const { return valueColumn; }
 
 private:

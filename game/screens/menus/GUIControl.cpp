@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/MathTolerance.h"
 #include "engine/Engine.h"
 #include "engine/core/Matrix4.h"
 #include "engine/core/MessageManager.h"
@@ -26,7 +27,6 @@ namespace Vorlane {
 
 namespace {
 
-const float TOLERANCE = 0.0001f;
 const int32_t EDIT_FONT = 6;
 const int32_t WELCOME_FONT = 1;
 const uint32_t EDIT_MAX_LENGTH = 20;
@@ -108,7 +108,7 @@ GUIControl::GUIControl(Engine* engine, GameData* gameData, int32_t kind, Model* 
     // A frame is measured in its end pose, the pose it rests in once shown.
     Model* own = mainWindow->GetModel();
     if (this->kind == KIND_WINDOW && FrameCount(own) > 1) {
-        own->GetAnimation()->currentFrame = float(FrameCount(own) - 1) - TOLERANCE;
+        own->GetAnimation()->currentFrame = float(FrameCount(own) - 1) - MATH_TOLERANCE;
         const bool wasShown = own->IsShown();
         own->SetFlags(ModelFlags::SHOWN);
         own->Update(false);
@@ -260,7 +260,7 @@ GUIControl::~GUIControl()
 void GUIControl::Update()
 {
     if (!animatedWindow) {
-        const bool shown = colour.a > TOLERANCE;
+        const bool shown = colour.a > MATH_TOLERANCE;
         Show(mainWindow, shown);
         if (shown)
             mainWindow->SetColor(colour);

@@ -27,9 +27,7 @@ public:
     void Hide() override;
 
     KestrelEngine::GUIButton* GetContinueButton() const { return continueButton; }
-    uint32_t GetStoryLineCount() const { return storyLineCount; }
     uint32_t GetPageCount() const { return pageCount; }
-    uint32_t GetPagesRead() const { return pagesRead; }
     uint32_t GetShownPage() const { return shownPage; }
     float GetPageAlpha() const { return pageAlpha; }
 

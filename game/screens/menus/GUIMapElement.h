@@ -74,7 +74,6 @@ public:
     bool IsLocked() const { return locked; }
     bool HasCheckPointLook() const { return checkPointLook; }
     KestrelEngine::GUIWindow* GetNodeWindow() const { return nodeWindow; }
-    KestrelEngine::GUIWindow* GetShadowWindow() const { return shadowWindow; }
     KestrelEngine::GUIButton* GetHitButton() const { return hitButton; }
     const KestrelEngine::Matrix4& GetPlacement() const { return placement; }
 

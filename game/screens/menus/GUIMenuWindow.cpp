@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/MathTolerance.h"
 #include "engine/Engine.h"
 #include "engine/core/TimerManager.h"
 #include "engine/gui/GUIButton.h"
@@ -22,7 +23,6 @@ namespace Vorlane {
 
 namespace {
 
-const float TOLERANCE = 0.0001f;
 const float MAIN_MENU_FRAME_SPEED = 42.0f;
 // Above the gold line of the screen's border (its top is at y 15).
 const Vector2 FOOTER_POSITION(396.0f, 19.0f);
@@ -90,7 +90,7 @@ void GUIMenuWindow::SetOpen(bool value)
     }
     // Only a window that was there makes the sound of leaving.
     const bool present = open || frameControl->IsVisible();
-    if (open && controlColor.a < TOLERANCE && frameControl->IsVisible())
+    if (open && controlColor.a < MATH_TOLERANCE && frameControl->IsVisible())
         disappearAtOnce = true;
     open = false;
     // A hide before the window opened cancels the opening.
@@ -212,7 +212,7 @@ void GUIMenuWindow::UpdateFade(float dt)
 {
     const float before = controlColor.a;
     controlColor.a = std::max(controlColor.a - FADE_OUT_SPEED * dt, 0.0f);
-    const bool dropped = before > TOLERANCE && controlColor.a < TOLERANCE;
+    const bool dropped = before > MATH_TOLERANCE && controlColor.a < MATH_TOLERANCE;
     if (dropped || disappearAtOnce) {
         disappearAtOnce = false;
         for (GUIControl* control : controls)

@@ -73,7 +73,6 @@ public:
     bool IsOpenRequested() const { return openRequest; }
     bool IsPlateMode() const { return plateMode; }
     float GetFade() const { return controlColor.a; }
-    int32_t GetFrameKind() const { return frameKind; }
     const std::u16string& GetTitle() const { return title; }
     GUIControl* GetFrameControl() const { return frameControl; }
     KestrelEngine::GUIWindow* GetFrameWindow() const { return frameWindow; }

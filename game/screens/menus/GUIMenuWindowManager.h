@@ -35,8 +35,6 @@ public:
     void ClearCaptionPlateOpened();
     bool IsCaptionPlateClosed() const;
 
-    GUIBackgroundWindow* GetBackground() const { return background; }
-
     // Read and written directly by their users.
     bool ready = false;
     bool manaCountStarted = false;

@@ -16,8 +16,6 @@ public:
     void Show(const GameFramework::LevelPosition& position) override;
     void Hide() override;
 
-    bool IsPending() const { return pending; }
-
 private:
     bool pending = false;
 };

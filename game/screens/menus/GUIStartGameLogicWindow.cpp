@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Error.h"
 #include "engine/core/FileBinary.h"
+#include "engine/core/MathTolerance.h"
 #include "engine/core/MessageManager.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/TimerManager.h"
@@ -30,7 +31,6 @@ namespace Vorlane {
 
 namespace {
 
-const float TOLERANCE = 0.0001f;
 const Vector2 NO_OFFSET(0.0f, 0.0f);
 
 // True when (a) comes before (b) in the campaign.
@@ -222,9 +222,9 @@ void GUIStartGameLogicWindow::Update()
         return;
     }
 
-    const bool wasFull = GetFade() + TOLERANCE > 1.0f;
+    const bool wasFull = GetFade() + MATH_TOLERANCE > 1.0f;
     GUIMenuWindow::Update();
-    const bool fullyShown = wasFull && GetFade() + TOLERANCE > 1.0f;
+    const bool fullyShown = wasFull && GetFade() + MATH_TOLERANCE > 1.0f;
     if (!frameWindow->IsVisible())
         return;
 
@@ -311,7 +311,7 @@ void GUIStartGameLogicWindow::RunPreview()
                     previewTime = 0.0f;
                 break;
             }
-            if (t < TOLERANCE)
+            if (t < MATH_TOLERANCE)
                 break;
         }
     }

@@ -77,7 +77,6 @@ public:
     const std::vector<GUIMapElement*>& GetNodes() const { return nodes; }
     KestrelEngine::GUIButton* GetBackButton() const { return backButton; }
     KestrelEngine::GUIButton* GetStartButton() const { return startButton; }
-    GameTools::GUIDoubleClickDetecter* GetDetecter() const { return detecter.get(); }
     bool IsPreviewRunning() const { return previewRunning; }
     bool IsPreviewAllowed() const { return previewAllowed; }
     float GetPreviewTime() const { return previewTime; }
