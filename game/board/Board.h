@@ -160,7 +160,7 @@ public:
     uint32_t soulsTarget = 0;
     uint32_t soulsCollected = 0;
     float timeLimit = 0.0f;
-    float timeLeft = 0.0f;
+    float timeLeft = 0.0f; // the time limit's countdown; the level timer is the logic base's elapsed time
     bool complete = false;
     bool failed = false;
     int32_t energyBonusMax = 0;

@@ -1,4 +1,4 @@
-// The offer, after a game over, to play on without the level timer.
+// The offer, after a game over, to play on without the time limit.
 #pragma once
 
 #include <cstdint>
