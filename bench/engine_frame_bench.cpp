@@ -13,7 +13,7 @@
 #include "bench/BenchSettings.h"
 #include "bench/AllocationCounter.h"
 #include "engine/core/Config.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/EngineVariables.h"
 #include "platform/ddraw/gl/GlStatistics.h"
 #include "platform/files/VirtualDrive.h"

@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "engine/core/Config.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/EngineVariables.h"
 #include "support/TempFolder.h"
 #include "support/TestSettings.h"

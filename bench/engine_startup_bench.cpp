@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench/BenchSettings.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "platform/files/TemporaryFolder.h"
 #include "platform/files/VirtualDrive.h"
 

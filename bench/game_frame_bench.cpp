@@ -32,8 +32,8 @@
 #include "engine/core/Random.h"
 #include "game/board/Board.h"
 #include "game/logic/GameLogic.h"
-#include "game/logic/LevelManager.h"
-#include "game/logic/PlaythroughDriver.h"
+#include "game/data/LevelManager.h"
+#include "game/app/PlaythroughDriver.h"
 #include "platform/ddraw/gl/GlStatistics.h"
 #include "platform/win32/Windowing.h"
 

@@ -44,30 +44,14 @@ function(kestrel_library target folder)
   endif()
 endfunction()
 
-# kestrel_game(<library> <executable> <entry source> FOLDERS <folders...> DEPS <deps...>)
-# One library over several folders, and the executable built from the entry
-# source alone.
-function(kestrel_game target exe entry)
-  cmake_parse_arguments(PARSE_ARGV 3 GAME "" "" "FOLDERS;DEPS")
-  set(sources)
-  foreach(folder ${GAME_FOLDERS})
-    file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
-    list(APPEND sources ${folder_sources})
-  endforeach()
-  list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${entry})
-  if(sources)
-    add_library(${target} STATIC ${sources})
-    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${target} PUBLIC ${GAME_DEPS})
-  else()
-    add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${target} INTERFACE ${GAME_DEPS})
-  endif()
-  if(EXISTS ${CMAKE_SOURCE_DIR}/${entry})
-    add_executable(${exe} ${CMAKE_SOURCE_DIR}/${entry})
-    target_link_libraries(${exe} PRIVATE ${target})
-  endif()
+# kestrel_executable(<executable> <entry source> DEPENDS <deps...>)
+# A program built from its entry source alone; the folder library declared
+# after it leaves the entry out.
+function(kestrel_executable exe entry)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY KESTREL_OWNED_SOURCES ${CMAKE_SOURCE_DIR}/${entry})
+  add_executable(${exe} ${CMAKE_SOURCE_DIR}/${entry})
+  target_link_libraries(${exe} PRIVATE ${ARG_DEPENDS})
 endfunction()
 
 # The generator writes the data tree beside the executables (bin/data) and
@@ -102,10 +86,11 @@ set(KESTREL_TEST_ENV
 
 # tests/<folder>/<Name>_test.cpp is one program. It links the library that
 # holds <folder>/<Name>.cpp (the name may carry _parts after the unit's,
-# tests/engine/core/Console_device_test.cpp -> engine), else the folder's
-# library (tests/engine/core -> engine_core; tests/game/<folder> -> game),
-# else the whole engine (the end-to-end tests and the data generator's, which
-# read through every engine reader). Every test links the shared rig in
+# tests/engine/Console_device_test.cpp -> engine), else the folder's
+# library (tests/engine/core -> engine_core), else the whole engine (the
+# end-to-end tests and the data generator's, which read through every engine
+# reader). The game's tests link the whole game: their rigs build a level
+# with its host and texts, or the game with its screens, across its folders. Every test links the shared rig in
 # tests/support. Labels come from the name: *_device_test.cpp -> device,
 # *_e2e_test.cpp or tests/e2e -> e2e, else unit.
 function(kestrel_tests)
@@ -126,6 +111,9 @@ function(kestrel_tests)
     endif()
     string(REGEX REPLACE "_test$" "" unit "${name}")
     set(owner)
+    if(folder_target MATCHES "^game(_|$)")
+      set(owner game)
+    endif()
     while(unit AND NOT owner)
       get_property(owner GLOBAL PROPERTY KESTREL_OWNER_${dir}/${unit}.cpp)
       if(NOT unit MATCHES "_")
@@ -135,8 +123,6 @@ function(kestrel_tests)
     endwhile()
     if(NOT owner AND TARGET ${folder_target})
       set(owner ${folder_target})
-    elseif(NOT owner AND folder_target MATCHES "^game_")
-      set(owner game)
     elseif(NOT owner)
       set(owner engine)
     endif()

@@ -10,11 +10,11 @@
 
 #include <unistd.h>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/EngineSettings.h"
 #include "engine/core/Error.h"
 #include "engine/core/MessageManager.h"
-#include "game/logic/GameLogicData.h"
+#include "game/data/GameLogicData.h"
 #include "platform/ddraw/fake/FakeDirectDraw.h"
 #include "platform/dinput/DirectInput.h"
 #include "platform/dinput/fake/FakeDirectInput.h"

@@ -2,7 +2,7 @@
 // take an entry, and read back what it wrote.
 #include <cstdlib>
 
-#include "framework/HighScoresTable.h"
+#include "framework/players/HighScoresTable.h"
 #include "fuzz/player_fuzz_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -5,7 +5,7 @@
 
 #include "engine/core/Error.h"
 #include "fuzz/player_fuzz_folder.h"
-#include "game/logic/LevelManager.h"
+#include "game/data/LevelManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -5,8 +5,8 @@
 
 #include "engine/core/Error.h"
 #include "fuzz/player_fuzz_folder.h"
-#include "game/screens/GUIMapElement.h"
-#include "game/screens/GUIStartGameLogicWindow.h"
+#include "game/screens/menus/GUIMapElement.h"
+#include "game/screens/menus/GUIStartGameLogicWindow.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,6 +1,6 @@
 #include "tools/GUITextPrinter.h"
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/TimerManager.h"
 #include "engine/gui/GUIFontManager.h"
 #include "engine/gui/GUIManager.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Config.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/Timer.h"
 #include "engine/core/TimerManager.h"

@@ -3,28 +3,22 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Ray.h"
 #include "engine/core/TimerManager.h"
 #include "engine/core/Window.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/input/Controls.h"
 #include "engine/render/CameraManager.h"
-#include "framework/ScoreKeeper.h"
+#include "framework/core/ScoreKeeper.h"
 #include "framework/sound/SoundPlayer.h"
-#include "game/board/BoardSounds.h"
+#include "game/board/BoardHostListener.h"
 #include "game/board/Cell.h"
 #include "game/board/CellSelection.h"
 #include "game/board/Item.h"
 #include "game/board/ItemManager.h"
-#include "game/logic/GameLogicData.h"
-
-// The host character arrives with the game logic; until then the board plays
-// without its gestures.
-#if __has_include("game/logic/Character.h")
-#include "game/logic/Character.h"
-#define VORLANE_BOARD_HAS_CHARACTER 1
-#endif
+#include "game/data/GameLogicData.h"
+#include "game/data/GameSounds.h"
 
 namespace Vorlane {
 
@@ -37,8 +31,8 @@ const char* const MOUSE_BUTTON = "MOUSE1";
 } // namespace
 
 Board::Board(Engine* engine, GameFramework::SoundPlayer* soundPlayer, GameData* gameData, GameLogicData* levelData,
-             Character* character, GameFramework::ScoreKeeper* scoreKeeper, BonusManager* bonusManager,
-             ItemManager* itemManager, GUIGameLogicTextManager* floatingTexts, bool untimedLevel, uint32_t soulsGoal,
+             BoardHostListener* character, GameFramework::ScoreKeeper* scoreKeeper, BonusManager* bonusManager,
+             ItemManager* itemManager, ScoreTextListener* floatingTexts, bool untimedLevel, uint32_t soulsGoal,
              uint32_t seconds)
     : engine(engine), timers(engine->GetTimerManager()), window(engine->GetWindow()),
       cameras(engine->GetCameraManager()), controls(engine->GetControls()), gui(engine->GetGUIManager()),
@@ -94,7 +88,7 @@ Board::Board(Engine* engine, GameFramework::SoundPlayer* soundPlayer, GameData* 
     energyBonusMax = scoreKeeper ? scoreKeeper->GetPoints(0) * static_cast<int32_t>(soulsTarget) : 0;
     comboTimer = 0.0f;
     combo = 0;
-    PlaySound(BoardSound::LEVEL_BEGIN);
+    PlaySound(GameSounds::LEVEL_BEGIN);
 }
 
 Board::~Board()
@@ -260,7 +254,7 @@ void Board::ClickAndSwap()
         return;
     if (!selectedCell) {
         selectedCell = hoveredCell;
-        PlaySound(BoardSound::SELECT);
+        PlaySound(GameSounds::SELECT);
         return;
     }
     const Item* first = GetItem(selectedCell);
@@ -273,13 +267,13 @@ void Board::ClickAndSwap()
             TrySwap(selectedCell, hoveredCell);
         } else if (pressed) {
             selectedCell = hoveredCell;
-            PlaySound(BoardSound::SELECT);
+            PlaySound(GameSounds::SELECT);
         }
         return;
     }
     if (pressed) {
         selectedCell = nullptr;
-        PlaySound(BoardSound::DESELECT);
+        PlaySound(GameSounds::DESELECT);
     }
 }
 
@@ -296,12 +290,12 @@ void Board::TrySwap(Cell* first, Cell* second)
     if (grouped) {
         GetItem(first)->MoveTo(first->GetItemPosition());
         GetItem(second)->MoveTo(second->GetItemPosition());
-        PlaySound(BoardSound::SWAP);
+        PlaySound(GameSounds::SWAP);
     } else {
         GetItem(first)->PlayRefusal();
         GetItem(second)->PlayRefusal();
         SwapItems(first, second);
-        PlaySound(BoardSound::BAD_SWAP);
+        PlaySound(GameSounds::BAD_SWAP);
         CharacterBadSwap();
     }
     selectedCell = nullptr;
@@ -355,38 +349,26 @@ void Board::PlaySound(int32_t id) const
 
 void Board::CharacterBadSwap() const
 {
-#ifdef VORLANE_BOARD_HAS_CHARACTER
     if (character)
-        character->SetAnimation(CharacterAnimation::BadSwap, 0.0f);
-#endif
+        character->OnBadSwap();
 }
 
 void Board::CharacterLevelEnd() const
 {
-#ifdef VORLANE_BOARD_HAS_CHARACTER
-    if (character) {
-        character->SetAnimation(CharacterAnimation::DialogGesture, 3.1f);
-        character->Say("CHARACTER_LEVEL_END", 0.0f, 1.2f);
-    }
-#endif
+    if (character)
+        character->OnLevelWon();
 }
 
 void Board::CharacterLevelLost() const
 {
-#ifdef VORLANE_BOARD_HAS_CHARACTER
     if (character)
-        character->SetAnimation(CharacterAnimation::LevelLost, 0.0f);
-#endif
+        character->OnLevelLost();
 }
 
 void Board::CharacterPraise(int32_t k) const
 {
-#ifdef VORLANE_BOARD_HAS_CHARACTER
     if (character)
-        character->Praise(k);
-#else
-    (void)k;
-#endif
+        character->OnPraise(k);
 }
 
 } // namespace Vorlane

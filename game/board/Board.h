@@ -32,13 +32,13 @@ class SoundPlayer;
 
 namespace Vorlane {
 
+class BoardHostListener;
 class Cell;
 class CellSelectionManager;
-class Character;
 class GameData;
 class GameLogicData;
-class GUIGameLogicTextManager;
 class Item;
+class ScoreTextListener;
 class ItemManager;
 
 // Everything the lines through one cell destroy, waiting until its items are
@@ -85,8 +85,8 @@ struct TypeWeightCompare {
 class Board {
 public:
     Board(KestrelEngine::Engine* engine, GameFramework::SoundPlayer* soundPlayer, GameData* gameData,
-          GameLogicData* levelData, Character* character, GameFramework::ScoreKeeper* scoreKeeper,
-          BonusManager* bonusManager, ItemManager* itemManager, GUIGameLogicTextManager* floatingTexts, bool untimed,
+          GameLogicData* levelData, BoardHostListener* character, GameFramework::ScoreKeeper* scoreKeeper,
+          BonusManager* bonusManager, ItemManager* itemManager, ScoreTextListener* floatingTexts, bool untimed,
           uint32_t soulsTarget, uint32_t timeLimit);
     virtual ~Board();
 
@@ -200,12 +200,12 @@ private:
     KestrelEngine::Controls* controls;
     KestrelEngine::GUIManager* gui;
     KestrelEngine::GUITextManager* texts;
-    Character* character;                    // may be null
+    BoardHostListener* character;            // the host; may be null
     GameFramework::SoundPlayer* soundPlayer; // may be null
     GameFramework::ScoreKeeper* scoreKeeper; // may be null
     BonusManager* bonusManager;
     ItemManager* itemManager;
-    GUIGameLogicTextManager* floatingTexts; // may be null
+    ScoreTextListener* floatingTexts; // may be null
     CellSelectionManager* cellSelections;
 
     uint32_t width = 0;

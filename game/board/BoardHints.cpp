@@ -3,9 +3,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/TimerManager.h"
 #include "game/board/Board.h"
-#include "game/board/BoardSounds.h"
 #include "game/board/Cell.h"
 #include "game/board/Item.h"
+#include "game/data/GameSounds.h"
 
 namespace Vorlane {
 
@@ -72,7 +72,7 @@ void Board::Reshuffle()
         SwapItems(cell, next);
         b->MoveTo(cell->GetItemPosition());
         a->MoveTo(next->GetItemPosition());
-        PlaySound(BoardSound::SWAP);
+        PlaySound(GameSounds::SWAP);
         FindMoves();
     }
     if (movePairs.empty())

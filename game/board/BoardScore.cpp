@@ -5,18 +5,12 @@
 
 #include "engine/core/StringUtils.h"
 #include "engine/gui/GUITextManager.h"
-#include "framework/ScoreKeeper.h"
+#include "framework/core/ScoreKeeper.h"
 #include "game/board/Board.h"
-#include "game/board/BoardSounds.h"
 #include "game/board/Cell.h"
 #include "game/board/ItemManager.h"
-
-// The floating texts arrive with the game screens; until then the score is
-// kept without them.
-#if __has_include("game/screens/GUIGameLogicTextManager.h")
-#include "game/screens/GUIGameLogicTextManager.h"
-#define VORLANE_BOARD_HAS_FLOATING_TEXTS 1
-#endif
+#include "game/board/ScoreTextListener.h"
+#include "game/data/GameSounds.h"
 
 namespace Vorlane {
 
@@ -113,13 +107,13 @@ void Board::ScoreDestruction()
     if (complete || failed)
         EndLevel();
 
-    PlaySound(BoardSound::COMBINATION_0 + static_cast<int32_t>(combo));
+    PlaySound(GameSounds::COMBINATION_FIRST + static_cast<int32_t>(combo));
     if (anyItemDestruction)
-        PlaySound(BoardSound::BONUS_ITEM_DESTRUCTION);
+        PlaySound(GameSounds::BONUS_ITEM_DESTRUCTION);
     if (anyCombinationDestruction)
-        PlaySound(BoardSound::BONUS_COMBINATION_DESTRUCTION);
+        PlaySound(GameSounds::BONUS_COMBINATION_DESTRUCTION);
     if (anyColorDestruction)
-        PlaySound(BoardSound::BONUS_COLOR_DESTRUCTION);
+        PlaySound(GameSounds::BONUS_COLOR_DESTRUCTION);
 
     // No praise at the end of the level: a win has its own speech, and a
     // praise would override the lost gesture.
@@ -135,7 +129,6 @@ void Board::ScoreDestruction()
 
 void Board::ShowScoreText(const DestroyedCell& record, int32_t points, bool withCombo)
 {
-#ifdef VORLANE_BOARD_HAS_FLOATING_TEXTS
     if (!floatingTexts)
         return;
     std::u16string text = u"+" + IntToWString(points);
@@ -145,11 +138,6 @@ void Board::ShowScoreText(const DestroyedCell& record, int32_t points, bool with
         text += u"\n" + line;
     }
     floatingTexts->AddText(text, GetCellScreenPosition(record.cell));
-#else
-    (void)record;
-    (void)points;
-    (void)withCombo;
-#endif
 }
 
 void Board::EndLevel()
@@ -165,7 +153,7 @@ void Board::EndLevel()
     // With no item left nothing can be hinted or selected.
     movePairs.clear();
     selectedCell = nullptr;
-    PlaySound(complete ? BoardSound::LEVEL_END : BoardSound::LEVEL_FAILED);
+    PlaySound(complete ? GameSounds::LEVEL_END : GameSounds::LEVEL_FAILED);
 }
 
 } // namespace Vorlane

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Matrix4.h"
 #include "engine/core/TimerManager.h"
 #include "engine/scene/AnimationControl.h"
@@ -11,7 +11,7 @@
 #include "engine/scene/ModelManager.h"
 #include "engine/scene/ShaderUser.h"
 #include "game/board/BoardModels.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 
 namespace Vorlane {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Ray.h"
 #include "engine/core/TimerManager.h"
 #include "engine/scene/AnimationControl.h"
@@ -10,8 +10,8 @@
 #include "engine/scene/ModelFlags.h"
 #include "engine/scene/ModelManager.h"
 #include "game/board/BoardModels.h"
-#include "game/logic/GameData.h"
-#include "game/logic/GameLogicData.h"
+#include "game/data/GameData.h"
+#include "game/data/GameLogicData.h"
 
 namespace Vorlane {
 

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/scene/AnimationControl.h"
 #include "engine/scene/Model.h"
 #include "engine/scene/ModelFlags.h"
 #include "engine/scene/ModelManager.h"
 #include "game/board/BoardModels.h"
 #include "game/board/Cell.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 
 namespace Vorlane {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Matrix4.h"
 #include "engine/core/Random.h"
 #include "engine/core/TimerManager.h"
@@ -15,7 +15,7 @@
 #include "engine/scene/ParticleSystemManager.h"
 #include "game/board/Bonus.h"
 #include "game/board/BoardModels.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 
 namespace Vorlane {
 

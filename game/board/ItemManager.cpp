@@ -5,7 +5,7 @@
 #include "game/board/Bonus.h"
 #include "game/board/Item.h"
 #include "game/board/Shadow.h"
-#include "game/logic/LevelManager.h"
+#include "game/data/LevelManager.h"
 
 namespace Vorlane {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Matrix4.h"
 #include "engine/scene/AnimationControl.h"
 #include "engine/scene/Model.h"
@@ -12,7 +12,7 @@
 #include "engine/scene/ShaderUser.h"
 #include "game/board/BoardModels.h"
 #include "game/board/Item.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 
 namespace Vorlane {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/core/Config.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Error.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/FileTextual.h"
@@ -16,7 +16,7 @@
 #include "engine/input/Controls.h"
 #include "engine/render/Camera.h"
 #include "game/board/Board.h"
-#include "game/logic/LevelManager.h"
+#include "game/data/LevelManager.h"
 #include "tools/GameCamera.h"
 
 namespace Vorlane {

@@ -4,19 +4,19 @@
 
 #include "engine/core/BoundingBox.h"
 #include "engine/core/Color.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/TimerManager.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/scene/AnimationControl.h"
 #include "engine/scene/Model.h"
 #include "engine/scene/ShaderUser.h"
-#include "framework/ProfileBase.h"
+#include "framework/players/ProfileBase.h"
 #include "framework/sound/SoundPlayer.h"
-#include "game/logic/GameData.h"
-#include "game/logic/LevelManager.h"
+#include "game/data/GameData.h"
+#include "game/data/LevelManager.h"
+#include "game/logic/CharacterBackground.h"
 #include "game/logic/ProfileManager.h"
-#include "game/screens/GUIBackgroundWindow.h"
 #include "tools/GUITextPrinter.h"
 
 namespace Vorlane {
@@ -92,7 +92,7 @@ CharacterAnimation Character::IdleOf(int figure)
 }
 
 Character::Character(Engine* engine, LevelManager* levelManager, ProfileManager* profileManager,
-                     GameFramework::SoundPlayer* soundPlayer, GameData* gameData, GUIBackgroundWindow* background)
+                     GameFramework::SoundPlayer* soundPlayer, GameData* gameData, CharacterBackground* background)
     : engine(engine), log(engine->GetMessageManager()), timerManager(engine->GetTimerManager()),
       controls(engine->GetControls()), guiManager(engine->GetGUIManager()), textManager(guiManager->GetTextManager()),
       fontManager(guiManager->GetFontManager()), levelManager(levelManager), profileManager(profileManager),
@@ -208,6 +208,22 @@ void Character::SetMode(int32_t newMode)
         window->SetParent(parent);
         window->SetDepth(depth);
     }
+}
+
+void Character::OnBadSwap()
+{
+    SetAnimation(CharacterAnimation::BadSwap, 0.0f);
+}
+
+void Character::OnLevelWon()
+{
+    SetAnimation(CharacterAnimation::DialogGesture, 3.1f);
+    Say("CHARACTER_LEVEL_END", 0.0f, 1.2f);
+}
+
+void Character::OnLevelLost()
+{
+    SetAnimation(CharacterAnimation::LevelLost, 0.0f);
 }
 
 void Character::Praise(int32_t k)

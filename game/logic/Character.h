@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/board/BoardHostListener.h"
+
 namespace KestrelEngine {
 class AnimationControl;
 class Controls;
@@ -29,8 +31,8 @@ class GUITextPrinter;
 
 namespace Vorlane {
 
+class CharacterBackground;
 class GameData;
-class GUIBackgroundWindow;
 class LevelManager;
 class ProfileManager;
 
@@ -53,7 +55,7 @@ enum class CharacterAnimation : int32_t {
     LevelLost = 13,
 };
 
-class Character {
+class Character : public BoardHostListener {
 public:
     static constexpr int FIGURES = 3;
     static constexpr int BUBBLES = 4;
@@ -69,7 +71,7 @@ public:
     // None of the arguments is owned. The menu background gives the menu
     // parent window; the game data gives the figures, sheets and bubbles.
     Character(KestrelEngine::Engine* engine, LevelManager* levelManager, ProfileManager* profileManager,
-              GameFramework::SoundPlayer* soundPlayer, GameData* gameData, GUIBackgroundWindow* background);
+              GameFramework::SoundPlayer* soundPlayer, GameData* gameData, CharacterBackground* background);
     virtual ~Character();
 
     Character(const Character&) = delete;
@@ -86,6 +88,13 @@ public:
     void SetMode(int32_t newMode);
     void Praise(int32_t k);
     void SetPraiseEnabled(bool enabled) { praiseEnabled = enabled; }
+
+    // The board's reactions: gestures, praise and the level-end speech.
+    void OnBadSwap() override;
+    void OnPraise(int32_t k) override { Praise(k); }
+    void OnLevelWon() override;
+    void OnLevelLost() override;
+
     bool IsVisible() const;
     void Update();
 
@@ -149,7 +158,7 @@ private:
     ProfileManager* profileManager;
     GameFramework::SoundPlayer* soundPlayer;
     GameData* gameData;
-    GUIBackgroundWindow* background;
+    CharacterBackground* background;
 
     int32_t mode = 0;
     CharacterAnimation previousAnimation = CharacterAnimation::None;

@@ -5,7 +5,7 @@
 
 #include "engine/core/BoundingBox.h"
 #include "engine/core/Color.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/StringUtils.h"
 #include "engine/gui/GUIFont.h"
 #include "engine/gui/GUIFontManager.h"
@@ -16,7 +16,7 @@
 #include "engine/scene/AnimationControl.h"
 #include "engine/scene/Model.h"
 #include "game/logic/Character.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 #include "tools/GUITextPrinter.h"
 
 namespace Vorlane {

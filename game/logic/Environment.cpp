@@ -1,7 +1,7 @@
 #include "game/logic/Environment.h"
 
 #include "engine/core/Color.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/MessageManager.h"
 #include "engine/render/Light.h"
 #include "engine/render/LightManager.h"
@@ -14,8 +14,8 @@
 #include "engine/scene/SpriteGroup.h"
 #include "game/board/Board.h"
 #include "game/board/Cell.h"
-#include "game/logic/GameData.h"
-#include "game/logic/GameLogicData.h"
+#include "game/data/GameData.h"
+#include "game/data/GameLogicData.h"
 
 namespace Vorlane {
 

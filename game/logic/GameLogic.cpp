@@ -1,22 +1,21 @@
 #include "game/logic/GameLogic.h"
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Timer.h"
 #include "engine/core/TimerManager.h"
-#include "framework/ScoreKeeper.h"
+#include "framework/core/ScoreKeeper.h"
 #include "game/board/Board.h"
 #include "game/board/Bonus.h"
 #include "game/board/ItemManager.h"
 #include "game/logic/CameraControl.h"
 #include "game/logic/Character.h"
 #include "game/logic/Environment.h"
-#include "game/logic/GameData.h"
-#include "game/logic/GameLogicData.h"
-#include "game/logic/LevelManager.h"
+#include "game/data/GameData.h"
+#include "game/data/GameLogicData.h"
+#include "game/data/LevelManager.h"
 #include "game/logic/Profile.h"
 #include "game/logic/ProfileManager.h"
 #include "game/logic/Tutorial.h"
-#include "game/screens/GUIGameLogicTextManager.h"
 
 namespace Vorlane {
 
@@ -36,7 +35,7 @@ uint32_t NonNegative(int32_t value)
 
 GameLogic::GameLogic(Engine* engine_, ProfileManager* profileManager_, GameFramework::SoundPlayer* soundPlayer_,
                      GameData* gameData_, GameLogicData* levelData_, Stage* stage_, Level* level_, int32_t lives_,
-                     Character* character_)
+                     Character* character_, const LevelTextsMaker& makeTexts)
     : GameLogicBase(engine_, soundPlayer_, stage_, level_, lives_), profileManager(profileManager_),
       gameData(gameData_), levelData(levelData_), character(character_), gameLevel(level_), gameStage(stage_)
 {
@@ -52,7 +51,8 @@ GameLogic::GameLogic(Engine* engine_, ProfileManager* profileManager_, GameFrame
 
     bonusManager = std::make_unique<BonusManager>(engine, gameData);
     itemManager = std::make_unique<ItemManager>(engine, gameLevel, gameData, bonusManager.get());
-    textManager = std::make_unique<GUIGameLogicTextManager>(engine, gameData ? gameData->rootWindow : nullptr);
+    if (makeTexts)
+        textManager = makeTexts(gameData ? gameData->rootWindow : nullptr);
     board = std::make_unique<Board>(engine, soundPlayer, gameData, levelData, character, scoreKeeper,
                                     bonusManager.get(), itemManager.get(), textManager.get(), relaxMode,
                                     NonNegative(gameLevel ? gameLevel->soulsTarget : 0),
@@ -86,7 +86,8 @@ GameLogic::~GameLogic()
 void GameLogic::Update()
 {
     GameLogicBase::Update();
-    textManager->Update();
+    if (textManager)
+        textManager->Update();
     cameraControl->Update();
     if (state != STATE_PLAYING)
         return;

@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/GameLogicBase.h"
+#include "framework/core/GameLogicBase.h"
+#include "game/logic/LevelTexts.h"
 
 namespace GameFramework {
 class SoundPlayer;
@@ -23,7 +24,6 @@ class Character;
 class Environment;
 class GameData;
 class GameLogicData;
-class GUIGameLogicTextManager;
 class ItemManager;
 class ProfileManager;
 class Tutorial;
@@ -35,10 +35,11 @@ public:
     static constexpr float END_DELAY = 1.3f;
 
     // The lives go to the base unchanged. A missing camera file is fatal
-    // before anything of the level is built.
+    // before anything of the level is built. Without makeTexts the level
+    // shows no floating score texts.
     GameLogic(KestrelEngine::Engine* engine, ProfileManager* profileManager, GameFramework::SoundPlayer* soundPlayer,
               GameData* gameData, GameLogicData* levelData, Stage* stage, Level* level, int32_t lives,
-              Character* character);
+              Character* character, const LevelTextsMaker& makeTexts = {});
     ~GameLogic() override;
 
     void Update() override;
@@ -50,7 +51,6 @@ public:
     Tutorial* GetTutorial() const { return tutorial.get(); }
     ItemManager* GetItemManager() const { return itemManager.get(); }
     BonusManager* GetBonusManager() const { return bonusManager.get(); }
-    GUIGameLogicTextManager* GetTextManager() const { return textManager.get(); }
     Character* GetCharacter() const { return character; }
     float GetIdleTime() const { return idleTime; }
     float GetEndTimer() const { return endTimer; }
@@ -70,7 +70,7 @@ private:
     // built, and the destructor's order (tutorial first) is their reverse.
     std::unique_ptr<BonusManager> bonusManager;
     std::unique_ptr<ItemManager> itemManager;
-    std::unique_ptr<GUIGameLogicTextManager> textManager;
+    std::unique_ptr<LevelTexts> textManager; // may be null
     std::unique_ptr<Board> board;
     std::unique_ptr<Environment> environment;
     std::unique_ptr<CameraControl> cameraControl;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/ProfileBase.h"
+#include "framework/players/ProfileBase.h"
 
 namespace Vorlane {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "framework/ProfileManagerBase.h"
+#include "framework/players/ProfileManagerBase.h"
 #include "game/logic/Profile.h"
 
 namespace Vorlane {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Color.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/TimerManager.h"
 #include "engine/scene/AnimationControl.h"
 #include "engine/scene/Model.h"
@@ -16,8 +16,8 @@
 #include "game/board/Item.h"
 #include "game/logic/CameraControl.h"
 #include "game/logic/Character.h"
-#include "game/logic/GameData.h"
-#include "game/logic/LevelManager.h"
+#include "game/data/GameData.h"
+#include "game/data/LevelManager.h"
 #include "game/logic/Profile.h"
 #include "game/logic/ProfileManager.h"
 

@@ -4,7 +4,7 @@
 // the fonts of a language's font list, and the console; plays the click and
 // streams the theme. The whole run must log no warning and no error: the
 // data meets every contract without a fallback.
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Console.h"
+#include "engine/Console.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/FileTextual.h"
 #include "engine/core/Matrix4.h"

@@ -3,7 +3,7 @@
 // lit animated model, a sprite group, a particle effect, a GUI window with
 // text and a button, an effect sound and a streamed music track; 100 frames,
 // the screenshot key, and a clean shutdown.
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@
 #include "content/forge/ShaderWriter.h"
 #include "content/forge/WavWriter.h"
 #include "engine/core/Config.h"
-#include "engine/core/Console.h"
+#include "engine/Console.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageManager.h"
 #include "support/Picture.h"

@@ -8,7 +8,7 @@
 #include "engine/scene/AnimationControl.h"
 #include "engine/scene/Model.h"
 #include "engine/scene/ShaderUser.h"
-#include "framework/DataKeeper.h"
+#include "framework/core/DataKeeper.h"
 #include "tests/framework/EngineRig.h"
 
 using namespace GameFramework;

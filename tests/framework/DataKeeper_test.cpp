@@ -1,7 +1,7 @@
 // Registering resources by name: duplicates logged and destroyed, generated
 // names that follow the map's size, the base load's defaults, counter
 // expansion, and everything released with the keeper.
-#include "framework/DataKeeper.h"
+#include "framework/core/DataKeeper.h"
 
 #include <string>
 #include <vector>

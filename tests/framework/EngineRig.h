@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/EngineSettings.h"
 #include "engine/core/MessageManager.h"
 #include "support/TempFolder.h"

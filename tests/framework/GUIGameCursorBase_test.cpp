@@ -1,7 +1,7 @@
 // The two cursor forms: the Windows cursor until a shape is chosen, the
 // model cursor of the chosen shape in custom mode, and the switch of
 // "ui_custom_cursor" applied only while the cursor is shown.
-#include "framework/GUIGameCursorBase.h"
+#include "framework/screens/GUIGameCursorBase.h"
 
 #include "engine/core/Config.h"
 #include "engine/gui/GUICursor.h"

@@ -1,7 +1,7 @@
 // Loading on the worker: the main thread presents and refreshes sound every
 // 20 ms until the load is over, a failure of the load comes back to the main
 // thread, and without a thread the load runs inline.
-#include "framework/GUILoadingWindowBase.h"
+#include "framework/screens/GUILoadingWindowBase.h"
 
 #include <atomic>
 #include <string>
@@ -13,7 +13,7 @@
 #include "engine/core/MessageManager.h"
 #include "engine/core/Window.h"
 #include "engine/sound/SoundManager.h"
-#include "framework/DataKeeper.h"
+#include "framework/core/DataKeeper.h"
 #include "platform/win32/Threads.h"
 #include "platform/win32/Windowing.h"
 #include "tests/framework/EngineRig.h"

@@ -1,15 +1,15 @@
 // The options base: its sorted mode list, what Show reads, what Apply
 // writes (mode, fullscreen, the video-mode command, the configuration and the
 // profile's volumes), and the defaults and cancel buttons.
-#include "framework/GUIOptionsWindowBase.h"
+#include "framework/screens/GUIOptionsWindowBase.h"
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "engine/core/Config.h"
-#include "framework/ProfileBase.h"
-#include "framework/ProfileManagerBase.h"
+#include "framework/players/ProfileBase.h"
+#include "framework/players/ProfileManagerBase.h"
 #include "framework/sound/SoundPlayer.h"
 #include "tests/framework/EngineRig.h"
 

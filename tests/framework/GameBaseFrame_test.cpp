@@ -1,7 +1,7 @@
 // One frame of the game base: focus loss and return, the window-mode request
 // that becomes a video-mode check two frames later, the typed cheat phrase and
 // the framework's console commands.
-#include "engine/core/Console.h"
+#include "engine/Console.h"
 #include "engine/core/Timer.h"
 #include "engine/render/RenderSystem.h"
 #include "platform/ddraw/DDrawResults.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "content/forge/PackWriter.h"
-#include "engine/core/Console.h"
+#include "engine/Console.h"
 #include "engine/core/Error.h"
 #include "engine/core/FilePaths.h"
 #include "engine/gui/GUIFont.h"

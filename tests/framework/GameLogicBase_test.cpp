@@ -1,15 +1,15 @@
 // The level's states with the timer that runs only while playing, the log
 // line naming the level, and the cheat keys that only cheat mode reads.
-#include "framework/GameLogicBase.h"
+#include "framework/core/GameLogicBase.h"
 
 #include <utility>
 #include <vector>
 
-#include "engine/core/Console.h"
+#include "engine/Console.h"
 #include "engine/core/Timer.h"
 #include "engine/scene/ShaderDescriptor.h"
-#include "framework/Level.h"
-#include "framework/ScoreKeeper.h"
+#include "framework/core/Level.h"
+#include "framework/core/ScoreKeeper.h"
 #include "platform/dinput/KeyCodes.h"
 #include "tests/framework/EngineRig.h"
 

@@ -11,7 +11,7 @@
 #include "content/forge/HeadedFileWriter.h"
 #include "engine/core/Error.h"
 #include "engine/core/FileBinary.h"
-#include "framework/HeadedFile.h"
+#include "framework/players/HeadedFile.h"
 #include "framework/PlayerFileRig.h"
 #include "support/KilledSave.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/forge/HighScoresWriter.h"
-#include "framework/HighScoresTable.h"
+#include "framework/players/HighScoresTable.h"
 #include "framework/PlayerFileRig.h"
 #include "platform/files/FileSystem.h"
 #include "support/LogChecks.h"

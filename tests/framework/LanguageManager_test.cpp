@@ -1,6 +1,6 @@
 // The language choice from the registry and the font lists, and what it
 // sets: the keyboard layout and the locale with its code page.
-#include "framework/LanguageManager.h"
+#include "framework/core/LanguageManager.h"
 
 #include <gtest/gtest.h>
 

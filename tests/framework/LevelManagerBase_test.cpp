@@ -5,7 +5,7 @@
 #include "content/forge/TextFileWriter.h"
 #include "engine/core/Error.h"
 #include "support/LogChecks.h"
-#include "framework/LevelManagerBase.h"
+#include "framework/core/LevelManagerBase.h"
 #include "framework/PlayerFileRig.h"
 
 using namespace GameFramework;

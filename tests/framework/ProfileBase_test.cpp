@@ -13,7 +13,7 @@
 #include "engine/core/Error.h"
 #include "support/LogChecks.h"
 #include "framework/PlayerFileRig.h"
-#include "framework/ProfileBase.h"
+#include "framework/players/ProfileBase.h"
 
 using namespace GameFramework;
 

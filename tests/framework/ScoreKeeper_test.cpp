@@ -1,4 +1,4 @@
-#include "framework/ScoreKeeper.h"
+#include "framework/core/ScoreKeeper.h"
 
 #include <gtest/gtest.h>
 

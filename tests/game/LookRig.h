@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/EngineSettings.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/FileTextual.h"
@@ -31,11 +31,11 @@
 #include "engine/render/ImageFile.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/scene/ShaderDescriptor.h"
-#include "game/logic/GameData.h"
-#include "game/logic/LevelManager.h"
+#include "game/data/GameData.h"
+#include "game/data/LevelManager.h"
 #include "game/logic/ProfileManager.h"
-#include "game/screens/GUIBackgroundWindow.h"
-#include "game/screens/GUIMenuWindowManager.h"
+#include "game/screens/background/GUIBackgroundWindow.h"
+#include "game/screens/menus/GUIMenuWindowManager.h"
 #include "platform/dinput/DirectInput.h"
 #include "platform/dinput/fake/FakeDirectInput.h"
 #include "platform/dsound/DirectSoundTesting.h"

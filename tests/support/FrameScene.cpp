@@ -7,7 +7,7 @@
 #include "content/forge/FontBuilder.h"
 #include "content/forge/ParticleWriter.h"
 #include "content/forge/ShaderWriter.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIFontManager.h"
 #include "engine/gui/GUIManager.h"

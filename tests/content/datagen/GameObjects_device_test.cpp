@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/BoundingBox.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/EngineSettings.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/Matrix4.h"

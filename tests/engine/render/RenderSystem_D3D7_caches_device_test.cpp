@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Config.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/EngineVariables.h"
 #include "platform/ddraw/DirectDraw.h"
 #include "platform/ddraw/gl/GlStatistics.h"

@@ -173,7 +173,7 @@ TEST_F(Hints, ACalmBoardWithoutMovesReshufflesByRandomSwaps)
     Frame();
     ASSERT_GT(board->GetMoveCount(), 0u);
     EXPECT_NE(Types(), LATIN);
-    EXPECT_EQ(Played(), std::set<int32_t>{BoardSound::SWAP});
+    EXPECT_EQ(Played(), std::set<int32_t>{GameSounds::SWAP});
     // The same items, walking to their new cells; the recorded moves are
     // those of the board as it now stands.
     EXPECT_EQ(std::set<const Item*>(board->GetItems().begin(), board->GetItems().end()), before);

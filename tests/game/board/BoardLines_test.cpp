@@ -200,12 +200,12 @@ TEST_F(Lines, ClickingSelectsAndSwaps)
     Item* b = board->GetItem(At(2, 3));
     Click(At(2, 2));
     EXPECT_EQ(board->GetSelectedCell(), At(2, 2));
-    EXPECT_EQ(Played(), std::set<int32_t>{BoardSound::SELECT});
+    EXPECT_EQ(Played(), std::set<int32_t>{GameSounds::SELECT});
     EXPECT_TRUE(a->IsSelected());
 
     Click(At(2, 3));
     EXPECT_EQ(board->GetSelectedCell(), nullptr);
-    EXPECT_EQ(Played(), std::set<int32_t>{BoardSound::SWAP});
+    EXPECT_EQ(Played(), std::set<int32_t>{GameSounds::SWAP});
     EXPECT_EQ(board->GetItem(At(2, 2)), b);
     EXPECT_EQ(board->GetItem(At(2, 3)), a);
     EXPECT_EQ(b->GetState(), ItemState::Moving);
@@ -226,7 +226,7 @@ TEST_F(Lines, AFutileSwapIsRefusedAndSwappedBack)
     Hover(At(1, 0));
     Mouse(true);
     Frame();
-    EXPECT_EQ(Played(), std::set<int32_t>{BoardSound::BAD_SWAP});
+    EXPECT_EQ(Played(), std::set<int32_t>{GameSounds::BAD_SWAP});
     EXPECT_EQ(board->GetItem(At(0, 0)), a);
     EXPECT_EQ(board->GetItem(At(1, 0)), b);
     EXPECT_EQ(a->GetState(), ItemState::Refusing);
@@ -263,7 +263,7 @@ TEST_F(Lines, PressingElsewhereMovesOrClearsTheSelectionAndDraggingSwapsOnlyWith
     Played();
     Click(At(2, 2)); // the selected cell again
     EXPECT_EQ(board->GetSelectedCell(), nullptr);
-    EXPECT_EQ(Played(), std::set<int32_t>{BoardSound::DESELECT});
+    EXPECT_EQ(Played(), std::set<int32_t>{GameSounds::DESELECT});
 
     Click(At(2, 2));
     Click(At(4, 2)); // two steps away: the selection moves
@@ -304,7 +304,7 @@ TEST_F(Lines, NeighboursOfOneTypeAreNeverSwappedThePressMovesTheSelection)
     Played();
     Click(At(2, 2));
     EXPECT_EQ(board->GetSelectedCell(), At(2, 2));
-    EXPECT_EQ(Played(), std::set<int32_t>{BoardSound::SELECT});
+    EXPECT_EQ(Played(), std::set<int32_t>{GameSounds::SELECT});
     EXPECT_EQ(board->GetItem(At(1, 2)), a);
     EXPECT_TRUE(board->GetPendingGroups().empty());
 }

@@ -17,7 +17,7 @@
 #include "content/forge/BoardWriter.h"
 #include "content/forge/ModelWriter.h"
 #include "content/forge/WavWriter.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/Random.h"
 #include "support/TempFolder.h"
 #include "support/TestSettings.h"
@@ -32,10 +32,10 @@
 #include "engine/scene/ModelManager.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundManager.h"
-#include "framework/ScoreKeeper.h"
+#include "framework/core/ScoreKeeper.h"
 #include "framework/sound/SoundPlayer.h"
 #include "game/board/Board.h"
-#include "game/board/BoardSounds.h"
+#include "game/data/GameSounds.h"
 #include "game/board/Bonus.h"
 #include "game/board/Cell.h"
 #include "game/board/Item.h"
@@ -43,10 +43,10 @@
 #include "game/board/CellSelection.h"
 #include "game/board/Shadow.h"
 #include "game/logic/Character.h"
-#include "game/logic/GameData.h"
-#include "game/logic/GameLogicData.h"
-#include "game/screens/GUIGameLogicText.h"
-#include "game/screens/GUIGameLogicTextManager.h"
+#include "game/data/GameData.h"
+#include "game/data/GameLogicData.h"
+#include "game/screens/level/GUIGameLogicText.h"
+#include "game/screens/level/GUIGameLogicTextManager.h"
 #include "platform/ddraw/fake/FakeDirectDraw.h"
 #include "platform/dinput/DirectInput.h"
 #include "platform/dinput/fake/FakeDirectInput.h"
@@ -88,7 +88,7 @@ protected:
         engine->GetGUIManager()->SetScreenSize(800.0f, 600.0f);
         sounds = std::make_unique<GameFramework::SoundPlayer>(engine.get(), 1.0f, 1.0f);
         dir.WriteFile("data/tick.wav", Forge::BuildWav({}, Forge::PcmBytes(std::vector<int16_t>(20000, 100))));
-        for (int32_t id = BoardSound::BAD_SWAP; id <= BoardSound::SWAP; ++id)
+        for (int32_t id = GameSounds::BAD_SWAP; id <= GameSounds::SWAP; ++id)
             sounds->AddSound(id, "tick.wav", false, 1);
         MakeTemplates();
     }

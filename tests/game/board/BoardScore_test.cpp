@@ -109,7 +109,7 @@ TEST_F(Score, SoulsPointsTextsSoundsAndPraiseFollowTheDestroyedCountAndTheCombo)
                 EXPECT_EQ(lines.size(), 1u);
             }
         }
-        EXPECT_EQ(Played(), std::set<int32_t>{BoardSound::COMBINATION_0 + static_cast<int32_t>(c.combo)});
+        EXPECT_EQ(Played(), std::set<int32_t>{GameSounds::COMBINATION_FIRST + static_cast<int32_t>(c.combo)});
         if (c.praise < 0) {
             EXPECT_EQ(character->GetPraiseCounter(), praisesBefore);
         } else {
@@ -142,7 +142,7 @@ TEST_F(Score, FreedLocksAndBonusesAddTheirPointsAndEachBonusSoundPlaysOnce)
     EXPECT_EQ(TextsAt(At(0, 0)), std::vector<std::u16string>{u"+1160"});
     EXPECT_EQ(TextsAt(At(1, 0)), std::vector<std::u16string>{u"+10"});
     EXPECT_FALSE(At(0, 0)->IsLocked());
-    EXPECT_EQ(Played(), (std::set<int32_t>{BoardSound::COMBINATION_0, BoardSound::BONUS_COLOR_DESTRUCTION}));
+    EXPECT_EQ(Played(), (std::set<int32_t>{GameSounds::COMBINATION_FIRST, GameSounds::BONUS_COLOR_DESTRUCTION}));
     ASSERT_TRUE(Settle());
     TearDown();
     SetUp();
@@ -166,8 +166,8 @@ TEST_F(Score, FreedLocksAndBonusesAddTheirPointsAndEachBonusSoundPlaysOnce)
     EXPECT_EQ(TextsAt(At(4, 1))[0], u"+1020");
     EXPECT_EQ(TextsAt(At(0, 0))[0], u"+20");
     EXPECT_EQ(Played(),
-              (std::set<int32_t>{BoardSound::COMBINATION_0 + 1, BoardSound::BONUS_ITEM_DESTRUCTION,
-                                 BoardSound::BONUS_COMBINATION_DESTRUCTION, BoardSound::BONUS_COLOR_DESTRUCTION}));
+              (std::set<int32_t>{GameSounds::COMBINATION_FIRST + 1, GameSounds::BONUS_ITEM_DESTRUCTION,
+                                 GameSounds::BONUS_COMBINATION_DESTRUCTION, GameSounds::BONUS_COLOR_DESTRUCTION}));
     ASSERT_TRUE(Settle());
 }
 
@@ -251,8 +251,8 @@ TEST_F(Score, TheLevelIsCompleteOnlyAtTheEndOfTheCascadeAndItsTimerThenStops)
     EXPECT_TRUE(board->GetPendingGroups().empty());
     EXPECT_EQ(board->GetMoveCount(), 0u);
     const std::set<int32_t> played = Played();
-    EXPECT_EQ(played.count(BoardSound::LEVEL_END), 1u);
-    EXPECT_EQ(played.count(BoardSound::LEVEL_FAILED), 0u);
+    EXPECT_EQ(played.count(GameSounds::LEVEL_END), 1u);
+    EXPECT_EQ(played.count(GameSounds::LEVEL_FAILED), 0u);
     EXPECT_TRUE(character->IsAnimationQueued());
     EXPECT_EQ(character->GetQueuedAnimation(), CharacterAnimation::DialogGesture);
     EXPECT_NEAR(character->GetQueuedDelay(), 3.1f, 1e-4);
@@ -310,8 +310,8 @@ TEST_F(Score, ALossEmptiesTheBoardOnceWithItsReaction)
         EXPECT_TRUE(board->GetPendingGroups().empty());
         // One outcome: none of the win is played.
         const std::set<int32_t> played = Played();
-        EXPECT_EQ(played.count(BoardSound::LEVEL_FAILED), 1u);
-        EXPECT_EQ(played.count(BoardSound::LEVEL_END), 0u);
+        EXPECT_EQ(played.count(GameSounds::LEVEL_FAILED), 1u);
+        EXPECT_EQ(played.count(GameSounds::LEVEL_END), 0u);
         EXPECT_FALSE(character->IsSayPending());
         EXPECT_EQ(character->GetCurrentAnimation(), CharacterAnimation::LevelLost);
         EXPECT_EQ(character->GetPraiseCounter(), praises);

@@ -37,7 +37,7 @@ TEST_F(BoardModel, BuildsFromTheBoardFileWithHolesLocksAndALineFreeFilling)
     EXPECT_EQ(board->GetChainCount(), 0u);
     // The shadows lie a quarter unit above the board's highest point.
     EXPECT_NEAR(items->GetShadowManager()->GetPlaneHeight(), 0.5f + 0.25f, 1e-4);
-    EXPECT_TRUE(Played().count(BoardSound::LEVEL_BEGIN) == 0); // drained by Build
+    EXPECT_TRUE(Played().count(GameSounds::LEVEL_BEGIN) == 0); // drained by Build
     EXPECT_EQ(board->energyBonusMax, 10 * 100);
 }
 

@@ -2,7 +2,7 @@
 #include "tests/game/board/BoardRig.h"
 
 #include "engine/scene/ModelFlags.h"
-#include "game/logic/LevelManager.h"
+#include "game/data/LevelManager.h"
 
 namespace BoardTest {
 namespace {

@@ -17,10 +17,10 @@
 #include "engine/gui/GUITextManager.h"
 #include "engine/scene/Model.h"
 #include "engine/scene/ShaderDescriptor.h"
-#include "game/logic/GameData.h"
-#include "game/logic/LevelManager.h"
+#include "game/data/GameData.h"
+#include "game/data/LevelManager.h"
 #include "platform/files/KnownFolders.h"
-#include "tests/game/logic/GameDataRig.h"
+#include "tests/game/data/GameDataRig.h"
 #include "tests/support/FontList.h"
 
 namespace {

@@ -25,8 +25,9 @@
 #include "game/board/ItemManager.h"
 #include "game/board/Shadow.h"
 #include "game/logic/GameLogic.h"
-#include "game/logic/GameLogicData.h"
+#include "game/data/GameLogicData.h"
 #include "game/logic/Tutorial.h"
+#include "game/screens/level/GUIGameLogicTextManager.h"
 
 using namespace KestrelEngine;
 using namespace Vorlane;
@@ -76,8 +77,11 @@ protected:
             std::make_unique<GameLogicData>(engine, "en", levels->GetStage(stage), levels->GetLevel(stage, level));
         levelData->Load();
         SetRandomSeed(3);
-        logic = std::make_unique<GameLogic>(engine, profiles.get(), sounds.get(), gameData, levelData.get(),
-                                            levels->GetStage(stage), levels->GetLevel(stage, level), 3, nullptr);
+        logic = std::make_unique<GameLogic>(
+            engine, profiles.get(), sounds.get(), gameData, levelData.get(), levels->GetStage(stage),
+            levels->GetLevel(stage, level), 3, nullptr, [this](KestrelEngine::GUIWindow* parent) {
+                return std::make_unique<Vorlane::GUIGameLogicTextManager>(engine, parent);
+            });
         rig.update = [this] { logic->Update(); };
     }
 

@@ -20,9 +20,10 @@
 #include "game/logic/CameraControl.h"
 #include "game/logic/Character.h"
 #include "game/logic/GameLogic.h"
-#include "game/logic/LevelManager.h"
+#include "game/data/LevelManager.h"
 #include "game/logic/Profile.h"
 #include "game/logic/ProfileManager.h"
+#include "game/screens/level/GUIGameLogicTextManager.h"
 
 namespace LevelTest {
 
@@ -94,7 +95,9 @@ protected:
         LoadLevel(Forge::BoardFromGrid(grid, PITCH));
         SetRandomSeed(seed);
         logic = std::make_unique<GameLogic>(engine.get(), profiles.get(), sounds.get(), data.get(), level.get(),
-                                            &stageRecord, &levelRecord, 3, character.get());
+                                            &stageRecord, &levelRecord, 3, character.get(), [this](GUIWindow* parent) {
+                                                return std::make_unique<GUIGameLogicTextManager>(engine.get(), parent);
+                                            });
         board.reset(logic->GetBoard());
         items.reset(logic->GetItemManager());
         bonuses.reset(logic->GetBonusManager());

@@ -14,7 +14,7 @@
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIScroll.h"
 #include "engine/gui/GUITextManager.h"
-#include "framework/WindowAction.h"
+#include "framework/screens/WindowAction.h"
 #include "framework/sound/SoundPlayer.h"
 #include "game/screens/HudFixture.h"
 #include "game/screens/ScreenRig.h"

@@ -9,16 +9,16 @@
 #include <string>
 
 #include "engine/gui/GUIWindow.h"
-#include "framework/HighScoresTable.h"
+#include "framework/players/HighScoresTable.h"
 #include "framework/sound/SoundPlayer.h"
 #include "game/LookRig.h"
-#include "game/screens/GUIContinueGameLogicWindow.h"
-#include "game/screens/GUIGameLogicGameExitWindow.h"
-#include "game/screens/GUIGameLogicMenuWindow.h"
-#include "game/screens/GUIGameOverWindow.h"
-#include "game/screens/GUIHighScoresWindow.h"
-#include "game/screens/GUILevelCompleteWindow.h"
-#include "game/screens/GUIOptionsWindow.h"
+#include "game/screens/menus/GUIContinueGameLogicWindow.h"
+#include "game/screens/level/GUIGameLogicGameExitWindow.h"
+#include "game/screens/level/GUIGameLogicMenuWindow.h"
+#include "game/screens/menus/GUIGameOverWindow.h"
+#include "game/screens/menus/GUIHighScoresWindow.h"
+#include "game/screens/level/GUILevelCompleteWindow.h"
+#include "game/screens/menus/GUIOptionsWindow.h"
 
 using namespace KestrelEngine;
 using namespace Vorlane;

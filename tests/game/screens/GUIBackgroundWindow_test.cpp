@@ -1,7 +1,7 @@
 // The menu background on a headless Engine: its layer list, the opening
 // sequence and the caption plate's cycle with the menu window manager, the
 // looks and their fades, campaign progress and the reveal of new layers.
-#include "game/screens/GUIBackgroundWindow.h"
+#include "game/screens/background/GUIBackgroundWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 #include "engine/core/Error.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/scene/ParticleSystem.h"
-#include "framework/ProfileBase.h"
-#include "game/logic/LevelManager.h"
+#include "framework/players/ProfileBase.h"
+#include "game/data/LevelManager.h"
 #include "game/logic/ProfileManager.h"
-#include "game/screens/GUIMenuWindowManager.h"
+#include "game/screens/menus/GUIMenuWindowManager.h"
 #include "game/screens/MenuFixtures.h"
 #include "engine/core/Window.h"
 #include "engine/input/Controls.h"

@@ -13,8 +13,8 @@
 #include "engine/scene/ParticleParameters.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ParticleSystemManager.h"
-#include "game/screens/GUICollectionOfManaEffect.h"
-#include "game/screens/GUIGameLogicProgress.h"
+#include "game/screens/level/GUICollectionOfManaEffect.h"
+#include "game/screens/level/GUIGameLogicProgress.h"
 #include "tests/game/screens/ScreenRig.h"
 
 namespace {

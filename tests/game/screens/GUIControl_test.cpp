@@ -2,7 +2,7 @@
 // appear and disappear clips of plain windows and buttons, the main-menu
 // button riding on its clip, the scroll bars' tracks and arrows, and the
 // profile-name field's width.
-#include "game/screens/GUIControl.h"
+#include "game/screens/menus/GUIControl.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 
 #include "engine/gui/GUIButton.h"
 #include "game/screens/DialogRig.h"
-#include "game/screens/GUIGameCompleteWindow.h"
-#include "game/screens/GUIGameOverWindow.h"
-#include "game/screens/GUIStageCompleteWindow.h"
+#include "game/screens/menus/GUIGameCompleteWindow.h"
+#include "game/screens/menus/GUIGameOverWindow.h"
+#include "game/screens/menus/GUIStageCompleteWindow.h"
 
 using namespace KestrelEngine;
 using namespace DialogTest;

@@ -2,7 +2,7 @@
 // whatever the configuration said, registers the model cursor as shape 0,
 // and once the particles are attached draws the trail at the cursor and a
 // burst per left click while the trail is on.
-#include "game/screens/GUIGameCursor.h"
+#include "game/screens/menus/GUIGameCursor.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 #include "engine/scene/ModelFlags.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ParticleSystemManager.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 #include "game/screens/MenuRig.h"
 
 using namespace KestrelEngine;

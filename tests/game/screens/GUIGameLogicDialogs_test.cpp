@@ -10,11 +10,11 @@
 #include "engine/gui/GUIScroll.h"
 #include "game/logic/Profile.h"
 #include "game/screens/DialogRig.h"
-#include "game/screens/GUIGameLogicGameExitWindow.h"
-#include "game/screens/GUIGameLogicMenuExitWindow.h"
-#include "game/screens/GUIGameLogicMenuWindow.h"
-#include "game/screens/GUIGameLogicPauseWindow.h"
-#include "game/screens/GUIGameLogicRestartWindow.h"
+#include "game/screens/level/GUIGameLogicGameExitWindow.h"
+#include "game/screens/level/GUIGameLogicMenuExitWindow.h"
+#include "game/screens/level/GUIGameLogicMenuWindow.h"
+#include "game/screens/level/GUIGameLogicPauseWindow.h"
+#include "game/screens/level/GUIGameLogicRestartWindow.h"
 #include "platform/dinput/KeyCodes.h"
 
 using namespace KestrelEngine;

@@ -1,7 +1,7 @@
 // The progress bar on a headless Engine: its value moves toward the target
 // at its speed in either direction and stops there, stands still while its
 // parent is hidden, and is drawn at frame 1 - value, clamped.
-#include "game/screens/GUIGameLogicProgress.h"
+#include "game/screens/level/GUIGameLogicProgress.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "engine/gui/GUIWindow.h"
 #include "engine/scene/AnimationControl.h"
 #include "engine/scene/Model.h"
-#include "game/screens/GUIControl.h"
+#include "game/screens/menus/GUIControl.h"
 #include "game/screens/HudFixture.h"
 
 using namespace KestrelEngine;

@@ -7,8 +7,8 @@
 
 #include "engine/gui/GUIFont.h"
 #include "engine/gui/GUIWindow.h"
-#include "game/screens/GUIGameLogicText.h"
-#include "game/screens/GUIGameLogicTextManager.h"
+#include "game/screens/level/GUIGameLogicText.h"
+#include "game/screens/level/GUIGameLogicTextManager.h"
 #include "tests/game/screens/MenuRig.h"
 
 namespace {

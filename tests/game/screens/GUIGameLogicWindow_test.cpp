@@ -3,7 +3,7 @@
 // souls bar 1.1 s behind the souls, the energy bar, the bars after a won
 // level, relax mode, the view button, the window-mode check box, the
 // statistics lines, the soul effects and the guarded fractions.
-#include "game/screens/GUIGameLogicWindow.h"
+#include "game/screens/level/GUIGameLogicWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +17,13 @@
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/scene/ParticleSystem.h"
-#include "framework/ProfileBase.h"
+#include "framework/players/ProfileBase.h"
 #include "game/logic/ProfileManager.h"
-#include "game/screens/GUIBackgroundWindow.h"
-#include "game/screens/GUICollectionOfManaEffect.h"
-#include "game/screens/GUIControl.h"
-#include "game/screens/GUIGameLogicProgress.h"
-#include "game/screens/GUIMenuWindowManager.h"
+#include "game/screens/background/GUIBackgroundWindow.h"
+#include "game/screens/level/GUICollectionOfManaEffect.h"
+#include "game/screens/menus/GUIControl.h"
+#include "game/screens/level/GUIGameLogicProgress.h"
+#include "game/screens/menus/GUIMenuWindowManager.h"
 #include "game/screens/HudFixture.h"
 #include "platform/dinput/KeyCodes.h"
 

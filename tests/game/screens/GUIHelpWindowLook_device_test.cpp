@@ -14,8 +14,8 @@
 #include "engine/gui/GUIWindow.h"
 #include "framework/sound/SoundPlayer.h"
 #include "game/LookRig.h"
-#include "game/screens/GUIHelpWindow.h"
-#include "game/screens/GUIScreenParts.h"
+#include "game/screens/menus/GUIHelpWindow.h"
+#include "game/screens/menus/GUIScreenParts.h"
 
 using namespace KestrelEngine;
 using namespace Vorlane;

@@ -14,10 +14,10 @@
 #include "engine/scene/Model.h"
 #include "game/logic/Profile.h"
 #include "game/screens/DialogRig.h"
-#include "game/screens/GUIControl.h"
-#include "game/screens/GUIGameLogicProgress.h"
-#include "game/screens/GUILevelCompleteWindow.h"
-#include "game/screens/GUIUpgradeWindow.h"
+#include "game/screens/menus/GUIControl.h"
+#include "game/screens/level/GUIGameLogicProgress.h"
+#include "game/screens/level/GUILevelCompleteWindow.h"
+#include "game/screens/level/GUIUpgradeWindow.h"
 #include "platform/dinput/KeyCodes.h"
 
 using namespace KestrelEngine;

@@ -3,8 +3,8 @@
 // step, loads the game data on the worker and hands it to the background and
 // the cursor; the level screen types "LOADING" once no menu window animates
 // and loads the level one frame after the caption is complete.
-#include "game/screens/GUIGameLoadingWindow.h"
-#include "game/screens/GUIGameLogicLoadingWindow.h"
+#include "game/screens/menus/GUIGameLoadingWindow.h"
+#include "game/screens/level/GUIGameLogicLoadingWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +19,12 @@
 #include "engine/gui/GUIWindow.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ParticleSystemManager.h"
-#include "framework/DataKeeper.h"
-#include "game/logic/LevelManager.h"
+#include "framework/core/DataKeeper.h"
+#include "game/data/LevelManager.h"
 #include "game/logic/ProfileManager.h"
-#include "game/screens/GUIBackgroundWindow.h"
-#include "game/screens/GUIGameCursor.h"
-#include "game/screens/GUIMenuWindowManager.h"
+#include "game/screens/background/GUIBackgroundWindow.h"
+#include "game/screens/menus/GUIGameCursor.h"
+#include "game/screens/menus/GUIMenuWindowManager.h"
 #include "game/screens/MenuFixtures.h"
 #include "tools/GUITextPrinter.h"
 

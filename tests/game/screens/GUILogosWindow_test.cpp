@@ -2,7 +2,7 @@
 // after 0, 4 and 8 seconds, at ordinary and at clamped frame times; both
 // pictures show the second first with the black screen behind until the
 // last one has faded in; Hide drops the pictures.
-#include "game/screens/GUILogosWindow.h"
+#include "game/screens/menus/GUILogosWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/render/Image.h"
 #include "engine/render/ImageFileJPEG.h"

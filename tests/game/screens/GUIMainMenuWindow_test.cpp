@@ -1,7 +1,7 @@
 // The main menu, the introduction and the relax offer on a headless Engine:
 // the greeting, the six choices and their disabled phases, the pages of the
 // introduction and their fades, and the relax choice saved in the profile.
-#include "game/screens/GUIMainMenuWindow.h"
+#include "game/screens/menus/GUIMainMenuWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/gui/GUIButton.h"
-#include "framework/WindowAction.h"
-#include "game/screens/GUIIntroductionWindow.h"
-#include "game/screens/GUIRelaxWindow.h"
+#include "framework/screens/WindowAction.h"
+#include "game/screens/menus/GUIIntroductionWindow.h"
+#include "game/screens/menus/GUIRelaxWindow.h"
 #include "game/screens/ScreenRig.h"
 
 using namespace KestrelEngine;

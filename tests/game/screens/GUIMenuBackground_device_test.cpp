@@ -12,11 +12,11 @@
 
 #include "engine/gui/GUIWindow.h"
 #include "game/LookRig.h"
-#include "game/logic/GameData.h"
-#include "game/screens/GUIBackgroundWindow.h"
-#include "game/screens/GUIControl.h"
-#include "game/screens/GUIMenuWindow.h"
-#include "game/screens/GUIMenuWindowManager.h"
+#include "game/data/GameData.h"
+#include "game/screens/background/GUIBackgroundWindow.h"
+#include "game/screens/menus/GUIControl.h"
+#include "game/screens/menus/GUIMenuWindow.h"
+#include "game/screens/menus/GUIMenuWindowManager.h"
 #include "tools/GUITextPrinter.h"
 
 using namespace KestrelEngine;

@@ -7,13 +7,13 @@
 #include <memory>
 
 #include "engine/gui/GUIButton.h"
-#include "framework/HighScoresTable.h"
+#include "framework/players/HighScoresTable.h"
 #include "game/logic/Profile.h"
 #include "game/screens/DialogRig.h"
-#include "game/screens/GUIContinueGameLogicWindow.h"
-#include "game/screens/GUIExitWindow.h"
-#include "game/screens/GUIHelpWindow.h"
-#include "game/screens/GUIHighScoresWindow.h"
+#include "game/screens/menus/GUIContinueGameLogicWindow.h"
+#include "game/screens/menus/GUIExitWindow.h"
+#include "game/screens/menus/GUIHelpWindow.h"
+#include "game/screens/menus/GUIHighScoresWindow.h"
 
 using namespace KestrelEngine;
 using namespace DialogTest;

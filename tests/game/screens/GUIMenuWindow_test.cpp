@@ -2,7 +2,7 @@
 // headless Engine: one window animates at a time, the caption plate opens
 // before a plate window's controls, a close during the appearing gives ready
 // back, the title becomes the caption, and the sounds and the credit line.
-#include "game/screens/GUIMenuWindow.h"
+#include "game/screens/menus/GUIMenuWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@
 #include "engine/scene/Model.h"
 #include "engine/sound/SoundManager.h"
 #include "framework/sound/SoundPlayer.h"
-#include "game/screens/GUIBackgroundWindow.h"
-#include "game/screens/GUIControl.h"
-#include "game/screens/GUIMenuWindowManager.h"
+#include "game/screens/background/GUIBackgroundWindow.h"
+#include "game/screens/menus/GUIControl.h"
+#include "game/screens/menus/GUIMenuWindowManager.h"
 #include "game/screens/MenuFixtures.h"
 #include "platform/dinput/KeyCodes.h"
 #include "tools/GUITextPrinter.h"

@@ -10,7 +10,7 @@
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIScroll.h"
 #include "game/screens/DialogRig.h"
-#include "game/screens/GUIOptionsWindow.h"
+#include "game/screens/menus/GUIOptionsWindow.h"
 
 using namespace KestrelEngine;
 using namespace DialogTest;

@@ -2,7 +2,7 @@
 // format errors, the selection clamped to the furthest position and stored
 // in the profile, the preview of the way ahead, clicks and double clicks on
 // nodes, and the modes that start a level without showing the map.
-#include "game/screens/GUIStartGameLogicWindow.h"
+#include "game/screens/menus/GUIStartGameLogicWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include "content/forge/HeadedFileWriter.h"
 #include "engine/core/Error.h"
 #include "engine/gui/GUIButton.h"
-#include "framework/WindowAction.h"
-#include "game/screens/GUIMapElement.h"
+#include "framework/screens/WindowAction.h"
+#include "game/screens/menus/GUIMapElement.h"
 #include "game/screens/ScreenRig.h"
 #include "tools/GUIDoubleClickDetecter.h"
 

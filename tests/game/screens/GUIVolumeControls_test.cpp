@@ -3,7 +3,7 @@
 // gives, the volumes following the sliders past the 0.001 threshold, the
 // slider effect looping only while the sound slider is held, and the box
 // following a pending window-mode change.
-#include "game/screens/GUIVolumeControls.h"
+#include "game/screens/menus/GUIVolumeControls.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include "engine/gui/GUIScroll.h"
 #include "engine/sound/Sound.h"
 #include "framework/sound/SoundPlayer.h"
-#include "game/screens/GUIControl.h"
+#include "game/screens/menus/GUIControl.h"
 #include "game/screens/MenuFixtures.h"
 
 using namespace KestrelEngine;

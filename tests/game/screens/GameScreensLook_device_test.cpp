@@ -9,9 +9,9 @@
 
 #include "engine/gui/GUIManager.h"
 #include "game/LookRig.h"
-#include "game/screens/GUIGameLogicProgress.h"
-#include "game/screens/GUIGameLogicWindow.h"
-#include "game/screens/GUILogosWindow.h"
+#include "game/screens/level/GUIGameLogicProgress.h"
+#include "game/screens/level/GUIGameLogicWindow.h"
+#include "game/screens/menus/GUILogosWindow.h"
 #include "game/screens/HudFixture.h"
 
 using namespace KestrelEngine;

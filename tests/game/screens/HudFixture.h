@@ -16,13 +16,13 @@
 #include "engine/scene/ModelManager.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ParticleSystemManager.h"
-#include "framework/GameLogicBase.h"
+#include "framework/core/GameLogicBase.h"
 #include "game/board/Board.h"
 #include "game/board/ItemManager.h"
 #include "game/logic/CameraControl.h"
-#include "game/logic/GameData.h"
-#include "game/logic/LevelManager.h"
-#include "game/screens/GUIGameLogicWindow.h"
+#include "game/data/GameData.h"
+#include "game/data/LevelManager.h"
+#include "game/screens/level/GUIGameLogicWindow.h"
 #include "game/screens/MenuFixtures.h"
 
 namespace HudTest {

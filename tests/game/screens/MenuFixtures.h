@@ -12,7 +12,7 @@
 #include "engine/scene/ModelManager.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ParticleSystemManager.h"
-#include "game/logic/GameData.h"
+#include "game/data/GameData.h"
 #include "game/screens/MenuRig.h"
 
 namespace MenuTest {

@@ -17,7 +17,7 @@
 #include "content/forge/FontWriter.h"
 #include "content/forge/ModelWriter.h"
 #include "content/forge/ShaderWriter.h"
-#include "engine/core/Engine.h"
+#include "engine/Engine.h"
 #include "engine/core/FileManager.h"
 #include "support/TempFolder.h"
 #include "support/TestSettings.h"
