@@ -127,12 +127,35 @@ void GameData::LoadBackgroundLayers()
     }
 }
 
+Model* GameData::LoadMenuModel(const std::string& name, uint32_t flags)
+{
+    return LoadModel(MENU_MODELS + name, flags);
+}
+
 void GameData::Load()
 {
-    // 1. Background layers that the menu background leaves to this load.
-    LoadBackgroundLayers();
+    // What is loaded, in load order; the loading log shows this order.
+    static void (GameData::*const steps[])() = {
+        &GameData::LoadBackgroundLayers,
+        &GameData::LoadCharacter,
+        &GameData::LoadCells,
+        &GameData::LoadItems,
+        &GameData::LoadBonuses,
+        &GameData::CreateSharedWindows,
+        &GameData::LoadMenuModels,
+        &GameData::LoadControlModels,
+        &GameData::LoadMapModels,
+        &GameData::LoadInGameModels,
+        &GameData::LoadMenuParticleSystems,
+    };
+    for (auto step : steps)
+        (this->*step)();
+}
 
-    // 2-3. The host character's figures and their sprite sheets.
+// The host character's figures, their sprite sheets and the speech bubbles
+// for one to four lines.
+void GameData::LoadCharacter()
+{
     for (int n = 0; n < CHARACTER_FIGURES; ++n)
         characterModels.push_back(LoadModel("ui\\menus\\character\\character_" + Number(n) + ".mlf", COLORED));
     static const uint32_t sheetRows[CHARACTER_FIGURES] = {8, 4, 4};
@@ -143,24 +166,27 @@ void GameData::Load()
                                                   true);
         characterSheets.push_back(AddShader(shaderManager->CreateShaderUser(descriptor)));
     }
-
-    // 4. Speech bubbles for one to four lines.
     for (int n = 0; n < SPEECH_BUBBLES; ++n)
         speechBubbleModels[n] = LoadModel("ui\\menus\\character\\text_size" + Number(n + 1) + ".mlf", COLORED);
+}
 
-    // 5. Cells.
+// The cells and the board borders, one per direction.
+void GameData::LoadCells()
+{
     cellModel = LoadModel("game_objects\\cell\\cell.mlf", COLORED);
     cellSelectionModel = LoadModel("game_objects\\cell\\cell_select.mlf", COLORED);
     lockedCellModel = LoadModel("game_objects\\cell\\cell_block.mlf", 0);
     lockedCellDestructionModel = LoadModel("game_objects\\cell\\cell_block_destroy.mlf", 0);
     cellHintModel = LoadModel("game_objects\\cell\\cell_tip.mlf", COLORED);
-
-    // 6. Board borders, one per direction.
     for (int n = 0; n < BORDER_MODELS; ++n)
         borderModels.push_back(LoadModel("game_objects\\board_border\\border_" + Number(n) + ".mlf", 0));
+}
 
-    // 7. Items. Without its model one kind of item is invisible on the board
-    // and no level can be played: the start-up stops and names the file.
+// The items, their vanish models and their shadows.
+void GameData::LoadItems()
+{
+    // Without its model one kind of item is invisible on the board and no
+    // level can be played: the start-up stops and names the file.
     for (int n = 0; n < ITEM_TYPES; ++n) {
         const std::string itemModel = "game_objects\\pumpkin\\pumpkin_" + Number(n) + ".mlf";
         if (!fileManager->Exists(KestrelEngine::GetDataPath(itemModel)))
@@ -168,7 +194,7 @@ void GameData::Load()
         itemModels.push_back(LoadModel(itemModel, 0));
     }
 
-    // 8. Item vanish models: drawn after the scene, unlit and blended.
+    // Vanish models are drawn after the scene, unlit and blended.
     for (int n = 0; n < ITEM_TYPES; ++n) {
         Model* model = LoadModel("game_objects\\pumpkin\\pumpkin_" + Number(n) + "_disapper.mlf",
                                  COLORED | KestrelEngine::ModelFlags::GROUP_2);
@@ -181,7 +207,7 @@ void GameData::Load()
         itemVanishModels.push_back(model);
     }
 
-    // 9-10. Shadows: one shader use per item type, all on the same images.
+    // Shadows: one shader use per item type, all on the same images.
     shadowModel = LoadModel("game_objects\\shadow\\shadow.mlf", COLORED);
     for (int n = 0; n < ITEM_TYPES; ++n) {
         // The two-names form blends through the opacity image, so a shadow can fade.
@@ -189,85 +215,98 @@ void GameData::Load()
                                     "game_objects\\shadow\\textures\\shadow_alpha.jpg", true);
         shadowShaders.push_back(AddShader(shaderManager->CreateShaderUser(descriptor)));
     }
+}
 
-    // 11-12. Bonuses; the colour bonus of item type t shows image t + 1.
+// The bonuses, then the item vanish bursts on the scene's camera.
+void GameData::LoadBonuses()
+{
     itemDestructionBonusModel = LoadModel("game_objects\\bonuses\\item_destruction.mlf", COLORED);
     combinationDestructionBonusModel = LoadModel("game_objects\\bonuses\\combination_destruction.mlf", COLORED);
     colorDestructionBonusModel = LoadModel("game_objects\\bonuses\\color_destruction.mlf", COLORED);
+    // The colour bonus of item type t shows image t + 1.
     for (int n = 1; n <= ITEM_TYPES; ++n) {
         ShaderDescriptor descriptor(true, "game_objects\\bonuses\\textures\\bomb_medium_0" + Number(n) + ".jpg", "",
                                     true);
         colorBonusShaders.push_back(AddShader(shaderManager->CreateShaderUser(descriptor)));
     }
 
-    // 13. Item vanish bursts, on the scene's camera.
     for (int n = 0; n < ITEM_TYPES; ++n)
         itemVanishParticleSystems.push_back(
             LoadParticleSystem("game_objects\\particles\\pumpkin_" + Number(n) + "_disappear.psf", false));
+}
 
-    // 14. The two shared windows.
-    if (guiManager != nullptr) {
-        rootWindow = guiManager->CreateGUIWindowFromModel(5, KestrelEngine::Vector2(0, 0), KestrelEngine::Vector2(0, 0),
-                                                          nullptr, nullptr);
-        inGameWindow = guiManager->CreateGUIWindowFromModel(1, KestrelEngine::Vector2(0, 0),
-                                                            KestrelEngine::Vector2(0, 0), nullptr, rootWindow);
-        if (inGameWindow != nullptr)
-            inGameWindow->SetDepth(100);
-    }
+void GameData::CreateSharedWindows()
+{
+    if (guiManager == nullptr)
+        return;
+    rootWindow = guiManager->CreateGUIWindowFromModel(5, KestrelEngine::Vector2(0, 0), KestrelEngine::Vector2(0, 0),
+                                                      nullptr, nullptr);
+    inGameWindow = guiManager->CreateGUIWindowFromModel(1, KestrelEngine::Vector2(0, 0), KestrelEngine::Vector2(0, 0),
+                                                        nullptr, rootWindow);
+    if (inGameWindow != nullptr)
+        inGameWindow->SetDepth(100);
+}
 
-    // 15. Menu and in-game display models.
-    auto menu = [this](const std::string& name, uint32_t flags) { return LoadModel(MENU_MODELS + name, flags); };
-    backgroundTextAreaModel = menu("background\\text_area.mlf", 0);
+// The menu windows' frames, areas and buttons, and the options, profiles and
+// in-game menu controls.
+void GameData::LoadMenuModels()
+{
+    backgroundTextAreaModel = LoadMenuModel("background\\text_area.mlf", 0);
 
-    smallWindowFrameModel = menu("small_window\\window.mlf", COLORED);
-    smallWindowAreaModel = menu("small_window\\window_area.mlf", 0);
-    smallWindowEditModel = menu("small_window\\edit.mlf", COLORED);
+    smallWindowFrameModel = LoadMenuModel("small_window\\window.mlf", COLORED);
+    smallWindowAreaModel = LoadMenuModel("small_window\\window_area.mlf", 0);
+    smallWindowEditModel = LoadMenuModel("small_window\\edit.mlf", COLORED);
     for (int n = 0; n < 2; ++n)
-        smallWindowButtonModels[n] = menu("small_window\\button_" + Number(n) + ".mlf", 0);
+        smallWindowButtonModels[n] = LoadMenuModel("small_window\\button_" + Number(n) + ".mlf", 0);
 
-    bigWindowFrameModel = menu("big_window\\window.mlf", COLORED);
-    bigWindowAreaModel = menu("big_window\\window_area.mlf", 0);
+    bigWindowFrameModel = LoadMenuModel("big_window\\window.mlf", COLORED);
+    bigWindowAreaModel = LoadMenuModel("big_window\\window_area.mlf", 0);
     for (int n = 0; n < 3; ++n)
-        bigWindowButtonModels[n] = menu("big_window\\button_" + Number(n) + ".mlf", 0);
+        bigWindowButtonModels[n] = LoadMenuModel("big_window\\button_" + Number(n) + ".mlf", 0);
 
-    mainMenuFrameModel = menu("main_menu\\window.mlf", COLORED);
-    mainMenuAreaModel = menu("main_menu\\window_area.mlf", 0);
+    mainMenuFrameModel = LoadMenuModel("main_menu\\window.mlf", COLORED);
+    mainMenuAreaModel = LoadMenuModel("main_menu\\window_area.mlf", 0);
     for (int n = 0; n < 7; ++n)
-        mainMenuButtonModels[n] = menu("main_menu\\button_" + Number(n) + ".mlf", 0);
+        mainMenuButtonModels[n] = LoadMenuModel("main_menu\\button_" + Number(n) + ".mlf", 0);
 
-    startGameFrameModel = menu("start_game\\window.mlf", COLORED);
-    startGameAreaModel = menu("start_game\\window_area.mlf", 0);
+    startGameFrameModel = LoadMenuModel("start_game\\window.mlf", COLORED);
+    startGameAreaModel = LoadMenuModel("start_game\\window_area.mlf", 0);
     for (int n = 0; n < 2; ++n)
-        startGameButtonModels[n] = menu("start_game\\button_" + Number(n) + ".mlf", 0);
+        startGameButtonModels[n] = LoadMenuModel("start_game\\button_" + Number(n) + ".mlf", 0);
 
-    optionsFullscreenCheckBoxModel = menu("options\\fullscreen_check_box.mlf", 0);
-    optionsResolutionButtonLeftModel = menu("options\\resolution_button_left.mlf", 0);
-    optionsResolutionButtonRightModel = menu("options\\resolution_button_right.mlf", 0);
-    optionsResolutionTextModel = menu("options\\resolution_text.mlf", COLORED);
-    optionsResolutionTextAreaModel = menu("options\\resolution_text_area.mlf", 0);
-    optionsMusicSliderModel = menu("options\\slider_music.mlf", 0);
-    optionsSoundSliderModel = menu("options\\slider_sound.mlf", 0);
+    optionsFullscreenCheckBoxModel = LoadMenuModel("options\\fullscreen_check_box.mlf", 0);
+    optionsResolutionButtonLeftModel = LoadMenuModel("options\\resolution_button_left.mlf", 0);
+    optionsResolutionButtonRightModel = LoadMenuModel("options\\resolution_button_right.mlf", 0);
+    optionsResolutionTextModel = LoadMenuModel("options\\resolution_text.mlf", COLORED);
+    optionsResolutionTextAreaModel = LoadMenuModel("options\\resolution_text_area.mlf", 0);
+    optionsMusicSliderModel = LoadMenuModel("options\\slider_music.mlf", 0);
+    optionsSoundSliderModel = LoadMenuModel("options\\slider_sound.mlf", 0);
 
     for (int n = 0; n < 4; ++n)
-        profilesButtonModels[n] = menu("profiles\\button_" + Number(n) + ".mlf", 0);
-    profilesScrollModel = menu("profiles\\scroll.mlf", 0);
-    profilesTextModel = menu("profiles\\text.mlf", COLORED);
+        profilesButtonModels[n] = LoadMenuModel("profiles\\button_" + Number(n) + ".mlf", 0);
+    profilesScrollModel = LoadMenuModel("profiles\\scroll.mlf", 0);
+    profilesTextModel = LoadMenuModel("profiles\\text.mlf", COLORED);
 
-    gameMenuRelaxCheckBoxModel = menu("game_logic_menu\\relax_check_box.mlf", 0);
-    gameMenuFullscreenCheckBoxModel = menu("game_logic_menu\\fullscreen_check_box.mlf", 0);
-    gameMenuMusicSliderModel = menu("game_logic_menu\\slider_music.mlf", 0);
-    gameMenuSoundSliderModel = menu("game_logic_menu\\slider_sound.mlf", 0);
+    gameMenuRelaxCheckBoxModel = LoadMenuModel("game_logic_menu\\relax_check_box.mlf", 0);
+    gameMenuFullscreenCheckBoxModel = LoadMenuModel("game_logic_menu\\fullscreen_check_box.mlf", 0);
+    gameMenuMusicSliderModel = LoadMenuModel("game_logic_menu\\slider_music.mlf", 0);
+    gameMenuSoundSliderModel = LoadMenuModel("game_logic_menu\\slider_sound.mlf", 0);
+}
 
-    arrowUpButtonModel = menu("controls\\button_arrow_up.mlf", COLORED);
-    arrowDownButtonModel = menu("controls\\button_arrow_down.mlf", COLORED);
-    arrowLeftButtonModel = menu("controls\\button_arrow_left.mlf", COLORED);
-    arrowRightButtonModel = menu("controls\\button_arrow_right.mlf", COLORED);
+// The shared controls: arrows, button templates, the upgrade button, the
+// check box and the scroll bars.
+void GameData::LoadControlModels()
+{
+    arrowUpButtonModel = LoadMenuModel("controls\\button_arrow_up.mlf", COLORED);
+    arrowDownButtonModel = LoadMenuModel("controls\\button_arrow_down.mlf", COLORED);
+    arrowLeftButtonModel = LoadMenuModel("controls\\button_arrow_left.mlf", COLORED);
+    arrowRightButtonModel = LoadMenuModel("controls\\button_arrow_right.mlf", COLORED);
 
-    auto button = [&menu](const std::string& stem, uint32_t flags) {
+    auto button = [this](const std::string& stem, uint32_t flags) {
         ButtonTemplate result;
-        result.button = menu("controls\\" + stem + ".mlf", flags);
-        result.selectionArea = menu("controls\\" + stem + "_selection_area.mlf", 0);
-        result.textArea = menu("controls\\" + stem + "_text_area.mlf", 0);
+        result.button = LoadMenuModel("controls\\" + stem + ".mlf", flags);
+        result.selectionArea = LoadMenuModel("controls\\" + stem + "_selection_area.mlf", 0);
+        result.textArea = LoadMenuModel("controls\\" + stem + "_text_area.mlf", 0);
         return result;
     };
     mainMenuButtonTemplate = button("button_main_menu", 0);
@@ -278,57 +317,68 @@ void GameData::Load()
         gameLogicButtons[k] = button("button_game_logic_" + std::string(gameLogicButtonNames[k]), COLORED);
 
     // The check box and the scroll bars come after the upgrade button.
-    upgradeButtonModel = menu("controls\\upgrade.mlf", COLORED);
-    checkBoxModel = menu("controls\\check_box.mlf", COLORED);
-    auto scrollBar = [&menu](const std::string& stem) {
+    upgradeButtonModel = LoadMenuModel("controls\\upgrade.mlf", COLORED);
+    checkBoxModel = LoadMenuModel("controls\\check_box.mlf", COLORED);
+    auto scrollBar = [this](const std::string& stem) {
         ScrollBarModels result;
-        result.bar = menu("controls\\" + stem + ".mlf", COLORED);
-        result.thumb = menu("controls\\" + stem + "_toddler.mlf", COLORED);
-        result.thumbMin = menu("controls\\" + stem + "_toddler_min.mlf", 0);
-        result.thumbMax = menu("controls\\" + stem + "_toddler_max.mlf", 0);
-        result.increaseButton = menu("controls\\" + stem + "_button_increase.mlf", 0);
-        result.decreaseButton = menu("controls\\" + stem + "_button_decrease.mlf", 0);
+        result.bar = LoadMenuModel("controls\\" + stem + ".mlf", COLORED);
+        result.thumb = LoadMenuModel("controls\\" + stem + "_toddler.mlf", COLORED);
+        result.thumbMin = LoadMenuModel("controls\\" + stem + "_toddler_min.mlf", 0);
+        result.thumbMax = LoadMenuModel("controls\\" + stem + "_toddler_max.mlf", 0);
+        result.increaseButton = LoadMenuModel("controls\\" + stem + "_button_increase.mlf", 0);
+        result.decreaseButton = LoadMenuModel("controls\\" + stem + "_button_decrease.mlf", 0);
         return result;
     };
     horizontalScrollBar = scrollBar("scroll_h");
     verticalScrollBar = scrollBar("scroll_v");
+}
 
+// The campaign map's nodes.
+void GameData::LoadMapModels()
+{
     const std::string map = "ui\\menus\\map\\models\\";
     mapStartModel = LoadModel(map + "start.mlf", COLORED);
     mapFinishModel = LoadModel(map + "finish.mlf", COLORED);
     mapCheckPointModel = LoadModel(map + "check_point.mlf", COLORED);
     mapPathModel = LoadModel(map + "path.mlf", COLORED);
     mapPathCheckPointModel = LoadModel(map + "path_check_point.mlf", COLORED);
+}
 
-    gameLogicBackgroundModel = menu("game_logic\\background.mlf", 0);
-    gameLogicMenuButtonModel = menu("game_logic\\menu_button.mlf", 0);
-    gameLogicLevelNameTextAreaModel = menu("game_logic\\level_name_text_area.mlf", 0);
-    gameLogicLevelNameModel = menu("game_logic\\level_name.mlf", 0);
-    gameLogicLevelNameTitleTextAreaModel = menu("game_logic\\level_name_title_text_area.mlf", 0);
-    gameLogicScoreTextAreaModel = menu("game_logic\\score_text_area.mlf", 0);
-    gameLogicScoreModel = menu("game_logic\\score.mlf", 0);
-    gameLogicScoreTitleTextAreaModel = menu("game_logic\\score_title_text_area.mlf", 0);
-    gameLogicModeButtonModel = menu("game_logic\\mode_button.mlf", 0);
-    gameLogicMinimizeButtonModel = menu("game_logic\\minimize_button.mlf", 0);
-    gameLogicMaximizeWindowButtonModel = menu("game_logic\\maximize_window_button.mlf", 0);
-    gameLogicMaximizeFullscreenButtonModel = menu("game_logic\\maximize_fullscreen_button.mlf", 0);
-    gameLogicCloseButtonModel = menu("game_logic\\close_button.mlf", 0);
-    gameLogicManaBackgroundModel = menu("game_logic\\mana_background.mlf", 0);
-    gameLogicManaModel = menu("game_logic\\mana.mlf", COLORED);
-    gameLogicManaTextAreaModel = menu("game_logic\\mana_text_area.mlf", 0);
-    gameLogicEnergyBackgroundModel = menu("game_logic\\energy_background.mlf", 0);
-    gameLogicEnergyModel = menu("game_logic\\energy.mlf", COLORED);
-    gameLogicEnergyTextAreaModel = menu("game_logic\\energy_text_area.mlf", 0);
+// The in-game display and the level-complete window.
+void GameData::LoadInGameModels()
+{
+    gameLogicBackgroundModel = LoadMenuModel("game_logic\\background.mlf", 0);
+    gameLogicMenuButtonModel = LoadMenuModel("game_logic\\menu_button.mlf", 0);
+    gameLogicLevelNameTextAreaModel = LoadMenuModel("game_logic\\level_name_text_area.mlf", 0);
+    gameLogicLevelNameModel = LoadMenuModel("game_logic\\level_name.mlf", 0);
+    gameLogicLevelNameTitleTextAreaModel = LoadMenuModel("game_logic\\level_name_title_text_area.mlf", 0);
+    gameLogicScoreTextAreaModel = LoadMenuModel("game_logic\\score_text_area.mlf", 0);
+    gameLogicScoreModel = LoadMenuModel("game_logic\\score.mlf", 0);
+    gameLogicScoreTitleTextAreaModel = LoadMenuModel("game_logic\\score_title_text_area.mlf", 0);
+    gameLogicModeButtonModel = LoadMenuModel("game_logic\\mode_button.mlf", 0);
+    gameLogicMinimizeButtonModel = LoadMenuModel("game_logic\\minimize_button.mlf", 0);
+    gameLogicMaximizeWindowButtonModel = LoadMenuModel("game_logic\\maximize_window_button.mlf", 0);
+    gameLogicMaximizeFullscreenButtonModel = LoadMenuModel("game_logic\\maximize_fullscreen_button.mlf", 0);
+    gameLogicCloseButtonModel = LoadMenuModel("game_logic\\close_button.mlf", 0);
+    gameLogicManaBackgroundModel = LoadMenuModel("game_logic\\mana_background.mlf", 0);
+    gameLogicManaModel = LoadMenuModel("game_logic\\mana.mlf", COLORED);
+    gameLogicManaTextAreaModel = LoadMenuModel("game_logic\\mana_text_area.mlf", 0);
+    gameLogicEnergyBackgroundModel = LoadMenuModel("game_logic\\energy_background.mlf", 0);
+    gameLogicEnergyModel = LoadMenuModel("game_logic\\energy.mlf", COLORED);
+    gameLogicEnergyTextAreaModel = LoadMenuModel("game_logic\\energy_text_area.mlf", 0);
     for (int n = 0; n < 7; ++n)
-        gameLogicHardwareModels[n] = menu("game_logic\\hardware_" + Number(n) + ".mlf", 0);
+        gameLogicHardwareModels[n] = LoadMenuModel("game_logic\\hardware_" + Number(n) + ".mlf", 0);
 
-    levelCompleteFrameModel = menu("level_complete\\frame.mlf", COLORED);
-    levelCompleteUpgradeModel = menu("level_complete\\upgrade.mlf", 0);
-    levelCompleteManaBackgroundModel = menu("level_complete\\mana_background.mlf", COLORED);
-    levelCompleteManaModel = menu("level_complete\\mana.mlf", COLORED);
-    levelCompleteManaTextAreaModel = menu("level_complete\\mana_text_area.mlf", 0);
+    levelCompleteFrameModel = LoadMenuModel("level_complete\\frame.mlf", COLORED);
+    levelCompleteUpgradeModel = LoadMenuModel("level_complete\\upgrade.mlf", 0);
+    levelCompleteManaBackgroundModel = LoadMenuModel("level_complete\\mana_background.mlf", COLORED);
+    levelCompleteManaModel = LoadMenuModel("level_complete\\mana.mlf", COLORED);
+    levelCompleteManaTextAreaModel = LoadMenuModel("level_complete\\mana_text_area.mlf", 0);
+}
 
-    // 16. Menu particle systems, on the GUI camera.
+// Menu particle systems, on the GUI camera.
+void GameData::LoadMenuParticleSystems()
+{
     layerRevealParticleSystem = LoadParticleSystem("ui\\menus\\particles\\upgrade.psf", true);
     cursorTrailParticleSystem = LoadParticleSystem("ui\\menus\\particles\\cursor_train.psf", true);
     cursorClickParticleSystem = LoadParticleSystem("ui\\menus\\particles\\cursor_click.psf", true);

@@ -196,6 +196,17 @@ public:
 
 private:
     void LoadBackgroundLayers();
+    void LoadCharacter();
+    void LoadCells();
+    void LoadItems();
+    void LoadBonuses();
+    void CreateSharedWindows();
+    void LoadMenuModels();
+    void LoadControlModels();
+    void LoadMapModels();
+    void LoadInGameModels();
+    void LoadMenuParticleSystems();
+    KestrelEngine::Model* LoadMenuModel(const std::string& name, uint32_t flags);
     KestrelEngine::Model* LoadModel(const std::string& fileName, uint32_t flags);
     KestrelEngine::ParticleSystem* LoadParticleSystem(const std::string& fileName, bool guiCamera);
     KestrelEngine::ShaderUser* AddShader(KestrelEngine::ShaderUser* user);
