@@ -246,90 +246,123 @@ void Item::Update()
     AnimationControl* animation = model->GetAnimation();
 
     switch (state) {
-    case ItemState::Appearing:
-        if (!animation->IsPlaying()) {
-            state = ItemState::Idle;
-            StartIdle(true);
-            busy = marked;
-        }
-        Place(model);
-        break;
-    case ItemState::Destroying: {
-        AnimationControl* vanish = destructionModel->GetAnimation();
-        if (!vanish->IsPlaying()) {
-            state = ItemState::Idle;
-            alive = false;
-        } else {
-            Place(destructionModel);
-            const float f = vanish->currentFrame;
-            const float alpha = std::clamp(1.0f - std::max(f - 7.0f, 0.0f) / 7.0f, 0.0f, 1.0f);
-            destructionModel->SetColor(Color(1, 1, 1, alpha));
-        }
-        break;
-    }
-    case ItemState::Refusing:
-        if (!animation->IsPlaying()) {
-            state = ItemState::Idle;
-            StartIdle(false);
-        }
-        Place(model);
-        break;
-    case ItemState::Hinting:
-        if (!animation->IsPlaying()) {
-            if (hintRepeats < 2) {
-                animation->currentFrame = 0.0f;
-                animation->Play();
-                ++hintRepeats;
-            } else {
-                state = ItemState::Idle;
-                StartIdle(false);
-            }
-        }
-        Place(model);
-        break;
-    case ItemState::Moving:
-        if (std::fabs(yaw - targetYaw) > MATH_TOLERANCE) {
-            Turn(dt);
-        } else {
-            if (!animation->IsPlaying()) {
-                if ((target - displayPosition).Length() > MATH_TOLERANCE) {
-                    animation->speed = 37.5f;
-                    animation->currentFrame = 0.0f;
-                    animation->Play();
-                } else {
-                    yaw = targetYaw;
-                    state = ItemState::Settling;
-                    StartIdle(false);
-                    displayPosition = position = target;
-                    targetYaw = yaw + RandomFloat(0.0f, PI / 2.0f);
-                    turnTime = 0.0f;
-                }
-            }
-            if (state == ItemState::Moving && animation->IsPlaying()) {
-                const Vector3 old = displayPosition;
-                const Vector3 next = old + (target - old).Normalized() * (dt * WALK_SPEED);
-                if (target.IsBetween(old, next)) {
-                    displayPosition = target;
-                    animation->Pause();
-                } else {
-                    displayPosition = next;
-                }
-            }
-        }
-        Place(model);
-        break;
-    case ItemState::Settling:
-        if (std::fabs(yaw - targetYaw) > MATH_TOLERANCE) {
-            Turn(dt);
-        } else {
-            yaw = targetYaw;
-            state = ItemState::Idle;
-        }
-        Place(model);
-        break;
+    case ItemState::Appearing: UpdateAppearing(animation); break;
+    case ItemState::Destroying: UpdateDestroying(); break;
+    case ItemState::Refusing: UpdateRefusing(animation); break;
+    case ItemState::Hinting: UpdateHinting(animation); break;
+    case ItemState::Moving: UpdateMoving(animation, dt); break;
+    case ItemState::Settling: UpdateSettling(dt); break;
     case ItemState::Idle: break;
     }
 
+    UpdateSelectedLook(animation);
+    UpdateIdleLook(animation, dt);
+
+    if (particles)
+        particles->SetPosition(model->box.centre);
+    if (bonus)
+        bonus->SetTransform(Matrix4::MakeTranslation(displayPosition));
+}
+
+void Item::UpdateAppearing(AnimationControl* animation)
+{
+    if (!animation->IsPlaying()) {
+        state = ItemState::Idle;
+        StartIdle(true);
+        busy = marked;
+    }
+    Place(model);
+}
+
+void Item::UpdateDestroying()
+{
+    AnimationControl* vanish = destructionModel->GetAnimation();
+    if (!vanish->IsPlaying()) {
+        state = ItemState::Idle;
+        alive = false;
+        return;
+    }
+    Place(destructionModel);
+    const float f = vanish->currentFrame;
+    const float alpha = std::clamp(1.0f - std::max(f - 7.0f, 0.0f) / 7.0f, 0.0f, 1.0f);
+    destructionModel->SetColor(Color(1, 1, 1, alpha));
+}
+
+void Item::UpdateRefusing(AnimationControl* animation)
+{
+    if (!animation->IsPlaying()) {
+        state = ItemState::Idle;
+        StartIdle(false);
+    }
+    Place(model);
+}
+
+void Item::UpdateHinting(AnimationControl* animation)
+{
+    if (!animation->IsPlaying()) {
+        if (hintRepeats < 2) {
+            animation->currentFrame = 0.0f;
+            animation->Play();
+            ++hintRepeats;
+        } else {
+            state = ItemState::Idle;
+            StartIdle(false);
+        }
+    }
+    Place(model);
+}
+
+// Turns toward the target first, then walks there one step clip at a time;
+// at the target it settles with a small random turn.
+void Item::UpdateMoving(AnimationControl* animation, float dt)
+{
+    if (std::fabs(yaw - targetYaw) > MATH_TOLERANCE) {
+        Turn(dt);
+        Place(model);
+        return;
+    }
+    if (!animation->IsPlaying()) {
+        if ((target - displayPosition).Length() > MATH_TOLERANCE) {
+            animation->speed = 37.5f;
+            animation->currentFrame = 0.0f;
+            animation->Play();
+        } else {
+            yaw = targetYaw;
+            state = ItemState::Settling;
+            StartIdle(false);
+            displayPosition = position = target;
+            targetYaw = yaw + RandomFloat(0.0f, PI / 2.0f);
+            turnTime = 0.0f;
+        }
+    }
+    if (state == ItemState::Moving && animation->IsPlaying()) {
+        const Vector3 old = displayPosition;
+        const Vector3 next = old + (target - old).Normalized() * (dt * WALK_SPEED);
+        if (target.IsBetween(old, next)) {
+            displayPosition = target;
+            animation->Pause();
+        } else {
+            displayPosition = next;
+        }
+    }
+    Place(model);
+}
+
+void Item::UpdateSettling(float dt)
+{
+    if (std::fabs(yaw - targetYaw) > MATH_TOLERANCE) {
+        Turn(dt);
+    } else {
+        yaw = targetYaw;
+        state = ItemState::Idle;
+    }
+    Place(model);
+}
+
+// A selected item loops the selected clip once its idle clip is done, and
+// goes back to idle when the selection ends.
+void Item::UpdateSelectedLook(AnimationControl* animation)
+{
     const int32_t clip = animation->GetCurrentClip();
     if (clip == ItemClip::IDLE && selected && !animation->IsPlaying()) {
         PlayClip(animation, ItemClip::SELECTED, 20.0f, true);
@@ -338,22 +371,21 @@ void Item::Update()
         if (!animation->IsPlaying())
             StartIdle(false);
     }
+}
 
-    if (animation->GetCurrentClip() == ItemClip::IDLE && !lockedLook) {
-        idleWait -= dt;
-        if (idleWait < 0.0f) {
-            idleWait = RandomFloat(4.0f, 18.0f);
-            if (!animation->IsPlaying()) {
-                animation->currentFrame = 0.0f;
-                animation->Play();
-            }
+// An idle item plays its idle clip again after a random wait.
+void Item::UpdateIdleLook(AnimationControl* animation, float dt)
+{
+    if (animation->GetCurrentClip() != ItemClip::IDLE || lockedLook)
+        return;
+    idleWait -= dt;
+    if (idleWait < 0.0f) {
+        idleWait = RandomFloat(4.0f, 18.0f);
+        if (!animation->IsPlaying()) {
+            animation->currentFrame = 0.0f;
+            animation->Play();
         }
     }
-
-    if (particles)
-        particles->SetPosition(model->box.centre);
-    if (bonus)
-        bonus->SetTransform(Matrix4::MakeTranslation(displayPosition));
 }
 
 } // namespace Vorlane

@@ -104,6 +104,16 @@ private:
     void Place(KestrelEngine::Model* which);
     // One step of the turn toward targetYaw.
     void Turn(float dt);
+    // One frame of each state.
+    void UpdateAppearing(KestrelEngine::AnimationControl* animation);
+    void UpdateDestroying();
+    void UpdateRefusing(KestrelEngine::AnimationControl* animation);
+    void UpdateHinting(KestrelEngine::AnimationControl* animation);
+    void UpdateMoving(KestrelEngine::AnimationControl* animation, float dt);
+    void UpdateSettling(float dt);
+    // The looks that follow the state: the selected loop and the idle replay.
+    void UpdateSelectedLook(KestrelEngine::AnimationControl* animation);
+    void UpdateIdleLook(KestrelEngine::AnimationControl* animation, float dt);
 
     KestrelEngine::TimerManager* timers;
     KestrelEngine::ModelManager* models;
