@@ -25,6 +25,27 @@ using namespace KestrelEngine;
 
 namespace {
 constexpr float HALF_PI = 1.5707964f;
+
+// The eye at (r, 0, h) looking at the origin. The pitch is the cosine-like
+// ratio itself, in radians.
+Quaternion LookOrientation(float r, float h)
+{
+    Vector3 d(-r, 0.0f, -h);
+    const float dLength = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (dLength > 0.0f)
+        d = d * (1.0f / dLength);
+    Vector3 f(d.x, d.y, 0.0f);
+    const float fLength = std::sqrt(f.x * f.x + f.y * f.y);
+    if (fLength > 0.0f)
+        f = f * (1.0f / fLength);
+    const float pitch = d.x * f.x + d.y * f.y + d.z * f.z;
+    Quaternion orientation;
+    orientation.RotateX(pitch);
+    orientation.RotateZ(HALF_PI);
+    orientation.Normalise();
+    return orientation;
+}
+
 } // namespace
 
 std::string CameraControl::CameraFilePath(const Level* level)
@@ -131,20 +152,38 @@ void CameraControl::StartLevelEndMove()
 void CameraControl::Update()
 {
     const float dt = timers->GetFrameTime();
+    AdvanceMoves(dt);
+    DriftToCameraType(dt);
+    ApplyMouseWheel();
+    FollowFreeView(dt);
+    const float remembered = viewValue;
+    const MoveShape shape = ShapeMove();
+    shapedViewValue = shape.viewValue;
+    ApplyOrbit();
+    PlaceCamera(shape);
 
-    // 1. Moves.
-    if (levelStartMove || levelEndMove) {
-        moveProgress += MOVE_SPEED * dt;
-        if (moveProgress > 1.0f) {
-            if (levelStartMove)
-                levelStartMove = false;
-            else
-                moveProgress = 1.0f; // the end pose is held
-        }
+    // A move's shaping never accumulates.
+    if (levelStartMove || levelEndMove)
+        viewValue = remembered;
+}
+
+void CameraControl::AdvanceMoves(float dt)
+{
+    if (!levelStartMove && !levelEndMove)
+        return;
+    moveProgress += MOVE_SPEED * dt;
+    if (moveProgress > 1.0f) {
+        if (levelStartMove)
+            levelStartMove = false;
+        else
+            moveProgress = 1.0f; // the end pose is held
     }
+}
 
-    // 2. Type drift, stopping at the view's end: a target that followed the
-    // overshoot would swallow the first wheel step after the drift.
+// Stops at the view's end: a target that followed the overshoot would
+// swallow the first wheel step after the drift.
+void CameraControl::DriftToCameraType(float dt)
+{
     if (cameraType == 0) {
         viewValue = std::max(viewValue - TYPE_SPEED * dt, 0.0f);
         targetViewValue = viewValue;
@@ -152,8 +191,11 @@ void CameraControl::Update()
         viewValue = std::min(viewValue + TYPE_SPEED * dt, 1.0f);
         targetViewValue = viewValue;
     }
+}
 
-    // 3. Mouse wheel: one step per frame, whatever the amount.
+// One step per frame, whatever the amount; the wheel makes the view free.
+void CameraControl::ApplyMouseWheel()
+{
     const int wheel = controls->GetMouseWheel();
     if (wheel != 0) {
         demonstrating = false; // the player's own choice wins
@@ -161,11 +203,12 @@ void CameraControl::Update()
         config->Set("g_camera_type", "2");
         targetViewValue += wheel > 0 ? -WHEEL_STEP : WHEEL_STEP;
     }
-
-    // 4.
     targetViewValue = std::clamp(targetViewValue, 0.0f, 1.0f);
+}
 
-    // 5. The free view follows its target without passing it.
+// The free view follows its target without passing it.
+void CameraControl::FollowFreeView(float dt)
+{
     if (cameraType == 2 && viewValue != targetViewValue) {
         const float step = FREE_SPEED * dt;
         if (viewValue < targetViewValue)
@@ -175,69 +218,55 @@ void CameraControl::Update()
         valueText = FloatToString(viewValue, 6);
         config->Set("g_camera_value", valueText);
     }
-
-    // 6.
     viewValue = std::clamp(viewValue, 0.0f, 1.0f);
-    const float remembered = viewValue;
+}
 
-    // 7. Move shaping; the start move wins when both are on.
+// The start move wins when both are on.
+CameraControl::MoveShape CameraControl::ShapeMove() const
+{
     const float p = moveProgress;
-    float t = viewValue;
-    float angleOffset = 0.0f, heightOffset = 0.0f, distanceOffset = 0.0f;
+    MoveShape shape;
+    shape.viewValue = viewValue;
     if (levelStartMove) {
-        t = 0.5f * (1.0f - p) + viewValue * p;
-        angleOffset = (1.0f - p) * HALF_PI;
-        heightOffset = MOVE_HEIGHT * (1.0f - p);
-        distanceOffset = MOVE_DISTANCE * values.r1 * (1.0f - p);
+        shape.viewValue = 0.5f * (1.0f - p) + viewValue * p;
+        shape.angleOffset = (1.0f - p) * HALF_PI;
+        shape.heightOffset = MOVE_HEIGHT * (1.0f - p);
+        shape.distanceOffset = MOVE_DISTANCE * values.r1 * (1.0f - p);
     } else if (levelEndMove) {
-        t = viewValue * (1.0f - p) + 0.5f * p;
-        angleOffset = -p * HALF_PI;
-        heightOffset = MOVE_HEIGHT * p;
-        distanceOffset = MOVE_DISTANCE * values.r1 * p;
+        shape.viewValue = viewValue * (1.0f - p) + 0.5f * p;
+        shape.angleOffset = -p * HALF_PI;
+        shape.heightOffset = MOVE_HEIGHT * p;
+        shape.distanceOffset = MOVE_DISTANCE * values.r1 * p;
     }
-    shapedViewValue = t;
+    return shape;
+}
 
-    // 8. Right-button orbit.
+void CameraControl::ApplyOrbit()
+{
     if (controls->IsKeyDown("MOUSE2"))
         orbitAngle += ORBIT_PER_PIXEL * controls->GetMouseDelta().x;
+}
 
-    // 9. Eye, about the origin: the world transform below moves the pivot there.
+// The eye sits about the origin; the world transform moves the pivot there,
+// turns the world about it and shifts it along x.
+void CameraControl::PlaceCamera(const MoveShape& shape)
+{
+    const float t = shape.viewValue;
     const Vector3 pivot = board ? board->GetBoardBox().centre : Vector3();
-    const float r = (values.r1 + distanceOffset) * t;
-    const float h = (1.0f - t) * values.h0 + t * values.h1 + heightOffset;
+    const float r = (values.r1 + shape.distanceOffset) * t;
+    const float h = (1.0f - t) * values.h0 + t * values.h1 + shape.heightOffset;
     const Vector3 eye(r, 0.0f, h);
 
-    // 10. Orientation. The pitch is the cosine-like ratio itself, in radians.
-    Vector3 d(-r, 0.0f, -h);
-    const float dLength = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    if (dLength > 0.0f)
-        d = d * (1.0f / dLength);
-    Vector3 f(d.x, d.y, 0.0f);
-    const float fLength = std::sqrt(f.x * f.x + f.y * f.y);
-    if (fLength > 0.0f)
-        f = f * (1.0f / fLength);
-    const float pitch = d.x * f.x + d.y * f.y + d.z * f.z;
-    Quaternion orientation;
-    orientation.RotateX(pitch);
-    orientation.RotateZ(HALF_PI);
-    orientation.Normalise();
-
-    // 11.
-    gameCamera->targetOrientation = orientation;
+    gameCamera->targetOrientation = LookOrientation(r, h);
     gameCamera->targetPosition = eye;
     gameCamera->SnapToTarget();
     gameCamera->Update();
 
-    // 12. The world turns about the pivot and shifts along x.
     const float s = (1.0f - t) * values.s0 + t * values.s1;
-    worldAngle = orbitAngle + startAngle + demonstrationAngle + angleOffset;
+    worldAngle = orbitAngle + startAngle + demonstrationAngle + shape.angleOffset;
     const Matrix4 transform = Matrix4::MakeTranslation(Vector3(s, 0.0f, 0.0f)) * Matrix4::MakeRotationZ(-worldAngle) *
                               Matrix4::MakeTranslation(Vector3(-pivot.x, -pivot.y, -pivot.z));
     gameCamera->GetCamera()->SetTransform(transform);
-
-    // 13. A move's shaping never accumulates.
-    if (levelStartMove || levelEndMove)
-        viewValue = remembered;
 }
 
 } // namespace Vorlane

@@ -93,7 +93,22 @@ public:
     float demonstrationAngle = 0.0f;
 
 private:
+    // A level move's effect on one frame's view.
+    struct MoveShape {
+        float viewValue = 0.0f;
+        float angleOffset = 0.0f;
+        float heightOffset = 0.0f;
+        float distanceOffset = 0.0f;
+    };
+
     void Init();
+    void AdvanceMoves(float dt);
+    void DriftToCameraType(float dt);
+    void ApplyMouseWheel();
+    void FollowFreeView(float dt);
+    MoveShape ShapeMove() const;
+    void ApplyOrbit();
+    void PlaceCamera(const MoveShape& shape);
 
     KestrelEngine::Engine* engine;
     KestrelEngine::MessageManager* log;
