@@ -155,54 +155,8 @@ void GUIBackgroundWindow::OpenWebsite()
 void GUIBackgroundWindow::UpdateOpening()
 {
     switch (openingState) {
-    case OPENING_LOGO: {
-        ShowWindow(frameWindow, true);
-        ShowWindow(studioLogoWindow, true);
-        ShowWindow(smallLogoWindow, true);
-        smallLogoWindow->SetColor(Color(1.0f, 1.0f, 1.0f, 0.0f));
-        smallLogoClock = 0.0f;
-        if (IsPlaying(frameWindow) || IsPlaying(studioLogoWindow))
-            break;
-        if (CannotAnimate(frameWindow)) {
-            messageManager->LogWarning("The menu frame has no animation to play; its opening is skipped");
-            openingState = OPENING_TITLE;
-        } else if (AnimationOf(frameWindow)->currentFrame <= MATH_TOLERANCE) {
-            Play(frameWindow);
-            Play(studioLogoWindow);
-        } else {
-            openingState = OPENING_TITLE;
-        }
-        break;
-    }
-    case OPENING_TITLE: {
-        ShowWindow(mountTitleWindow, true);
-        ShowWindow(plateAppearWindow, true);
-        for (GUIWindow* title : titleWindows)
-            ShowWindow(title, true);
-        for (GUIWindow* logo : additionalLogoWindows)
-            ShowWindow(logo, true);
-        if (IsPlaying(mountTitleWindow) || IsPlaying(plateAppearWindow))
-            break;
-        const bool cannot = CannotAnimate(mountTitleWindow);
-        if (cannot)
-            messageManager->LogWarning("The menu title mount has no animation to play; its opening is skipped");
-        if (!cannot && AnimationOf(mountTitleWindow)->currentFrame <= MATH_TOLERANCE) {
-            Play(mountTitleWindow);
-            Play(plateAppearWindow);
-            for (GUIWindow* title : titleWindows)
-                Play(title);
-        } else {
-            for (GUIWindow* logo : additionalLogoWindows)
-                if (logo)
-                    logo->SetColor(Color(1.0f, 1.0f, 1.0f, 1.0f));
-            ShowWindow(plateAppearWindow, false);
-            ShowWindow(captionPlateWindow, true);
-            if (AnimationControl* animation = AnimationOf(captionPlateWindow))
-                animation->SeekToEnd();
-            openingState = OPENING_TYPING;
-        }
-        break;
-    }
+    case OPENING_LOGO: PlayFrameAndLogo(); break;
+    case OPENING_TITLE: PlayTitle(); break;
     case OPENING_TYPING:
         captionPrinter->SetTextKey(LOADING_KEY);
         if (captionPrinter->IsDone() && openingSceneSeen)
@@ -222,42 +176,108 @@ void GUIBackgroundWindow::UpdateOpening()
             openingState = PLATE_CLOSED;
         break;
     case PLATE_CLOSED:
-        if (plateOpenRequest) {
-            captionPlateWindow->SetColor(Color(1.0f, 1.0f, 1.0f, 1.0f));
-            ShowWindow(captionPlateWindow, true);
-            if (AnimationControl* animation = AnimationOf(captionPlateWindow)) {
-                animation->currentFrame = 0.0f;
-                animation->Play();
-            }
-            openingState = PLATE_OPENING;
-            // Over the in-game display while the plate opens for a dialog.
-            if (gameData && gameData->rootWindow) {
-                captionPlateWindow->SetParent(gameData->rootWindow);
-                captionPlateWindow->SetDepth(PLATE_OVERLAY_DEPTH);
-            }
-        }
+        if (plateOpenRequest)
+            StartPlateOpening();
         break;
     case PLATE_OPENING:
-        if (!IsPlaying(captionPlateWindow)) {
-            openingState = PLATE_OPEN;
-            plateOpenRequest = false;
-            plateOpen = true;
-            plateOpened = true;
-            captionPlateWindow->SetParent(introWindow);
-            captionPlateWindow->SetDepth(CAPTION_PLATE_DEPTH);
-        }
+        if (!IsPlaying(captionPlateWindow))
+            FinishPlateOpening();
         break;
     case PLATE_OPEN:
-        if (plateCloseRequest) {
-            sceneOn = false;
-            sceneLevel = 1.0f;
-            openingState = OPENING_SCENE;
-            plateCloseRequest = false;
-            plateOpen = false;
-        }
+        if (plateCloseRequest)
+            ClosePlate();
         break;
     default: break;
     }
+}
+
+// The frame and the studio logo play once; a frame that cannot animate skips
+// to the title.
+void GUIBackgroundWindow::PlayFrameAndLogo()
+{
+    ShowWindow(frameWindow, true);
+    ShowWindow(studioLogoWindow, true);
+    ShowWindow(smallLogoWindow, true);
+    smallLogoWindow->SetColor(Color(1.0f, 1.0f, 1.0f, 0.0f));
+    smallLogoClock = 0.0f;
+    if (IsPlaying(frameWindow) || IsPlaying(studioLogoWindow))
+        return;
+    if (CannotAnimate(frameWindow)) {
+        messageManager->LogWarning("The menu frame has no animation to play; its opening is skipped");
+        openingState = OPENING_TITLE;
+    } else if (AnimationOf(frameWindow)->currentFrame <= MATH_TOLERANCE) {
+        Play(frameWindow);
+        Play(studioLogoWindow);
+    } else {
+        openingState = OPENING_TITLE;
+    }
+}
+
+// The title mount, the plate and the titles play once; then the caption
+// plate stands open for the typed caption.
+void GUIBackgroundWindow::PlayTitle()
+{
+    ShowWindow(mountTitleWindow, true);
+    ShowWindow(plateAppearWindow, true);
+    for (GUIWindow* title : titleWindows)
+        ShowWindow(title, true);
+    for (GUIWindow* logo : additionalLogoWindows)
+        ShowWindow(logo, true);
+    if (IsPlaying(mountTitleWindow) || IsPlaying(plateAppearWindow))
+        return;
+    const bool cannot = CannotAnimate(mountTitleWindow);
+    if (cannot)
+        messageManager->LogWarning("The menu title mount has no animation to play; its opening is skipped");
+    if (!cannot && AnimationOf(mountTitleWindow)->currentFrame <= MATH_TOLERANCE) {
+        Play(mountTitleWindow);
+        Play(plateAppearWindow);
+        for (GUIWindow* title : titleWindows)
+            Play(title);
+    } else {
+        for (GUIWindow* logo : additionalLogoWindows)
+            if (logo)
+                logo->SetColor(Color(1.0f, 1.0f, 1.0f, 1.0f));
+        ShowWindow(plateAppearWindow, false);
+        ShowWindow(captionPlateWindow, true);
+        if (AnimationControl* animation = AnimationOf(captionPlateWindow))
+            animation->SeekToEnd();
+        openingState = OPENING_TYPING;
+    }
+}
+
+void GUIBackgroundWindow::StartPlateOpening()
+{
+    captionPlateWindow->SetColor(Color(1.0f, 1.0f, 1.0f, 1.0f));
+    ShowWindow(captionPlateWindow, true);
+    if (AnimationControl* animation = AnimationOf(captionPlateWindow)) {
+        animation->currentFrame = 0.0f;
+        animation->Play();
+    }
+    openingState = PLATE_OPENING;
+    // Over the in-game display while the plate opens for a dialog.
+    if (gameData && gameData->rootWindow) {
+        captionPlateWindow->SetParent(gameData->rootWindow);
+        captionPlateWindow->SetDepth(PLATE_OVERLAY_DEPTH);
+    }
+}
+
+void GUIBackgroundWindow::FinishPlateOpening()
+{
+    openingState = PLATE_OPEN;
+    plateOpenRequest = false;
+    plateOpen = true;
+    plateOpened = true;
+    captionPlateWindow->SetParent(introWindow);
+    captionPlateWindow->SetDepth(CAPTION_PLATE_DEPTH);
+}
+
+void GUIBackgroundWindow::ClosePlate()
+{
+    sceneOn = false;
+    sceneLevel = 1.0f;
+    openingState = OPENING_SCENE;
+    plateCloseRequest = false;
+    plateOpen = false;
 }
 
 void GUIBackgroundWindow::UpdateOpeningVisibility(float dt)

@@ -154,6 +154,12 @@ private:
     void OpenWebsite();
     void UpdateCaption(float level);
     void UpdateOpening();
+    // Opening and caption-plate steps.
+    void PlayFrameAndLogo();
+    void PlayTitle();
+    void StartPlateOpening();
+    void FinishPlateOpening();
+    void ClosePlate();
     void UpdateVisibility(float dt, float step, float level);
     void UpdateOpeningVisibility(float dt);
     void UpdateFirstFade(float dt);
