@@ -153,7 +153,8 @@ GlDevice::GlDevice(DDrawDriver* driver, GlContext* context, const D3DDeviceInfo&
 void GlDevice::ForgetGlState()
 {
     std::fill(std::begin(applied), std::end(applied), UNKNOWN);
-    appliedHasZ = appliedHasStencil = appliedColoured = appliedBlend = -1;
+    appliedHasZ = appliedHasStencil = appliedColoured = appliedBlend = appliedAlphaTest = -1;
+    appliedAlphaFunc = appliedAlphaRef = UNKNOWN;
     activeUnit = clientUnit = -1;
     for (StageShadow& s : stages)
         s = StageShadow();
@@ -501,14 +502,7 @@ void GlDevice::ApplyRenderStates(bool coloured)
         glBlendFunc(s, d);
         Remember({D3DRENDERSTATE_SRCBLEND, D3DRENDERSTATE_DESTBLEND});
     }
-    if (StatesDiffer({D3DRENDERSTATE_ALPHATESTENABLE, D3DRENDERSTATE_ALPHAFUNC, D3DRENDERSTATE_ALPHAREF})) {
-        if (rs[D3DRENDERSTATE_ALPHATESTENABLE])
-            glEnable(GL_ALPHA_TEST);
-        else
-            glDisable(GL_ALPHA_TEST);
-        glAlphaFunc(CompareFunc(rs[D3DRENDERSTATE_ALPHAFUNC]), (rs[D3DRENDERSTATE_ALPHAREF] & 255) / 255.0f);
-        Remember({D3DRENDERSTATE_ALPHATESTENABLE, D3DRENDERSTATE_ALPHAFUNC, D3DRENDERSTATE_ALPHAREF});
-    }
+    // The alpha test is decided per draw as well (ApplyAlphaTest).
     if (StatesDiffer({D3DRENDERSTATE_CULLMODE})) {
         // Both judge the winding as seen on the screen; the back buffer is
         // shown unflipped, so clockwise stays clockwise.
@@ -625,6 +619,31 @@ void GlDevice::ApplyBlend(bool on)
     else
         glDisable(GL_BLEND);
     appliedBlend = on ? 1 : 0;
+}
+
+void GlDevice::ApplyAlphaTest(bool dropClear)
+{
+    const DWORD* rs = state.renderStates;
+    bool on = rs[D3DRENDERSTATE_ALPHATESTENABLE] != 0;
+    DWORD func = rs[D3DRENDERSTATE_ALPHAFUNC], ref = rs[D3DRENDERSTATE_ALPHAREF] & 255;
+    if (dropClear && (!on || func == D3DCMP_ALWAYS)) {
+        on = true;
+        func = D3DCMP_GREATER;
+        ref = 0;
+    }
+    if (on != (appliedAlphaTest == 1) || appliedAlphaTest < 0) {
+        if (on)
+            glEnable(GL_ALPHA_TEST);
+        else
+            glDisable(GL_ALPHA_TEST);
+        appliedAlphaTest = on ? 1 : 0;
+    }
+    // The function matters only while the test is on.
+    if (on && (func != appliedAlphaFunc || ref != appliedAlphaRef)) {
+        glAlphaFunc(CompareFunc(func), ref / 255.0f);
+        appliedAlphaFunc = func;
+        appliedAlphaRef = ref;
+    }
 }
 
 void GlDevice::ApplyStage(DWORD unit, DDrawSurface* texture)
@@ -802,6 +821,7 @@ HRESULT GlDevice::DoDraw(D3DPRIMITIVETYPE type, DWORD vertexFormat, const void* 
     GLsizei stride = coloured ? 36 : 32;
     const bool blend = BlendNeeded(coloured, base, vertexCount);
     ApplyBlend(blend);
+    ApplyAlphaTest(blend && ClearFragmentsKeepTarget());
     if (context->ColourClearPending()) {
         if (!blend && CoversTarget(type, base, stride, indices, wide, indexCount))
             context->DropColourClear();

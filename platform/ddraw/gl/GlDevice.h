@@ -53,6 +53,12 @@ private:
     bool FragmentsOpaque(bool coloured, const std::uint8_t* vertices, DWORD vertexCount) const;
     // Blending changes nothing when the factors keep an opaque source.
     bool BlendNeeded(bool coloured, const std::uint8_t* vertices, DWORD vertexCount) const;
+    // Whether a fragment of alpha 0 leaves the target as it was: blended
+    // by its alpha onto the target, writing no depth or stencil.
+    bool ClearFragmentsKeepTarget() const;
+    // The device's alpha test, or, where `dropClear` and the device has none,
+    // one that drops fragments of alpha 0 before they are blended.
+    void ApplyAlphaTest(bool dropClear);
     // Whether the draw (blending off) writes every pixel of the target, so
     // that a colour clear before it is needless.
     bool CoversTarget(D3DPRIMITIVETYPE type, const std::uint8_t* vertices, GLsizei stride, const void* indices,
@@ -66,7 +72,8 @@ private:
     GlContext* context;
     unsigned dirty = DIRTY_ALL;
     DWORD applied[RENDER_STATE_COUNT];
-    int appliedHasZ = -1, appliedHasStencil = -1, appliedColoured = -1, appliedBlend = -1;
+    int appliedHasZ = -1, appliedHasStencil = -1, appliedColoured = -1, appliedBlend = -1, appliedAlphaTest = -1;
+    DWORD appliedAlphaFunc = 0, appliedAlphaRef = 0;
     // What the clear that left a colour clear pending did to depth and
     // stencil; valid while the context holds that clear back.
     bool clearedDepth = false, clearedStencil = false;

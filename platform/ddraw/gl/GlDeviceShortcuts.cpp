@@ -1,7 +1,8 @@
 // Work a draw can leave out without changing a pixel: blending of fragments
-// that all come out opaque, and the colour clear of a frame whose first draw
-// writes every pixel anyway. On a software renderer both cost a read of the
-// whole target.
+// that all come out opaque, blending of the ones that come out clear, and the
+// colour clear of a frame whose first draw writes every pixel anyway. On a
+// software renderer each costs a read of the target; an alpha test lets it
+// skip whole blocks of clear fragments, as the empty parts of a picture.
 #include <algorithm>
 
 #include "platform/ddraw/DDrawSurface.h"
@@ -129,6 +130,26 @@ bool GlDevice::BlendNeeded(bool coloured, const std::uint8_t* vertices, DWORD ve
     if (src == D3DBLEND_ONE && dst == D3DBLEND_ZERO)
         return false;
     return !FragmentsOpaque(coloured, vertices, vertexCount);
+}
+
+bool GlDevice::ClearFragmentsKeepTarget() const
+{
+    const DWORD* rs = state.renderStates;
+    DWORD src = rs[D3DRENDERSTATE_SRCBLEND], dst = rs[D3DRENDERSTATE_DESTBLEND];
+    if (src == BOTH_SOURCE_ALPHA) {
+        src = D3DBLEND_SRCALPHA;
+        dst = D3DBLEND_INVSRCALPHA;
+    }
+    // Alpha 0 scales the source to nothing and the target by one.
+    if (src != D3DBLEND_SRCALPHA || (dst != D3DBLEND_INVSRCALPHA && dst != D3DBLEND_ONE))
+        return false;
+    // A dropped fragment would not write depth or stencil as a blended one does.
+    DDrawSurface* z = target->AttachedZ();
+    if (!z)
+        return true;
+    const bool depthWrite = rs[D3DRENDERSTATE_ZENABLE] != D3DZB_FALSE && rs[D3DRENDERSTATE_ZWRITEENABLE];
+    const bool stencil = z->Desc().ddpfPixelFormat.dwStencilBitDepth && rs[D3DRENDERSTATE_STENCILENABLE];
+    return !depthWrite && !stencil;
 }
 
 bool GlDevice::CoversTarget(D3DPRIMITIVETYPE type, const std::uint8_t* vertices, GLsizei stride, const void* indices,
