@@ -154,6 +154,7 @@ void GlDevice::ForgetGlState()
 {
     std::fill(std::begin(applied), std::end(applied), UNKNOWN);
     appliedHasZ = appliedHasStencil = appliedColoured = appliedBlend = appliedAlphaTest = -1;
+    appliedDepthTestLeftOut = -1;
     appliedAlphaFunc = appliedAlphaRef = UNKNOWN;
     activeUnit = clientUnit = -1;
     for (StageShadow& s : stages)
@@ -278,11 +279,20 @@ HRESULT GlDevice::DoClear(const std::vector<D3DRECT>& rects, DWORD flags, D3DCOL
     const bool deferColour = (bits & GL_COLOR_BUFFER_BIT) && whole;
     if (context->ColourClearPending() && !deferColour)
         context->ResolveColourClear();
+    // Depth and stencil wait likewise, for a draw that uses them.
+    const GLbitfield depthBits = bits & static_cast<GLbitfield>(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    const GLbitfield pendingDepth = context->PendingDepthClearBits();
+    if (pendingDepth && (!whole || (depthBits & pendingDepth) != pendingDepth))
+        context->ResolveDepthClear();
+    if (whole && depthBits) {
+        context->DeferDepthClear(depthBits, z, stencil);
+        bits &= ~depthBits;
+    }
     if (deferColour) {
         bits &= ~static_cast<GLbitfield>(GL_COLOR_BUFFER_BIT);
         context->DeferColourClear();
-        clearedDepth = (bits & GL_DEPTH_BUFFER_BIT) != 0;
-        clearedStencil = (bits & GL_STENCIL_BUFFER_BIT) != 0;
+        clearedDepth = (depthBits & GL_DEPTH_BUFFER_BIT) != 0;
+        clearedStencil = (depthBits & GL_STENCIL_BUFFER_BIT) != 0;
         clearedDepthValue = z;
         clearedStencilValue = stencil;
     }
@@ -469,17 +479,18 @@ void GlDevice::ApplyMaterial()
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::min(128.0f, std::max(0.0f, m.dvPower)));
 }
 
-void GlDevice::ApplyRenderStates(bool coloured)
+void GlDevice::ApplyRenderStates(bool coloured, bool depthTestLeftOut)
 {
     const DWORD* rs = state.renderStates;
     DDrawSurface* z = target->AttachedZ();
     int hasZ = z ? 1 : 0;
     int hasStencil = z && z->Desc().ddpfPixelFormat.dwStencilBitDepth ? 1 : 0;
 
-    if (hasZ != appliedHasZ ||
+    const int leftOut = depthTestLeftOut ? 1 : 0;
+    if (hasZ != appliedHasZ || leftOut != appliedDepthTestLeftOut ||
         StatesDiffer({D3DRENDERSTATE_ZENABLE, D3DRENDERSTATE_ZFUNC, D3DRENDERSTATE_ZWRITEENABLE})) {
         // Without a Z buffer Direct3D neither tests nor writes depth.
-        if (hasZ && rs[D3DRENDERSTATE_ZENABLE] != D3DZB_FALSE)
+        if (hasZ && rs[D3DRENDERSTATE_ZENABLE] != D3DZB_FALSE && !depthTestLeftOut)
             glEnable(GL_DEPTH_TEST);
         else
             glDisable(GL_DEPTH_TEST);
@@ -487,6 +498,7 @@ void GlDevice::ApplyRenderStates(bool coloured)
         glDepthMask(rs[D3DRENDERSTATE_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
         Remember({D3DRENDERSTATE_ZENABLE, D3DRENDERSTATE_ZFUNC, D3DRENDERSTATE_ZWRITEENABLE});
         appliedHasZ = hasZ;
+        appliedDepthTestLeftOut = leftOut;
     }
     // Whether blending is on at all is decided per draw (ApplyBlend).
     if (StatesDiffer({D3DRENDERSTATE_SRCBLEND, D3DRENDERSTATE_DESTBLEND})) {
@@ -811,14 +823,27 @@ HRESULT GlDevice::DoDraw(D3DPRIMITIVETYPE type, DWORD vertexFormat, const void* 
         ApplyLights();
     if (dirty & (DIRTY_TRANSFORMS | DIRTY_LIGHTS))
         ApplyTransforms();
-    ApplyRenderStates(coloured);
+    const auto* base = static_cast<const std::uint8_t*>(vertices);
+    GLsizei stride = coloured ? 36 : 32;
+    // With the depth clear still held back, a test every fragment passes
+    // against the cleared depth is left out; any other use has it done.
+    bool depthTestLeftOut = false;
+    if (context->DepthClearPending()) {
+        const DWORD* rs = state.renderStates;
+        DDrawSurface* z = target->AttachedZ();
+        const bool depthTest = z && rs[D3DRENDERSTATE_ZENABLE] != D3DZB_FALSE;
+        const bool stencilTest = z && z->Desc().ddpfPixelFormat.dwStencilBitDepth && rs[D3DRENDERSTATE_STENCILENABLE];
+        if (stencilTest || (depthTest && !DepthTestPassesClear(base, vertexCount, stride)))
+            context->ResolveDepthClear();
+        else
+            depthTestLeftOut = depthTest;
+    }
+    ApplyRenderStates(coloured, depthTestLeftOut);
     if (dirty & DIRTY_MATERIAL)
         ApplyMaterial();
     ApplyStages();
     dirty = 0;
 
-    const auto* base = static_cast<const std::uint8_t*>(vertices);
-    GLsizei stride = coloured ? 36 : 32;
     const bool blend = BlendNeeded(coloured, base, vertexCount);
     ApplyBlend(blend);
     ApplyAlphaTest(blend && ClearFragmentsKeepTarget());
