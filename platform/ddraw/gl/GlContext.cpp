@@ -186,6 +186,7 @@ void GlContext::Destroy()
         deletions.clear();
     }
     colourClearPending = false;
+    depthClearBits = 0;
     direct = directPossible = readBack = false;
     SDL_GL_MakeCurrent(window, nullptr);
     SDL_GL_DeleteContext(context);
@@ -224,7 +225,8 @@ bool GlContext::EnsureTarget(DWORD width, DWORD height)
     targetWidth = width;
     targetHeight = height;
     colourClearPending = false; // the new buffer is cleared below
-    direct = false;             // and the window takes it over at the next scene
+    depthClearBits = 0;
+    direct = false; // and the window takes it over at the next scene
     // A fresh back buffer starts black, as a new surface does. The masks
     // and clear values set for it are no device's any more.
     claimant = nullptr;
@@ -255,6 +257,31 @@ void GlContext::ResolveColourClear()
     // channel written; the clear colour is still the deferred clear's.
     BindTarget();
     glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void GlContext::DeferDepthClear(GLbitfield bits, float z, DWORD stencil)
+{
+    depthClearBits = bits;
+    depthClearValue = z;
+    depthClearStencil = stencil;
+}
+
+void GlContext::ResolveDepthClear()
+{
+    if (!depthClearBits || !OnContextThread())
+        return;
+    const GLbitfield bits = depthClearBits;
+    depthClearBits = 0;
+    BindTarget();
+    // The masks and values this clear needs go back to the device's after it.
+    glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_SCISSOR_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFFFFFFFFu);
+    glClearDepth(depthClearValue);
+    glClearStencil(static_cast<GLint>(depthClearStencil));
+    glClear(bits);
+    glPopAttrib();
 }
 
 bool GlContext::Claim(const void* user)
@@ -292,6 +319,7 @@ void GlContext::ChooseTarget()
 void GlContext::SwitchTarget(bool toWindow)
 {
     ResolveColourClear();
+    ResolveDepthClear();
     const GLuint from = toWindow ? fbo : 0, to = toWindow ? 0 : fbo;
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, from);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);

@@ -59,6 +59,14 @@ public:
     bool ColourClearPending() const { return colourClearPending; }
     void DropColourClear();
     void ResolveColourClear();
+    // A depth and stencil clear of the whole back buffer held back until a
+    // draw reads or writes them (Resolve), so that a frame drawn without
+    // them clears neither. Switching the target does it first.
+    void DeferDepthClear(GLbitfield bits, float z, DWORD stencil);
+    bool DepthClearPending() const { return depthClearBits != 0; }
+    GLbitfield PendingDepthClearBits() const { return depthClearBits; }
+    float PendingClearDepth() const { return depthClearValue; }
+    void ResolveDepthClear();
 
     // Blits the back buffer to the window, scaled to it, flushes and swaps;
     // with vsync, no sooner than one display refresh after the last present.
@@ -109,6 +117,9 @@ private:
     bool touched = false;        // the target was bound for drawing since the last present
     DWORD targetWidth = 0, targetHeight = 0;
     bool colourClearPending = false;
+    GLbitfield depthClearBits = 0;
+    float depthClearValue = 1;
+    DWORD depthClearStencil = 0;
 
     struct KeptCopy {
         GLuint name = 0;

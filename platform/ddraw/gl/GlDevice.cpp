@@ -153,7 +153,9 @@ GlDevice::GlDevice(DDrawDriver* driver, GlContext* context, const D3DDeviceInfo&
 void GlDevice::ForgetGlState()
 {
     std::fill(std::begin(applied), std::end(applied), UNKNOWN);
-    appliedHasZ = appliedHasStencil = appliedColoured = appliedBlend = -1;
+    appliedHasZ = appliedHasStencil = appliedColoured = appliedBlend = appliedAlphaTest = -1;
+    appliedDepthTestLeftOut = -1;
+    appliedAlphaFunc = appliedAlphaRef = UNKNOWN;
     activeUnit = clientUnit = -1;
     for (StageShadow& s : stages)
         s = StageShadow();
@@ -277,11 +279,20 @@ HRESULT GlDevice::DoClear(const std::vector<D3DRECT>& rects, DWORD flags, D3DCOL
     const bool deferColour = (bits & GL_COLOR_BUFFER_BIT) && whole;
     if (context->ColourClearPending() && !deferColour)
         context->ResolveColourClear();
+    // Depth and stencil wait likewise, for a draw that uses them.
+    const GLbitfield depthBits = bits & static_cast<GLbitfield>(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    const GLbitfield pendingDepth = context->PendingDepthClearBits();
+    if (pendingDepth && (!whole || (depthBits & pendingDepth) != pendingDepth))
+        context->ResolveDepthClear();
+    if (whole && depthBits) {
+        context->DeferDepthClear(depthBits, z, stencil);
+        bits &= ~depthBits;
+    }
     if (deferColour) {
         bits &= ~static_cast<GLbitfield>(GL_COLOR_BUFFER_BIT);
         context->DeferColourClear();
-        clearedDepth = (bits & GL_DEPTH_BUFFER_BIT) != 0;
-        clearedStencil = (bits & GL_STENCIL_BUFFER_BIT) != 0;
+        clearedDepth = (depthBits & GL_DEPTH_BUFFER_BIT) != 0;
+        clearedStencil = (depthBits & GL_STENCIL_BUFFER_BIT) != 0;
         clearedDepthValue = z;
         clearedStencilValue = stencil;
     }
@@ -468,17 +479,18 @@ void GlDevice::ApplyMaterial()
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::min(128.0f, std::max(0.0f, m.dvPower)));
 }
 
-void GlDevice::ApplyRenderStates(bool coloured)
+void GlDevice::ApplyRenderStates(bool coloured, bool depthTestLeftOut)
 {
     const DWORD* rs = state.renderStates;
     DDrawSurface* z = target->AttachedZ();
     int hasZ = z ? 1 : 0;
     int hasStencil = z && z->Desc().ddpfPixelFormat.dwStencilBitDepth ? 1 : 0;
 
-    if (hasZ != appliedHasZ ||
+    const int leftOut = depthTestLeftOut ? 1 : 0;
+    if (hasZ != appliedHasZ || leftOut != appliedDepthTestLeftOut ||
         StatesDiffer({D3DRENDERSTATE_ZENABLE, D3DRENDERSTATE_ZFUNC, D3DRENDERSTATE_ZWRITEENABLE})) {
         // Without a Z buffer Direct3D neither tests nor writes depth.
-        if (hasZ && rs[D3DRENDERSTATE_ZENABLE] != D3DZB_FALSE)
+        if (hasZ && rs[D3DRENDERSTATE_ZENABLE] != D3DZB_FALSE && !depthTestLeftOut)
             glEnable(GL_DEPTH_TEST);
         else
             glDisable(GL_DEPTH_TEST);
@@ -486,6 +498,7 @@ void GlDevice::ApplyRenderStates(bool coloured)
         glDepthMask(rs[D3DRENDERSTATE_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
         Remember({D3DRENDERSTATE_ZENABLE, D3DRENDERSTATE_ZFUNC, D3DRENDERSTATE_ZWRITEENABLE});
         appliedHasZ = hasZ;
+        appliedDepthTestLeftOut = leftOut;
     }
     // Whether blending is on at all is decided per draw (ApplyBlend).
     if (StatesDiffer({D3DRENDERSTATE_SRCBLEND, D3DRENDERSTATE_DESTBLEND})) {
@@ -501,14 +514,7 @@ void GlDevice::ApplyRenderStates(bool coloured)
         glBlendFunc(s, d);
         Remember({D3DRENDERSTATE_SRCBLEND, D3DRENDERSTATE_DESTBLEND});
     }
-    if (StatesDiffer({D3DRENDERSTATE_ALPHATESTENABLE, D3DRENDERSTATE_ALPHAFUNC, D3DRENDERSTATE_ALPHAREF})) {
-        if (rs[D3DRENDERSTATE_ALPHATESTENABLE])
-            glEnable(GL_ALPHA_TEST);
-        else
-            glDisable(GL_ALPHA_TEST);
-        glAlphaFunc(CompareFunc(rs[D3DRENDERSTATE_ALPHAFUNC]), (rs[D3DRENDERSTATE_ALPHAREF] & 255) / 255.0f);
-        Remember({D3DRENDERSTATE_ALPHATESTENABLE, D3DRENDERSTATE_ALPHAFUNC, D3DRENDERSTATE_ALPHAREF});
-    }
+    // The alpha test is decided per draw as well (ApplyAlphaTest).
     if (StatesDiffer({D3DRENDERSTATE_CULLMODE})) {
         // Both judge the winding as seen on the screen; the back buffer is
         // shown unflipped, so clockwise stays clockwise.
@@ -625,6 +631,31 @@ void GlDevice::ApplyBlend(bool on)
     else
         glDisable(GL_BLEND);
     appliedBlend = on ? 1 : 0;
+}
+
+void GlDevice::ApplyAlphaTest(bool dropClear)
+{
+    const DWORD* rs = state.renderStates;
+    bool on = rs[D3DRENDERSTATE_ALPHATESTENABLE] != 0;
+    DWORD func = rs[D3DRENDERSTATE_ALPHAFUNC], ref = rs[D3DRENDERSTATE_ALPHAREF] & 255;
+    if (dropClear && (!on || func == D3DCMP_ALWAYS)) {
+        on = true;
+        func = D3DCMP_GREATER;
+        ref = 0;
+    }
+    if (on != (appliedAlphaTest == 1) || appliedAlphaTest < 0) {
+        if (on)
+            glEnable(GL_ALPHA_TEST);
+        else
+            glDisable(GL_ALPHA_TEST);
+        appliedAlphaTest = on ? 1 : 0;
+    }
+    // The function matters only while the test is on.
+    if (on && (func != appliedAlphaFunc || ref != appliedAlphaRef)) {
+        glAlphaFunc(CompareFunc(func), ref / 255.0f);
+        appliedAlphaFunc = func;
+        appliedAlphaRef = ref;
+    }
 }
 
 void GlDevice::ApplyStage(DWORD unit, DDrawSurface* texture)
@@ -792,16 +823,30 @@ HRESULT GlDevice::DoDraw(D3DPRIMITIVETYPE type, DWORD vertexFormat, const void* 
         ApplyLights();
     if (dirty & (DIRTY_TRANSFORMS | DIRTY_LIGHTS))
         ApplyTransforms();
-    ApplyRenderStates(coloured);
+    const auto* base = static_cast<const std::uint8_t*>(vertices);
+    GLsizei stride = coloured ? 36 : 32;
+    // With the depth clear still held back, a test every fragment passes
+    // against the cleared depth is left out; any other use has it done.
+    bool depthTestLeftOut = false;
+    if (context->DepthClearPending()) {
+        const DWORD* rs = state.renderStates;
+        DDrawSurface* z = target->AttachedZ();
+        const bool depthTest = z && rs[D3DRENDERSTATE_ZENABLE] != D3DZB_FALSE;
+        const bool stencilTest = z && z->Desc().ddpfPixelFormat.dwStencilBitDepth && rs[D3DRENDERSTATE_STENCILENABLE];
+        if (stencilTest || (depthTest && !DepthTestPassesClear(base, vertexCount, stride)))
+            context->ResolveDepthClear();
+        else
+            depthTestLeftOut = depthTest;
+    }
+    ApplyRenderStates(coloured, depthTestLeftOut);
     if (dirty & DIRTY_MATERIAL)
         ApplyMaterial();
     ApplyStages();
     dirty = 0;
 
-    const auto* base = static_cast<const std::uint8_t*>(vertices);
-    GLsizei stride = coloured ? 36 : 32;
     const bool blend = BlendNeeded(coloured, base, vertexCount);
     ApplyBlend(blend);
+    ApplyAlphaTest(blend && ClearFragmentsKeepTarget());
     if (context->ColourClearPending()) {
         if (!blend && CoversTarget(type, base, stride, indices, wide, indexCount))
             context->DropColourClear();

@@ -47,12 +47,23 @@ private:
     void ApplyTransforms();
     void ApplyLights();
     void ApplyMaterial();
-    void ApplyRenderStates(bool coloured);
+    void ApplyRenderStates(bool coloured, bool depthTestLeftOut);
     void ApplyBlend(bool on);
     // Whether every fragment of the draw comes out with alpha 1.
     bool FragmentsOpaque(bool coloured, const std::uint8_t* vertices, DWORD vertexCount) const;
     // Blending changes nothing when the factors keep an opaque source.
     bool BlendNeeded(bool coloured, const std::uint8_t* vertices, DWORD vertexCount) const;
+    // Whether a fragment of alpha 0 leaves the target as it was: blended
+    // by its alpha onto the target, writing no depth or stencil.
+    bool ClearFragmentsKeepTarget() const;
+    // Whether the depth test, writing nothing, passes every fragment of the
+    // draw against the depth clear held back.
+    bool DepthTestPassesClear(const std::uint8_t* vertices, DWORD vertexCount, GLsizei stride) const;
+    // World, view and projection in one.
+    D3DMATRIX ClipMatrix() const;
+    // The device's alpha test, or, where `dropClear` and the device has none,
+    // one that drops fragments of alpha 0 before they are blended.
+    void ApplyAlphaTest(bool dropClear);
     // Whether the draw (blending off) writes every pixel of the target, so
     // that a colour clear before it is needless.
     bool CoversTarget(D3DPRIMITIVETYPE type, const std::uint8_t* vertices, GLsizei stride, const void* indices,
@@ -66,7 +77,9 @@ private:
     GlContext* context;
     unsigned dirty = DIRTY_ALL;
     DWORD applied[RENDER_STATE_COUNT];
-    int appliedHasZ = -1, appliedHasStencil = -1, appliedColoured = -1, appliedBlend = -1;
+    int appliedHasZ = -1, appliedHasStencil = -1, appliedColoured = -1, appliedBlend = -1, appliedAlphaTest = -1;
+    DWORD appliedAlphaFunc = 0, appliedAlphaRef = 0;
+    int appliedDepthTestLeftOut = -1;
     // What the clear that left a colour clear pending did to depth and
     // stencil; valid while the context holds that clear back.
     bool clearedDepth = false, clearedStencil = false;

@@ -1,7 +1,8 @@
 // Work a draw can leave out without changing a pixel: blending of fragments
-// that all come out opaque, and the colour clear of a frame whose first draw
-// writes every pixel anyway. On a software renderer both cost a read of the
-// whole target.
+// that all come out opaque, blending of the ones that come out clear, and the
+// colour clear of a frame whose first draw writes every pixel anyway. On a
+// software renderer each costs a read of the target; an alpha test lets it
+// skip whole blocks of clear fragments, as the empty parts of a picture.
 #include <algorithm>
 
 #include "platform/ddraw/DDrawSurface.h"
@@ -131,6 +132,76 @@ bool GlDevice::BlendNeeded(bool coloured, const std::uint8_t* vertices, DWORD ve
     return !FragmentsOpaque(coloured, vertices, vertexCount);
 }
 
+bool GlDevice::ClearFragmentsKeepTarget() const
+{
+    const DWORD* rs = state.renderStates;
+    DWORD src = rs[D3DRENDERSTATE_SRCBLEND], dst = rs[D3DRENDERSTATE_DESTBLEND];
+    if (src == BOTH_SOURCE_ALPHA) {
+        src = D3DBLEND_SRCALPHA;
+        dst = D3DBLEND_INVSRCALPHA;
+    }
+    // Alpha 0 scales the source to nothing and the target by one.
+    if (src != D3DBLEND_SRCALPHA || (dst != D3DBLEND_INVSRCALPHA && dst != D3DBLEND_ONE))
+        return false;
+    // A dropped fragment would not write depth or stencil as a blended one does.
+    DDrawSurface* z = target->AttachedZ();
+    if (!z)
+        return true;
+    const bool depthWrite = rs[D3DRENDERSTATE_ZENABLE] != D3DZB_FALSE && rs[D3DRENDERSTATE_ZWRITEENABLE];
+    const bool stencil = z->Desc().ddpfPixelFormat.dwStencilBitDepth && rs[D3DRENDERSTATE_STENCILENABLE];
+    return !depthWrite && !stencil;
+}
+
+D3DMATRIX GlDevice::ClipMatrix() const
+{
+    D3DMATRIX m;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float a = 0;
+            for (int k = 0; k < 4; ++k)
+                a += state.world.m[i][k] * state.view.m[k][j];
+            m.m[i][j] = a;
+        }
+    D3DMATRIX clip;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float a = 0;
+            for (int k = 0; k < 4; ++k)
+                a += m.m[i][k] * state.projection.m[k][j];
+            clip.m[i][j] = a;
+        }
+    return clip;
+}
+
+bool GlDevice::DepthTestPassesClear(const std::uint8_t* vertices, DWORD vertexCount, GLsizei stride) const
+{
+    const DWORD* rs = state.renderStates;
+    if (rs[D3DRENDERSTATE_ZWRITEENABLE])
+        return false;
+    const DWORD func = rs[D3DRENDERSTATE_ZFUNC];
+    if (func == D3DCMP_ALWAYS)
+        return true;
+    if (func != D3DCMP_LESS && func != D3DCMP_LESSEQUAL)
+        return false;
+    // Window depth is affine across a triangle and along its clipped
+    // edges, so it stays within its corners' when every corner lies inside
+    // the depth range.
+    const D3DMATRIX clip = ClipMatrix();
+    const D3DVIEWPORT7& vp = state.viewport;
+    const float cleared = context->PendingClearDepth();
+    for (DWORD v = 0; v < vertexCount; ++v) {
+        const float* p = reinterpret_cast<const float*>(vertices + std::size_t(v) * std::size_t(stride));
+        const float z = p[0] * clip.m[0][2] + p[1] * clip.m[1][2] + p[2] * clip.m[2][2] + clip.m[3][2];
+        const float w = p[0] * clip.m[0][3] + p[1] * clip.m[1][3] + p[2] * clip.m[2][3] + clip.m[3][3];
+        if (!(w > 0) || z < 0 || z > w)
+            return false;
+        const float depth = vp.dvMinZ + z / w * (vp.dvMaxZ - vp.dvMinZ);
+        if (!Passes(func, depth + 1e-4f, cleared))
+            return false;
+    }
+    return true;
+}
+
 bool GlDevice::CoversTarget(D3DPRIMITIVETYPE type, const std::uint8_t* vertices, GLsizei stride, const void* indices,
                             bool wide, DWORD indexCount) const
 {
@@ -179,22 +250,7 @@ bool GlDevice::CoversTarget(D3DPRIMITIVETYPE type, const std::uint8_t* vertices,
 
     // Into normalised device coordinates, as the fixed-function pipeline
     // would: nothing may reach behind the eye or past the depth range.
-    D3DMATRIX m;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            float a = 0;
-            for (int k = 0; k < 4; ++k)
-                a += state.world.m[i][k] * state.view.m[k][j];
-            m.m[i][j] = a;
-        }
-    D3DMATRIX clip;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            float a = 0;
-            for (int k = 0; k < 4; ++k)
-                a += m.m[i][k] * state.projection.m[k][j];
-            clip.m[i][j] = a;
-        }
+    const D3DMATRIX clip = ClipMatrix();
     Point screen[2][3];
     const DWORD cull = rs[D3DRENDERSTATE_CULLMODE];
     for (int t = 0; t < triangles; ++t) {

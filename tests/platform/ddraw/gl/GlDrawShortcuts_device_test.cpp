@@ -1,6 +1,7 @@
 // The work the OpenGL backing leaves out: blending of draws whose fragments
-// all come out opaque, and the colour clear before a draw that writes every
-// pixel. Each case checks that the shortcut is taken exactly where the
+// all come out opaque, blending of fragments that come out clear, the colour
+// clear before a draw that writes every pixel, and the depth clear of a frame
+// that draws without depth. Each case checks that the shortcut is taken exactly where the
 // picture cannot tell, and that the picture is the one blending and clearing
 // would have made.
 #include <functional>
@@ -224,6 +225,127 @@ TEST(GlDrawShortcuts, ColourClearIsLeftOutOnlyBeforeADrawThatCoversEveryPixel)
         EXPECT_TRUE(Near(picture[0], c.topLeft, 4));
         EXPECT_TRUE(Near(picture[w - 1], c.topRight, 4));
         EXPECT_TRUE(Near(picture[(g.height / 2) * w + w / 2 + 4], c.middle, 4));
+    }
+}
+
+TEST(GlDrawShortcuts, ClearFragmentsAreDroppedOnlyWhereTheyWouldLeaveThePixel)
+{
+    // A picture clear on its left half and red at half alpha on its right,
+    // point sampled, blended over blue with depth off unless the case says.
+    const std::uint32_t CLEAR = 0x00FF0000u, HALF = 0x80FF0000u;
+    struct Case {
+        const char* name;
+        std::function<void(GlDeviceHarness&)> setUp;
+        bool alphaTest;
+        std::uint32_t left, right;
+    } cases[] = {
+        {"source alpha over the target", [](GlDeviceHarness&) {}, true, BLUE, HALF_RED_ON_BLUE},
+        {"added by source alpha",
+         [](GlDeviceHarness& g) { g.device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE); }, true, BLUE,
+         0xFF8000FFu},
+        {"premultiplied: a clear fragment still adds its colour",
+         [](GlDeviceHarness& g) { g.device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE); }, false,
+         0xFFFF00FFu, 0xFFFF007Fu},
+        {"writing depth",
+         [](GlDeviceHarness& g) {
+             g.device->SetRenderState(D3DRENDERSTATE_ZENABLE, D3DZB_TRUE);
+             g.device->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, TRUE);
+         },
+         false, BLUE, HALF_RED_ON_BLUE},
+        {"testing the stencil",
+         [](GlDeviceHarness& g) { g.device->SetRenderState(D3DRENDERSTATE_STENCILENABLE, TRUE); }, false, BLUE,
+         HALF_RED_ON_BLUE},
+        {"the device's own alpha test stands",
+         [](GlDeviceHarness& g) {
+             g.device->SetRenderState(D3DRENDERSTATE_ALPHATESTENABLE, TRUE);
+             g.device->SetRenderState(D3DRENDERSTATE_ALPHAFUNC, D3DCMP_GREATER);
+             g.device->SetRenderState(D3DRENDERSTATE_ALPHAREF, 0xC0);
+         },
+         true, BLUE, BLUE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig r;
+        GlDeviceHarness& g = r.g;
+        ASSERT_TRUE(g.ready);
+        r.UseTexture({CLEAR, HALF, CLEAR, HALF});
+        g.device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_POINT);
+        g.device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFN_POINT);
+        g.device->SetRenderState(D3DRENDERSTATE_ZENABLE, D3DZB_FALSE);
+        r.SourceAlphaBlend();
+        c.setUp(g);
+        g.Clear(BLUE);
+        g.Draw(GlDeviceHarness::Quad(0.5f), GlDeviceHarness::QuadIndices());
+        EXPECT_EQ(glIsEnabled(GL_ALPHA_TEST) == GL_TRUE, c.alphaTest);
+        EXPECT_TRUE(Near(g.Pixel(8, 24), c.left, 4));
+        EXPECT_TRUE(Near(g.Pixel(g.width - 8, 24), c.right, 4));
+
+        // The next draw without blending has no test of its own.
+        g.device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE);
+        g.device->SetRenderState(D3DRENDERSTATE_ALPHATESTENABLE, FALSE);
+        g.Draw(GlDeviceHarness::Quad(0.5f), GlDeviceHarness::QuadIndices());
+        EXPECT_EQ(glIsEnabled(GL_ALPHA_TEST), GL_FALSE);
+        EXPECT_TRUE(Near(g.Pixel(8, 24), 0xFFFF0000u, 4));
+    }
+}
+
+TEST(GlDrawShortcuts, DepthClearWaitsForADrawThatUsesDepth)
+{
+    // A red quad at depth 0.5 after a blue clear of colour, stencil and
+    // depth (to `clearZ`), over a depth buffer left at 0 before: a depth
+    // clear that never came would hide the quad.
+    struct Case {
+        const char* name;
+        std::function<void(GlDeviceHarness&)> setUp;
+        float clearZ;
+        bool depthTest;
+        std::uint32_t seen, after; // after: a green quad at 0.75, tested and written
+    };
+    const Case cases[] = {
+        {"tested in front of the cleared depth, writing none", [](GlDeviceHarness&) {}, 1, false, RED, GREEN},
+        {"tested behind the cleared depth", [](GlDeviceHarness&) {}, 0.25f, true, BLUE, BLUE},
+        {"writing depth", [](GlDeviceHarness& g) { g.device->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, TRUE); }, 1,
+         true, RED, RED},
+        {"a function the clear does not settle",
+         [](GlDeviceHarness& g) { g.device->SetRenderState(D3DRENDERSTATE_ZFUNC, D3DCMP_GREATER); }, 0.75f, true, BLUE,
+         BLUE},
+        {"testing the stencil",
+         [](GlDeviceHarness& g) {
+             g.device->SetRenderState(D3DRENDERSTATE_STENCILENABLE, TRUE);
+             g.device->SetRenderState(D3DRENDERSTATE_STENCILFUNC, D3DCMP_EQUAL);
+         },
+         1, true, RED, GREEN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig r;
+        GlDeviceHarness& g = r.g;
+        ASSERT_TRUE(g.ready);
+        g.device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        g.device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+        g.device->SetRenderState(D3DRENDERSTATE_TEXTUREFACTOR, RED);
+        g.device->SetRenderState(D3DRENDERSTATE_ZENABLE, D3DZB_TRUE);
+        g.device->SetRenderState(D3DRENDERSTATE_ZFUNC, D3DCMP_LESS);
+        g.device->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, FALSE);
+        // Depth 0, settled by a draw that tests against it (and fails).
+        ASSERT_EQ(g.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BLUE, 0, 0), DD_OK);
+        g.Draw(GlDeviceHarness::Quad(0.5f), GlDeviceHarness::QuadIndices());
+        ASSERT_TRUE(Near(g.Pixel(20, 20), BLUE));
+        c.setUp(g);
+        ASSERT_EQ(g.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, BLUE, c.clearZ, 0),
+                  DD_OK);
+        g.Draw(GlDeviceHarness::Quad(0.5f), GlDeviceHarness::QuadIndices());
+        EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST) == GL_TRUE, c.depthTest);
+        EXPECT_TRUE(Near(g.Pixel(20, 20), c.seen, 4));
+
+        // Held back or not, the next draw tests against the cleared depth.
+        g.device->SetRenderState(D3DRENDERSTATE_STENCILENABLE, FALSE);
+        g.device->SetRenderState(D3DRENDERSTATE_ZFUNC, D3DCMP_LESS);
+        g.device->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, TRUE);
+        g.device->SetRenderState(D3DRENDERSTATE_TEXTUREFACTOR, GREEN);
+        g.Draw(GlDeviceHarness::Quad(0.75f), GlDeviceHarness::QuadIndices());
+        EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_TRUE);
+        EXPECT_TRUE(Near(g.Pixel(20, 20), c.after, 4));
     }
 }
 
