@@ -46,12 +46,13 @@ void GUINewProfileWindow::Update()
     GUIMenuWindow::Update();
     if (!frameWindow->IsVisible())
         return;
-    const std::u16string name = entry->Poll();
-    if (entry->IsLeft())
-        action = noProfiles ? WindowAction::Exit : WindowAction::Profiles;
-    if (entry->IsAccepted(IsAcceptKeyPressed()))
-        action = CreateProfile(name) ? WindowAction::Profiles : WindowAction::NameConflict;
-    entry->Draw(controlColor, "OK", noProfiles ? "EXIT" : "CANCEL");
+    switch (entry->Update(IsAcceptKeyPressed(), controlColor, "OK", noProfiles ? "EXIT" : "CANCEL")) {
+    case GUINameEntry::Answer::Accept:
+        action = CreateProfile(entry->GetName()) ? WindowAction::Profiles : WindowAction::NameConflict;
+        break;
+    case GUINameEntry::Answer::Leave: action = noProfiles ? WindowAction::Exit : WindowAction::Profiles; break;
+    case GUINameEntry::Answer::None: break;
+    }
 }
 
 } // namespace Vorlane

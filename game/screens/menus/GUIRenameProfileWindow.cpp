@@ -45,12 +45,13 @@ void GUIRenameProfileWindow::Update()
     GUIMenuWindow::Update();
     if (!frameWindow->IsVisible())
         return;
-    const std::u16string name = entry->Poll();
-    if (entry->IsLeft())
-        action = WindowAction::Profiles;
-    if (entry->IsAccepted(IsAcceptKeyPressed()))
-        action = RenameProfile(name) ? WindowAction::Profiles : WindowAction::NameConflict;
-    entry->Draw(controlColor, "OK", "CANCEL");
+    switch (entry->Update(IsAcceptKeyPressed(), controlColor, "OK", "CANCEL")) {
+    case GUINameEntry::Answer::Accept:
+        action = RenameProfile(entry->GetName()) ? WindowAction::Profiles : WindowAction::NameConflict;
+        break;
+    case GUINameEntry::Answer::Leave: action = WindowAction::Profiles; break;
+    case GUINameEntry::Answer::None: break;
+    }
 }
 
 } // namespace Vorlane

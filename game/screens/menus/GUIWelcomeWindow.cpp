@@ -38,14 +38,14 @@ void GUIWelcomeWindow::Update()
     GUIMenuWindow::Update();
     if (!frameWindow->IsVisible())
         return;
-    const std::u16string name = entry->Poll();
-    if (entry->IsLeft())
-        action = WindowAction::Exit;
-    if (entry->IsAccepted(IsAcceptKeyPressed())) {
-        CreateProfile(name);
+    switch (entry->Update(IsAcceptKeyPressed(), controlColor, "OK", "EXIT")) {
+    case GUINameEntry::Answer::Accept:
+        CreateProfile(entry->GetName());
         action = WindowAction::MainMenu;
+        break;
+    case GUINameEntry::Answer::Leave: action = WindowAction::Exit; break;
+    case GUINameEntry::Answer::None: break;
     }
-    entry->Draw(controlColor, "OK", "EXIT");
 }
 
 } // namespace Vorlane
