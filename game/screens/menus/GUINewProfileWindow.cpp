@@ -46,13 +46,12 @@ void GUINewProfileWindow::Update()
     GUIMenuWindow::Update();
     if (!frameWindow->IsVisible())
         return;
-    switch (entry->Update(IsAcceptKeyPressed(), controlColor, "OK", noProfiles ? "EXIT" : "CANCEL")) {
-    case GUINameEntry::Answer::Accept:
+    const GUINameEntry::Answer answer =
+        entry->Update(IsAcceptKeyPressed(), controlColor, "OK", noProfiles ? "EXIT" : "CANCEL");
+    if (answer == GUINameEntry::Answer::Accept)
         action = CreateProfile(entry->GetName()) ? WindowAction::Profiles : WindowAction::NameConflict;
-        break;
-    case GUINameEntry::Answer::Leave: action = noProfiles ? WindowAction::Exit : WindowAction::Profiles; break;
-    case GUINameEntry::Answer::None: break;
-    }
+    else if (answer == GUINameEntry::Answer::Leave)
+        action = noProfiles ? WindowAction::Exit : WindowAction::Profiles;
 }
 
 } // namespace Vorlane

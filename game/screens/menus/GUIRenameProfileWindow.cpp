@@ -45,13 +45,11 @@ void GUIRenameProfileWindow::Update()
     GUIMenuWindow::Update();
     if (!frameWindow->IsVisible())
         return;
-    switch (entry->Update(IsAcceptKeyPressed(), controlColor, "OK", "CANCEL")) {
-    case GUINameEntry::Answer::Accept:
+    const GUINameEntry::Answer answer = entry->Update(IsAcceptKeyPressed(), controlColor, "OK", "CANCEL");
+    if (answer == GUINameEntry::Answer::Accept)
         action = RenameProfile(entry->GetName()) ? WindowAction::Profiles : WindowAction::NameConflict;
-        break;
-    case GUINameEntry::Answer::Leave: action = WindowAction::Profiles; break;
-    case GUINameEntry::Answer::None: break;
-    }
+    else if (answer == GUINameEntry::Answer::Leave)
+        action = WindowAction::Profiles;
 }
 
 } // namespace Vorlane

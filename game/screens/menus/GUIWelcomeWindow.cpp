@@ -38,13 +38,12 @@ void GUIWelcomeWindow::Update()
     GUIMenuWindow::Update();
     if (!frameWindow->IsVisible())
         return;
-    switch (entry->Update(IsAcceptKeyPressed(), controlColor, "OK", "EXIT")) {
-    case GUINameEntry::Answer::Accept:
+    const GUINameEntry::Answer answer = entry->Update(IsAcceptKeyPressed(), controlColor, "OK", "EXIT");
+    if (answer == GUINameEntry::Answer::Accept) {
         CreateProfile(entry->GetName());
         action = WindowAction::MainMenu;
-        break;
-    case GUINameEntry::Answer::Leave: action = WindowAction::Exit; break;
-    case GUINameEntry::Answer::None: break;
+    } else if (answer == GUINameEntry::Answer::Leave) {
+        action = WindowAction::Exit;
     }
 }
 
