@@ -1,10 +1,8 @@
 #include "game/screens/level/GUIGameLogicExitQuestion.h"
 
-#include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/data/GameData.h"
 #include "game/screens/background/GUIBackgroundWindow.h"
-#include "game/screens/menus/GUIControl.h"
 #include "game/screens/menus/GUIMenuWindow.h"
 #include "game/screens/menus/GUIMenuWindowManager.h"
 #include "game/screens/menus/GUIScreenParts.h"
@@ -21,44 +19,15 @@ const float LINE_STEP = 23.0f;
 
 GUIGameLogicExitQuestion::GUIGameLogicExitQuestion(Engine* engine, GameData* gameData, GUIWindow* frameWindow,
                                                    std::vector<GUIControl*>& controls)
-    : frameWindow(frameWindow)
-{
-    okControl = MakeButtonControl(engine, gameData, gameData->smallWindowButtonModels[1], gameData->bigButtonTemplate,
-                                  frameWindow);
-    noControl = MakeButtonControl(engine, gameData, gameData->smallWindowButtonModels[0], gameData->bigButtonTemplate,
-                                  frameWindow);
-    okButton = okControl->GetButton();
-    noButton = noControl->GetButton();
-    controls.push_back(okControl);
-    controls.push_back(noControl);
-}
-
-GUIGameLogicExitQuestion::~GUIGameLogicExitQuestion()
-{
-    delete noControl;
-    delete okControl;
-}
-
-bool GUIGameLogicExitQuestion::IsOkClicked() const
-{
-    return okButton && okButton->clicked;
-}
-
-bool GUIGameLogicExitQuestion::IsNoClicked() const
-{
-    return noButton && noButton->clicked;
-}
+    : frameWindow(frameWindow), answers(engine, gameData, gameData->smallWindowButtonModels, frameWindow, controls)
+{ }
 
 void GUIGameLogicExitQuestion::Draw(const Color& colour) const
 {
     for (int i = 0; i < TEXT_LINES; ++i)
         frameWindow->AddTextByKey(ALIGN_CENTRED_X, BODY_FONT, Vector2(0.0f, FIRST_LINE_Y - LINE_STEP * float(i)),
                                   colour, "GAME_LOGIC_EXIT_TEXT_", i);
-    const Vector2 none(0.0f, 0.0f);
-    if (okButton)
-        okButton->AddTextByKey(ALIGN_CENTRED, LABEL_FONT, none, colour, "GAME_LOGIC_EXIT_OK");
-    if (noButton)
-        noButton->AddTextByKey(ALIGN_CENTRED, LABEL_FONT, none, colour, "NO");
+    answers.DrawLabels(colour, "GAME_LOGIC_EXIT_OK");
 }
 
 WindowAction GUIGameLogicExitQuestion::UpdateLeaving(GUIMenuWindow& window, GUIMenuWindowManager* manager,

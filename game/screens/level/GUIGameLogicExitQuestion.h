@@ -1,4 +1,4 @@
-// The OK and NO buttons and the three question lines that the in-game menu
+// The OK and NO answers and the three question lines that the in-game menu
 // exit, restart and game-exit dialogs share, and the closing of the two that
 // leave the level: they close themselves and fade the background back to the
 // menu look before they report their code.
@@ -8,6 +8,7 @@
 
 #include "engine/core/Color.h"
 #include "framework/screens/WindowAction.h"
+#include "game/screens/menus/GUIYesNoButtons.h"
 
 namespace KestrelEngine {
 class Engine;
@@ -30,13 +31,12 @@ public:
     // The two controls go into the window's control list, OK first.
     GUIGameLogicExitQuestion(KestrelEngine::Engine* engine, GameData* gameData, KestrelEngine::GUIWindow* frameWindow,
                              std::vector<GUIControl*>& controls);
-    ~GUIGameLogicExitQuestion();
 
     GUIGameLogicExitQuestion(const GUIGameLogicExitQuestion&) = delete;
     GUIGameLogicExitQuestion& operator=(const GUIGameLogicExitQuestion&) = delete;
 
-    bool IsOkClicked() const;
-    bool IsNoClicked() const;
+    bool IsOkClicked() const { return answers.IsYesClicked(); }
+    bool IsNoClicked() const { return answers.IsNoClicked(); }
     // The question lines on the frame window and both button labels.
     void Draw(const KestrelEngine::Color& colour) const;
 
@@ -54,15 +54,12 @@ public:
     bool TakeClosed();
     bool IsClosing() const { return closing; }
 
-    KestrelEngine::GUIButton* GetOkButton() const { return okButton; }
-    KestrelEngine::GUIButton* GetNoButton() const { return noButton; }
+    KestrelEngine::GUIButton* GetOkButton() const { return answers.GetYesButton(); }
+    KestrelEngine::GUIButton* GetNoButton() const { return answers.GetNoButton(); }
 
 private:
     KestrelEngine::GUIWindow* frameWindow;
-    GUIControl* okControl = nullptr;
-    GUIControl* noControl = nullptr;
-    KestrelEngine::GUIButton* okButton = nullptr;
-    KestrelEngine::GUIButton* noButton = nullptr;
+    GUIYesNoButtons answers;
     bool closing = false;
 };
 

@@ -1,13 +1,11 @@
 #include "game/screens/menus/GUIDeleteProfileWindow.h"
 
 #include "engine/core/StringUtils.h"
-#include "engine/gui/GUIButton.h"
 #include "engine/gui/GUITextManager.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/data/GameData.h"
 #include "game/logic/ProfileManager.h"
 #include "game/screens/background/GUIBackgroundWindow.h"
-#include "game/screens/menus/GUIControl.h"
 #include "game/screens/menus/GUIScreenParts.h"
 
 using namespace KestrelEngine;
@@ -27,22 +25,12 @@ GUIDeleteProfileWindow::GUIDeleteProfileWindow(Engine* engine, GameFramework::So
     : GUIDeleteProfileWindowBase(profileManager),
       GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_SMALL, parent, background)
 {
-    yesControl = MakeButtonControl(engine, gameData, gameData->smallWindowButtonModels[1], gameData->bigButtonTemplate,
-                                   frameWindow);
-    noControl = MakeButtonControl(engine, gameData, gameData->smallWindowButtonModels[0], gameData->bigButtonTemplate,
-                                  frameWindow);
-    yesButton = yesControl->GetButton();
-    noButton = noControl->GetButton();
-    controls.push_back(yesControl);
-    controls.push_back(noControl);
+    answers =
+        std::make_unique<GUIYesNoButtons>(engine, gameData, gameData->smallWindowButtonModels, frameWindow, controls);
     SetTitleKey("DELETE_PROFILE_TITLE");
 }
 
-GUIDeleteProfileWindow::~GUIDeleteProfileWindow()
-{
-    delete noControl;
-    delete yesControl;
-}
+GUIDeleteProfileWindow::~GUIDeleteProfileWindow() = default;
 
 void GUIDeleteProfileWindow::Show(const std::u16string& profileName)
 {
@@ -73,20 +61,16 @@ void GUIDeleteProfileWindow::Update()
     GUIMenuWindow::Update();
     if (!frameWindow->IsVisible())
         return;
-    if (noButton && noButton->clicked) {
+    if (answers->IsNoClicked()) {
         action = WindowAction::Profiles;
-    } else if (yesButton && yesButton->clicked) {
+    } else if (answers->IsYesClicked()) {
         DeleteProfile();
         action = profileManager->GetProfileCount() == 0 ? WindowAction::NewProfile : WindowAction::Profiles;
     }
     for (int i = 0; i < TEXT_LINES; ++i)
         frameWindow->AddText(ALIGN_CENTRED_X, BODY_FONT, Vector2(0.0f, LINE_TOP - LINE_STEP * float(i)), controlColor,
                              GetLine(i));
-    const Vector2 none(0.0f, 0.0f);
-    if (yesButton)
-        yesButton->AddTextByKey(ALIGN_CENTRED, LABEL_FONT, none, controlColor, "YES");
-    if (noButton)
-        noButton->AddTextByKey(ALIGN_CENTRED, LABEL_FONT, none, controlColor, "NO");
+    answers->DrawLabels(controlColor);
 }
 
 } // namespace Vorlane

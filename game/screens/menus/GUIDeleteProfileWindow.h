@@ -1,10 +1,12 @@
 // The question whether to delete the profile chosen in the list.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "framework/screens/GUIDeleteProfileWindowBase.h"
 #include "game/screens/menus/GUIMenuWindow.h"
+#include "game/screens/menus/GUIYesNoButtons.h"
 
 namespace KestrelEngine {
 class GUIButton;
@@ -30,14 +32,11 @@ public:
     // Line i of the question with the profile's name in quotes.
     std::u16string GetLine(int index) const;
 
-    KestrelEngine::GUIButton* GetYesButton() const { return yesButton; }
-    KestrelEngine::GUIButton* GetNoButton() const { return noButton; }
+    KestrelEngine::GUIButton* GetYesButton() const { return answers->GetYesButton(); }
+    KestrelEngine::GUIButton* GetNoButton() const { return answers->GetNoButton(); }
 
 private:
-    GUIControl* yesControl = nullptr;
-    GUIControl* noControl = nullptr;
-    KestrelEngine::GUIButton* yesButton = nullptr;
-    KestrelEngine::GUIButton* noButton = nullptr;
+    std::unique_ptr<GUIYesNoButtons> answers;
 };
 
 } // namespace Vorlane

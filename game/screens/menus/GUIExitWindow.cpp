@@ -1,10 +1,8 @@
 #include "game/screens/menus/GUIExitWindow.h"
 
-#include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/data/GameData.h"
 #include "game/screens/background/GUIBackgroundWindow.h"
-#include "game/screens/menus/GUIControl.h"
 #include "game/screens/menus/GUIMenuWindowManager.h"
 #include "game/screens/menus/GUIScreenParts.h"
 
@@ -17,22 +15,12 @@ GUIExitWindow::GUIExitWindow(Engine* engine, GameFramework::SoundPlayer* soundPl
                              GUIMenuWindowManager* manager, GUIWindow* parent, GUIBackgroundWindow* background)
     : GUIExitWindowBase(engine), GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_SMALL, parent, background)
 {
-    yesControl = MakeButtonControl(engine, gameData, gameData->smallWindowButtonModels[1], gameData->bigButtonTemplate,
-                                   frameWindow);
-    noControl = MakeButtonControl(engine, gameData, gameData->smallWindowButtonModels[0], gameData->bigButtonTemplate,
-                                  frameWindow);
-    yesButton = yesControl->GetButton();
-    noButton = noControl->GetButton();
-    controls.push_back(yesControl);
-    controls.push_back(noControl);
+    answers =
+        std::make_unique<GUIYesNoButtons>(engine, gameData, gameData->smallWindowButtonModels, frameWindow, controls);
     SetTitleKey("EXIT_TITLE");
 }
 
-GUIExitWindow::~GUIExitWindow()
-{
-    delete noControl;
-    delete yesControl;
-}
+GUIExitWindow::~GUIExitWindow() = default;
 
 void GUIExitWindow::Show(std::int32_t showMode)
 {
@@ -59,10 +47,10 @@ void GUIExitWindow::Update()
         action = WindowAction::Quit;
     if (!frameWindow->IsVisible())
         return;
-    if (yesButton && yesButton->clicked && !quitting) {
+    if (answers->IsYesClicked() && !quitting) {
         quitting = 1;
         Hide();
-    } else if (noButton && noButton->clicked) {
+    } else if (answers->IsNoClicked()) {
         if (mode == MODE_WELCOME)
             action = WindowAction::Welcome;
         else if (mode == MODE_MAIN_MENU)
@@ -73,11 +61,7 @@ void GUIExitWindow::Update()
     for (int i = 0; i < TEXT_LINES; ++i)
         frameWindow->AddTextByKey(ALIGN_CENTRED_X, BODY_FONT, Vector2(0.0f, 147.0f - 23.0f * float(i)), controlColor,
                                   "EXIT_TEXT_", i);
-    const Vector2 none(0.0f, 0.0f);
-    if (yesButton)
-        yesButton->AddTextByKey(ALIGN_CENTRED, LABEL_FONT, none, controlColor, "YES");
-    if (noButton)
-        noButton->AddTextByKey(ALIGN_CENTRED, LABEL_FONT, none, controlColor, "NO");
+    answers->DrawLabels(controlColor);
 }
 
 } // namespace Vorlane

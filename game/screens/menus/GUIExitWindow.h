@@ -3,10 +3,12 @@
 // animates any more.
 #pragma once
 
+#include <memory>
 #include <cstdint>
 
 #include "framework/screens/GUIExitWindowBase.h"
 #include "game/screens/menus/GUIMenuWindow.h"
+#include "game/screens/menus/GUIYesNoButtons.h"
 
 namespace KestrelEngine {
 class GUIButton;
@@ -30,15 +32,12 @@ public:
     void Show(std::int32_t showMode) override;
     void Hide() override;
 
-    KestrelEngine::GUIButton* GetYesButton() const { return yesButton; }
-    KestrelEngine::GUIButton* GetNoButton() const { return noButton; }
+    KestrelEngine::GUIButton* GetYesButton() const { return answers->GetYesButton(); }
+    KestrelEngine::GUIButton* GetNoButton() const { return answers->GetNoButton(); }
     bool IsQuitting() const { return quitting != 0; }
 
 private:
-    GUIControl* yesControl = nullptr;
-    GUIControl* noControl = nullptr;
-    KestrelEngine::GUIButton* yesButton = nullptr;
-    KestrelEngine::GUIButton* noButton = nullptr;
+    std::unique_ptr<GUIYesNoButtons> answers;
     uint8_t quitting = 0;
 };
 

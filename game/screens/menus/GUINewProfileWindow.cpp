@@ -46,12 +46,12 @@ void GUINewProfileWindow::Update()
     GUIMenuWindow::Update();
     if (!frameWindow->IsVisible())
         return;
-    const std::u16string name = entry->Poll();
-    if (entry->IsLeft())
+    const GUINameEntry::Answer answer =
+        entry->Update(IsAcceptKeyPressed(), controlColor, "OK", noProfiles ? "EXIT" : "CANCEL");
+    if (answer == GUINameEntry::Answer::Accept)
+        action = CreateProfile(entry->GetName()) ? WindowAction::Profiles : WindowAction::NameConflict;
+    else if (answer == GUINameEntry::Answer::Leave)
         action = noProfiles ? WindowAction::Exit : WindowAction::Profiles;
-    if (entry->IsAccepted(IsAcceptKeyPressed()))
-        action = CreateProfile(name) ? WindowAction::Profiles : WindowAction::NameConflict;
-    entry->Draw(controlColor, "OK", noProfiles ? "EXIT" : "CANCEL");
 }
 
 } // namespace Vorlane

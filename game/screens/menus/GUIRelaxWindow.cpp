@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIWindow.h"
 #include "game/data/GameData.h"
 #include "game/logic/Profile.h"
 #include "game/logic/ProfileManager.h"
-#include "game/screens/menus/GUIControl.h"
 #include "game/screens/menus/GUIScreenParts.h"
 
 using namespace KestrelEngine;
@@ -27,22 +25,12 @@ GUIRelaxWindow::GUIRelaxWindow(Engine* engine, ProfileManager* profileManager, G
                                GameData* gameData, GUIMenuWindowManager* manager, GUIWindow* parent)
     : GUIMenuWindow(engine, soundPlayer, gameData, manager, FRAME_BIG, parent, nullptr), profileManager(profileManager)
 {
-    yesControl = MakeButtonControl(engine, gameData, gameData->bigWindowButtonModels[1], gameData->bigButtonTemplate,
-                                   frameWindow);
-    noControl = MakeButtonControl(engine, gameData, gameData->bigWindowButtonModels[0], gameData->bigButtonTemplate,
-                                  frameWindow);
-    yesButton = yesControl->GetButton();
-    noButton = noControl->GetButton();
-    controls.push_back(yesControl);
-    controls.push_back(noControl);
+    answers =
+        std::make_unique<GUIYesNoButtons>(engine, gameData, gameData->bigWindowButtonModels, frameWindow, controls);
     SetTitleKey("RELAX_TITLE");
 }
 
-GUIRelaxWindow::~GUIRelaxWindow()
-{
-    delete noControl;
-    delete yesControl;
-}
+GUIRelaxWindow::~GUIRelaxWindow() = default;
 
 void GUIRelaxWindow::Show()
 {
@@ -62,24 +50,20 @@ void GUIRelaxWindow::Update()
     if (!frameWindow->IsVisible())
         return;
 
-    if (yesButton && yesButton->clicked) {
+    if (answers->IsYesClicked()) {
         if (Profile* profile = profileManager ? profileManager->GetCurrentGameProfile() : nullptr) {
             profile->SetRelaxMode(true);
             profile->Save();
         }
         action = WindowAction::MainMenu;
-    } else if (noButton && noButton->clicked) {
+    } else if (answers->IsNoClicked()) {
         action = WindowAction::MainMenu;
     }
 
     for (uint32_t i = 0; i < lineCount; ++i)
         frameWindow->AddTextByKey(ALIGN_CENTRED_X, BODY_FONT, Vector2(0.0f, LINE_TOP - LINE_STEP * float(i)),
                                   controlColor, "RELAX_TEXT_", int32_t(i));
-    const Vector2 none(0.0f, 0.0f);
-    if (yesButton)
-        yesButton->AddTextByKey(ALIGN_CENTRED, LABEL_FONT, none, controlColor, "YES");
-    if (noButton)
-        noButton->AddTextByKey(ALIGN_CENTRED, LABEL_FONT, none, controlColor, "NO");
+    answers->DrawLabels(controlColor);
 }
 
 } // namespace Vorlane

@@ -1,10 +1,12 @@
 // The offer, after a game over, to play on without the time limit.
 #pragma once
 
+#include <memory>
 #include <cstdint>
 
 #include "framework/screens/WindowAction.h"
 #include "game/screens/menus/GUIMenuWindow.h"
+#include "game/screens/menus/GUIYesNoButtons.h"
 
 namespace KestrelEngine {
 class GUIButton;
@@ -27,16 +29,13 @@ public:
 
     GameFramework::WindowAction action = GameFramework::WindowAction::None;
 
-    KestrelEngine::GUIButton* GetYesButton() const { return yesButton; }
-    KestrelEngine::GUIButton* GetNoButton() const { return noButton; }
+    KestrelEngine::GUIButton* GetYesButton() const { return answers->GetYesButton(); }
+    KestrelEngine::GUIButton* GetNoButton() const { return answers->GetNoButton(); }
     uint32_t GetLineCount() const { return lineCount; }
 
 private:
     ProfileManager* profileManager;
-    GUIControl* yesControl = nullptr;
-    GUIControl* noControl = nullptr;
-    KestrelEngine::GUIButton* yesButton = nullptr;
-    KestrelEngine::GUIButton* noButton = nullptr;
+    std::unique_ptr<GUIYesNoButtons> answers;
     uint32_t lineCount = 0;
 };
 

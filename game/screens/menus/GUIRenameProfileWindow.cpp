@@ -45,12 +45,11 @@ void GUIRenameProfileWindow::Update()
     GUIMenuWindow::Update();
     if (!frameWindow->IsVisible())
         return;
-    const std::u16string name = entry->Poll();
-    if (entry->IsLeft())
+    const GUINameEntry::Answer answer = entry->Update(IsAcceptKeyPressed(), controlColor, "OK", "CANCEL");
+    if (answer == GUINameEntry::Answer::Accept)
+        action = RenameProfile(entry->GetName()) ? WindowAction::Profiles : WindowAction::NameConflict;
+    else if (answer == GUINameEntry::Answer::Leave)
         action = WindowAction::Profiles;
-    if (entry->IsAccepted(IsAcceptKeyPressed()))
-        action = RenameProfile(name) ? WindowAction::Profiles : WindowAction::NameConflict;
-    entry->Draw(controlColor, "OK", "CANCEL");
 }
 
 } // namespace Vorlane

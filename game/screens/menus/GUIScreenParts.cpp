@@ -54,12 +54,11 @@ GUINameEntry::~GUINameEntry()
     delete editControl;
 }
 
-std::u16string GUINameEntry::Poll()
+void GUINameEntry::Poll()
 {
-    std::u16string name = editBox ? TrimmedWide(editBox->text) : std::u16string();
+    name = editBox ? TrimmedWide(editBox->text) : std::u16string();
     if (acceptButton)
         acceptButton->SetEnabled(!name.empty());
-    return name;
 }
 
 bool GUINameEntry::IsAccepted(bool acceptKey) const
@@ -81,6 +80,15 @@ void GUINameEntry::Draw(const Color& colour, const std::string& acceptLabel, con
         acceptButton->AddTextByKey(ALIGN_CENTRED, LABEL_FONT, NO_OFFSET, colour, acceptLabel);
     if (leaveButton)
         leaveButton->AddTextByKey(ALIGN_CENTRED, LABEL_FONT, NO_OFFSET, colour, leaveLabel);
+}
+
+GUINameEntry::Answer GUINameEntry::Update(bool acceptKey, const Color& colour, const std::string& acceptLabel,
+                                          const std::string& leaveLabel)
+{
+    Poll();
+    const Answer answer = IsAccepted(acceptKey) ? Answer::Accept : IsLeft() ? Answer::Leave : Answer::None;
+    Draw(colour, acceptLabel, leaveLabel);
+    return answer;
 }
 
 void GUINameEntry::Clear()

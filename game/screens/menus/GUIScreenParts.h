@@ -34,8 +34,9 @@ GUIControl* MakeButtonControl(KestrelEngine::Engine* engine, GameData* gameData,
 // The text of key + "_SIZE" read as a decimal number; 0 when it is none.
 uint32_t ReadLineCount(KestrelEngine::GUITextManager* textManager, const std::string& key);
 
-// The edit box and the two buttons of a name entry on the small window. The
-// controls belong to this group and go into the window's control list.
+// The edit box and the two buttons of a name entry on the small window, and
+// how its answer is read: the welcome, new-profile and rename screens share
+// it. The controls belong to this group and go into the window's control list.
 class GUINameEntry {
 public:
     GUINameEntry(KestrelEngine::Engine* engine, GameData* gameData, KestrelEngine::GUIWindow* frameWindow,
@@ -45,14 +46,17 @@ public:
     GUINameEntry(const GUINameEntry&) = delete;
     GUINameEntry& operator=(const GUINameEntry&) = delete;
 
-    // The typed name, trimmed; the accept button is enabled exactly when it
-    // is not empty.
-    std::u16string Poll();
-    // Accept clicked, or ENTER pressed while accept is enabled.
-    bool IsAccepted(bool acceptKey) const;
-    bool IsLeft() const;
-    // "ENTER_YOUR_NAME" and both labels.
-    void Draw(const KestrelEngine::Color& colour, const std::string& acceptLabel, const std::string& leaveLabel);
+    enum class Answer {
+        None,
+        Accept,
+        Leave
+    };
+    // Once a frame while the frame shows: polls the name, reads the answer
+    // (accept wins over leave) and draws. The name is GetName's.
+    Answer Update(bool acceptKey, const KestrelEngine::Color& colour, const std::string& acceptLabel,
+                  const std::string& leaveLabel);
+    // The trimmed name of the last poll.
+    const std::u16string& GetName() const { return name; }
     void Clear();
     void SetText(const std::u16string& text);
 
@@ -61,6 +65,15 @@ public:
     KestrelEngine::GUIButton* GetLeaveButton() const { return leaveButton; }
 
 private:
+    // The typed name, trimmed; the accept button is enabled exactly when it
+    // is not empty.
+    void Poll();
+    // Accept clicked, or ENTER pressed while accept is enabled.
+    bool IsAccepted(bool acceptKey) const;
+    bool IsLeft() const;
+    // "ENTER_YOUR_NAME" and both labels.
+    void Draw(const KestrelEngine::Color& colour, const std::string& acceptLabel, const std::string& leaveLabel);
+
     KestrelEngine::GUIWindow* frameWindow;
     GUIControl* editControl = nullptr;
     GUIControl* acceptControl = nullptr;
@@ -68,6 +81,7 @@ private:
     KestrelEngine::GUIEditBox* editBox = nullptr;
     KestrelEngine::GUIButton* acceptButton = nullptr;
     KestrelEngine::GUIButton* leaveButton = nullptr;
+    std::u16string name;
 };
 
 // Labels and body texts as the menu screens draw them.

@@ -38,14 +38,13 @@ void GUIWelcomeWindow::Update()
     GUIMenuWindow::Update();
     if (!frameWindow->IsVisible())
         return;
-    const std::u16string name = entry->Poll();
-    if (entry->IsLeft())
-        action = WindowAction::Exit;
-    if (entry->IsAccepted(IsAcceptKeyPressed())) {
-        CreateProfile(name);
+    const GUINameEntry::Answer answer = entry->Update(IsAcceptKeyPressed(), controlColor, "OK", "EXIT");
+    if (answer == GUINameEntry::Answer::Accept) {
+        CreateProfile(entry->GetName());
         action = WindowAction::MainMenu;
+    } else if (answer == GUINameEntry::Answer::Leave) {
+        action = WindowAction::Exit;
     }
-    entry->Draw(controlColor, "OK", "EXIT");
 }
 
 } // namespace Vorlane
