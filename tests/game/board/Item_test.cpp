@@ -1,10 +1,8 @@
 // Items, their pool, bonuses, shadows and the selection markers.
 #include "tests/game/board/BoardRig.h"
 
-#include "engine/render/VertexBuffer.h"
 #include "engine/scene/ModelFlags.h"
 #include "game/logic/LevelManager.h"
-#include "platform/ddraw/DrawMemory.h"
 
 namespace BoardTest {
 namespace {
@@ -239,14 +237,14 @@ TEST_F(Pieces, AShadowFollowsItsItemFadesWithHeightAndTakesTheNextItemsShader)
         shadow->GetModel()->GetColor(colour);
         EXPECT_NEAR(colour.a, c.alpha, 0.005f); // vertex colours are bytes
         EXPECT_EQ(shadow->GetModel()->IsShown(), c.alpha >= 0.0001f);
-        // Standing still, it keeps its vertices: the device has nothing to copy again.
-        std::size_t bytes = 0;
-        const void* vertices = shadow->GetModel()->GetVertexBuffer()->GetData();
-        const std::uint64_t kept = Platform::KeptDrawMemoryVersion(vertices, 1, bytes);
-        EXPECT_NE(kept, 0u);
+        // Standing still, it leaves its vertices alone (each rewrite is copied
+        // to the device again): a colour put there stays.
+        shadow->GetModel()->SetColor(Color(1, 1, 1, 0.25f));
         Frame();
         Frame();
-        EXPECT_EQ(Platform::KeptDrawMemoryVersion(vertices, 1, bytes), kept);
+        shadow->GetModel()->GetColor(colour);
+        EXPECT_NEAR(colour.a, 0.25f, 0.005f);
+        shadow->GetModel()->SetColor(Color(1, 1, 1, c.alpha));
     }
 
     // Freed by its item, the shadow hides, then serves the next item that appears.
