@@ -80,6 +80,10 @@ void Model::ReadFile(const std::string& fileName, uint32_t extraFlags, uint32_t&
     const bool keyframed = !isStatic && (fileFlags & MODEL_FLAG_KEYFRAMED) != 0;
     const bool skinned = !isStatic && !keyframed && (fileFlags & MODEL_FLAG_SKINNED) != 0;
     const bool animated = (fileFlags & (MODEL_FLAG_KEYFRAMED | MODEL_FLAG_SKINNED)) != 0;
+    // Animated vertices are rewritten as the clip plays: drawn from their own
+    // memory, the device is spared copying them into a buffer at every change.
+    if (keyframed || skinned)
+        flags |= ModelFlags::DYNAMIC_VERTICES;
 
     frameCount = 1;
     speed = 0.0f;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/core/MathTolerance.h"
 #include "engine/Engine.h"
@@ -10,6 +11,8 @@
 #include "engine/core/Window.h"
 #include "engine/gui/GUIManager.h"
 #include "engine/input/Controls.h"
+#include "engine/scene/Model.h"
+#include "engine/render/Camera.h"
 #include "engine/render/CameraManager.h"
 #include "framework/core/ScoreKeeper.h"
 #include "framework/sound/SoundPlayer.h"
@@ -28,6 +31,25 @@ using namespace KestrelEngine;
 namespace {
 
 const char* const MOUSE_BUTTON = "MOUSE1";
+
+// Bit for bit: a reused pick must be the one a new pick would find.
+bool Same(const Vector3& a, const Vector3& b)
+{
+    return std::memcmp(&a, &b, sizeof(Vector3)) == 0;
+}
+
+bool Same(const Matrix4& a, const Matrix4& b)
+{
+    return std::memcmp(a.m, b.m, sizeof(a.m)) == 0;
+}
+
+// The parts of a box a pick reads: the local corners when the camera turns
+// it, the world bounds otherwise.
+bool Same(const BoundingBox& a, const BoundingBox& b)
+{
+    return Same(a.localMin, b.localMin) && Same(a.localMax, b.localMax) && Same(a.centre, b.centre) &&
+           Same(a.halfExtent, b.halfExtent);
+}
 
 } // namespace
 
@@ -74,6 +96,7 @@ Board::Board(Engine* engine, GameFramework::SoundPlayer* soundPlayer, GameData* 
     typeScratch.reserve(static_cast<std::size_t>(itemManager->GetItemTypeCount()));
     weightScratch.reserve(static_cast<std::size_t>(itemManager->GetItemTypeCount()));
     fallen.reserve(cells.size());
+    pickPlacements.resize(cells.size());
     destroyedCells.reserve(cells.size());
 
     itemManager->SetShadowHeight(boardBox.worldMax.z + 0.25f);
@@ -226,6 +249,49 @@ void Board::Pick()
     cameras->ScreenToWorld(farPoint, camera, Vector3(x, y, 1.0f));
     const Ray ray(nearPoint, farPoint - nearPoint);
 
+    // The nearest cell follows from the ray and the cells' placements alone;
+    // while none of them changes, last frame's answer stands. Locks and busy
+    // items change on their own and are checked every frame.
+    if (!SamePickInputs(ray))
+        pickNearest = NearestCell(ray);
+    Cell* best = pickNearest;
+    if (!best || best->IsLocked())
+        return;
+    const Item* item = GetItem(best);
+    if (!item || item->IsBusy())
+        return;
+    hoveredCell = best;
+}
+
+bool Board::SamePickInputs(const Ray& ray)
+{
+    bool same = pickKnown && Same(ray.origin, pickRay.origin) && Same(ray.direction, pickRay.direction);
+    pickKnown = true;
+    pickRay = ray;
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        const Model* model = cells[k]->GetPickModel();
+        const Camera* camera = model->GetCamera();
+        const bool turned = camera && camera->HasTransform();
+        PickPlacement& last = pickPlacements[k];
+        if (last.camera == camera && last.turned == turned && Same(last.world, model->worldMatrix) &&
+            Same(last.box, model->box) &&
+            (!turned || (Same(last.turnA, camera->GetTransformA()) && Same(last.turnB, camera->GetTransformB()))))
+            continue;
+        same = false;
+        last.camera = camera;
+        last.turned = turned;
+        last.world = model->worldMatrix;
+        last.box = model->box;
+        if (turned) {
+            last.turnA = camera->GetTransformA();
+            last.turnB = camera->GetTransformB();
+        }
+    }
+    return same;
+}
+
+Cell* Board::NearestCell(const Ray& ray) const
+{
     Cell* best = nullptr;
     float bestDistance = 0.0f;
     for (Cell* cell : cells) {
@@ -238,12 +304,7 @@ void Board::Pick()
             bestDistance = distance;
         }
     }
-    if (!best || best->IsLocked())
-        return;
-    const Item* item = GetItem(best);
-    if (!item || item->IsBusy())
-        return;
-    hoveredCell = best;
+    return best;
 }
 
 void Board::ClickAndSwap()

@@ -16,6 +16,7 @@
 #include "game/board/Bonus.h"
 
 namespace KestrelEngine {
+class Camera;
 class CameraManager;
 class Controls;
 class Engine;
@@ -169,7 +170,22 @@ public:
     uint32_t combo = 0;
 
 private:
+    // What a cell's pick depends on besides the ray: its pick model's
+    // placement, box and camera turn (the pick model's mesh never changes).
+    struct PickPlacement {
+        const KestrelEngine::Camera* camera = nullptr;
+        bool turned = false;
+        KestrelEngine::Matrix4 world;
+        KestrelEngine::Matrix4 turnA;
+        KestrelEngine::Matrix4 turnB;
+        KestrelEngine::BoundingBox box;
+    };
+
     void Pick();
+    // Records the ray and every cell's placement; true when all match the last call.
+    bool SamePickInputs(const KestrelEngine::Ray& ray);
+    // The nearest cell the ray hits, locked or not; ties keep the earlier cell.
+    Cell* NearestCell(const KestrelEngine::Ray& ray) const;
     void ClickAndSwap();
     void TrySwap(Cell* first, Cell* second);
     void StartNewItems();
@@ -216,6 +232,11 @@ private:
     KestrelEngine::BoundingBox boardBox;
     Cell* selectedCell = nullptr;
     Cell* hoveredCell = nullptr;
+    // The last pick's inputs and its nearest cell, reused while none changes.
+    bool pickKnown = false;
+    KestrelEngine::Ray pickRay;
+    std::vector<PickPlacement> pickPlacements; // one per cell
+    Cell* pickNearest = nullptr;
     uint32_t chainCount = 0;
     std::vector<std::vector<Cell*>> chains;       // one reusable list per cell
     std::vector<DestructionGroup*> pendingGroups; // owned

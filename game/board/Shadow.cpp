@@ -57,7 +57,11 @@ void Shadow::Update()
     model->box.SetTransform(model->worldMatrix);
     // Opaque up to one unit of height, gone at 51.
     const float alpha = std::clamp(1.0f - (height - 1.0f) / 50.0f, 0.0f, 1.0f);
-    model->SetColor(Color(1, 1, 1, alpha));
+    // Colouring rewrites the vertices, and the device copies them again.
+    if (alpha != alphaSet) {
+        model->SetColor(Color(1, 1, 1, alpha));
+        alphaSet = alpha;
+    }
     if (alpha < MATH_TOLERANCE)
         model->ClearFlags(ModelFlags::SHOWN);
     previousItem = item;

@@ -39,6 +39,7 @@ private:
     KestrelEngine::Model* model = nullptr; // owned, managed clone
     KestrelEngine::AnimationControl* animation = nullptr;
     float planeZ = 0.0f;
+    float alphaSet = -1.0f; // none yet
 };
 
 class ShadowManager {

@@ -76,6 +76,7 @@ TEST_F(ModelTest, StaticFileRoundTripInBothLayouts)
         Model* m = Load("box.mlf", spec, extra);
         EXPECT_EQ(m->GetName(), "box.mlf");
         EXPECT_EQ(m->GetFlags(), 0x422c9u | extra);
+        EXPECT_FALSE(m->GetVertexBuffer()->IsDynamic()); // kept for the device
         EXPECT_FALSE(m->IsStrip());
         EXPECT_EQ(m->GetTriangleCount(), 12u);
         EXPECT_EQ(m->GetVertexBuffer()->IsColored(), extra != 0);
@@ -121,6 +122,8 @@ TEST_F(ModelTest, KeyframedFileBlendsVerticesAndBoxes)
     EXPECT_EQ(m->GetKeyframeVertices().size(), 240u);
     EXPECT_FLOAT_EQ(m->box.worldMax.x, 1.0f);
     EXPECT_FLOAT_EQ(m->GetAnimation()->speed, 10.0f);
+    // Rewritten as the clip plays: not kept for the device.
+    EXPECT_TRUE(m->GetVertexBuffer()->IsDynamic());
     m->GetAnimation()->Play();
     for (int i = 0; i < 3; ++i) { // 0.15 s: frame 1.5
         Step(0.05);
@@ -149,6 +152,7 @@ TEST_F(ModelTest, SkinnedFilesOfBothVersions)
         EXPECT_EQ(m->GetBonePoses().size(), 40u);
         EXPECT_EQ(m->GetSkin().size(), 3u);
         EXPECT_EQ(VertexAt(*m, 2).u, 1.0f);
+        EXPECT_TRUE(m->GetVertexBuffer()->IsDynamic());
 
         m->GetAnimation()->speed = 5.0f;
         m->GetAnimation()->Play();

@@ -116,6 +116,53 @@ TEST_F(BoardModel, PickingHoversTheCellUnderTheCursorButNeverALockedOrBusyOne)
     EXPECT_EQ(board->GetHoveredCell(), At(0, 2));
 }
 
+// The pick stays right from frame to frame, whatever moves: the cursor, the
+// camera, or a cell's placement under a still cursor.
+TEST_F(BoardModel, PickingFollowsTheCursorTheCameraAndTheCellsBetweenFrames)
+{
+    Build({"ooo", "ooo", "ooo"});
+    ASSERT_TRUE(Settle());
+    Hover(At(0, 1));
+    Frame();
+    Frame(); // nothing moved
+    EXPECT_EQ(board->GetHoveredCell(), At(0, 1));
+
+    Hover(At(1, 1));
+    Frame();
+    EXPECT_EQ(board->GetHoveredCell(), At(1, 1));
+
+    // The camera one column along: the still cursor points at the next column.
+    Camera* camera = engine->GetCameraManager()->GetDefaultCamera();
+    camera->SetPosition(camera->GetPosition() + (At(2, 1)->GetPosition() - At(1, 1)->GetPosition()));
+    Frame(); // the view follows at the frame's end
+    Frame();
+    EXPECT_EQ(board->GetHoveredCell(), At(2, 1));
+
+    // The cell under the cursor moved aside, another into its place, both back.
+    Model* under = At(2, 1)->GetPickModel();
+    Model* other = At(0, 0)->GetPickModel();
+    const Matrix4 underPlace = under->worldMatrix;
+    const Matrix4 otherPlace = other->worldMatrix;
+    auto place = [](Model* model, const Matrix4& world) {
+        model->worldMatrix = world;
+        model->box.SetTransform(world);
+    };
+    const Matrix4 aside = Matrix4::MakeTranslation(Vector3(100.0f, 0.0f, 0.0f)) * underPlace;
+    struct Step {
+        Matrix4 under, other;
+        const Cell* hovered;
+    };
+    const Step steps[] = {
+        {aside, otherPlace, nullptr}, {aside, underPlace, At(0, 0)}, {underPlace, otherPlace, At(2, 1)}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.hovered ? static_cast<int>(step.hovered->GetIndex()) : -1);
+        place(under, step.under);
+        place(other, step.other);
+        Frame();
+        EXPECT_EQ(board->GetHoveredCell(), step.hovered);
+    }
+}
+
 TEST_F(BoardModel, ScreenPositionsAndPickingFollowTheCameraTurningTheBoard)
 {
     Build({"oooo", "oooo", "oooo"});

@@ -237,6 +237,14 @@ TEST_F(Pieces, AShadowFollowsItsItemFadesWithHeightAndTakesTheNextItemsShader)
         shadow->GetModel()->GetColor(colour);
         EXPECT_NEAR(colour.a, c.alpha, 0.005f); // vertex colours are bytes
         EXPECT_EQ(shadow->GetModel()->IsShown(), c.alpha >= 0.0001f);
+        // Standing still, it leaves its vertices alone (each rewrite is copied
+        // to the device again): a colour put there stays.
+        shadow->GetModel()->SetColor(Color(1, 1, 1, 0.25f));
+        Frame();
+        Frame();
+        shadow->GetModel()->GetColor(colour);
+        EXPECT_NEAR(colour.a, 0.25f, 0.005f);
+        shadow->GetModel()->SetColor(Color(1, 1, 1, c.alpha));
     }
 
     // Freed by its item, the shadow hides, then serves the next item that appears.
