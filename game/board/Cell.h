@@ -55,6 +55,7 @@ public:
     bool IsSelected() const { return selected; }
     const KestrelEngine::Color& GetHighlight() const { return highlight; }
     KestrelEngine::Model* GetLockModel() const { return lockModel; }
+    KestrelEngine::Model* GetPickModel() const { return pickModel; }
     KestrelEngine::Model* GetUnlockModel() const { return unlockModel; }
 
 private:
