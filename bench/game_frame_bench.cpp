@@ -82,8 +82,6 @@ public:
     {
         driver.Start();
         driver.Game().GetEngine()->GetConfig()->GetEngineVariables().v_vsync = false;
-        SDL_Window* window = driver.SdlWindow();
-        windowId = window ? SDL_GetWindowID(window) : 0;
         if (!driver.WaitFor("welcome"))
             return false;
         driver.Type("Bench");
@@ -128,36 +126,11 @@ public:
         Platform::AdvanceManualClockMs(driver.FrameMs());
     }
     // The mouse events of a click on a GUI point, queued for the next frames.
-    void QueueMove(const KestrelEngine::Vector2& gui)
-    {
-        const SDL_Point p = driver.ToPixel(gui);
-        SDL_Event event{};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.windowID = windowId;
-        event.motion.x = p.x;
-        event.motion.y = p.y;
-        event.motion.xrel = p.x - mouse.x;
-        event.motion.yrel = p.y - mouse.y;
-        mouse = p;
-        SDL_PushEvent(&event);
-    }
-    void QueueButton(bool down)
-    {
-        SDL_Event event{};
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.windowID = windowId;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.button.clicks = 1;
-        event.button.x = mouse.x;
-        event.button.y = mouse.y;
-        SDL_PushEvent(&event);
-    }
+    void QueueMove(const KestrelEngine::Vector2& gui) { driver.QueueMove(gui); }
+    void QueueButton(bool down) { driver.QueueButton(down); }
 
 private:
     PlaythroughDriver driver;
-    Uint32 windowId = 0;
-    SDL_Point mouse{0, 0};
 };
 
 // Made on first use; main ends it before the program's statics go, the

@@ -439,8 +439,8 @@ public:
         return p;
     }
 
-    // Mouse input at GUI points, a frame after each event.
-    void MoveTo(const KestrelEngine::Vector2& gui)
+    // Mouse events at GUI points, queued for the next frame.
+    void QueueMove(const KestrelEngine::Vector2& gui)
     {
         const SDL_Point p = ToPixel(gui);
         SDL_Event event{};
@@ -452,9 +452,8 @@ public:
         event.motion.yrel = p.y - mouse.y;
         mouse = p;
         SDL_PushEvent(&event);
-        Frame();
     }
-    void Button(bool down, Uint8 button = SDL_BUTTON_LEFT)
+    void QueueButton(bool down, Uint8 button = SDL_BUTTON_LEFT)
     {
         SDL_Event event{};
         event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
@@ -465,6 +464,16 @@ public:
         event.button.x = mouse.x;
         event.button.y = mouse.y;
         SDL_PushEvent(&event);
+    }
+    // Mouse input at GUI points, a frame after each event.
+    void MoveTo(const KestrelEngine::Vector2& gui)
+    {
+        QueueMove(gui);
+        Frame();
+    }
+    void Button(bool down, Uint8 button = SDL_BUTTON_LEFT)
+    {
+        QueueButton(down, button);
         Frame();
     }
     void ClickAt(const KestrelEngine::Vector2& gui)
